@@ -1,0 +1,213 @@
+#include "Query.h"
+
+#include "ValueMapping.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace norix::db {
+
+Query::Query(QString databaseName, QObject* parent) : QObject(parent), databaseName_(std::move(databaseName)) {}
+
+Query::Query(Database& database, QObject* parent) : QObject(parent), database_(&database) {}
+
+Query::~Query() = default;
+
+Database& Query::database() const { return database_ ? *database_ : aliases::get(databaseName_); }
+
+void Query::setSql(const QStringList& lines) {
+    if (active_) close();
+    sql_ = lines;
+    rebuildParams();
+}
+
+void Query::addSql(const QString& line) {
+    if (active_) close();
+    sql_.append(line);
+    rebuildParams();
+}
+
+void Query::rebuildParams() {
+    QList<Param> rebuilt;
+    for (const QString& name : parseParameterNames(sqlText())) {
+        Param param(name);
+        if (const Param* old = findParam(name)) param.setValue(old->value());
+        rebuilt.append(param);
+    }
+    params_ = rebuilt;
+}
+
+Param* Query::findParam(const QString& name) {
+    for (Param& param : params_)
+        if (param.name().compare(name, Qt::CaseInsensitive) == 0) return &param;
+    return nullptr;
+}
+
+Param& Query::paramByName(const QString& name) {
+    if (Param* param = findParam(name)) return *param;
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name), sqlText());
+}
+
+void Query::open() {
+    if (active_) close();
+    emit beforeOpen(this);
+    runStatement(true);
+    active_ = true;
+    row_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    emit rowsReset();
+    emit afterOpen(this);
+    emit afterScroll(this);
+}
+
+void Query::execSql() {
+    if (active_) close();
+    runStatement(false);
+}
+
+void Query::close() {
+    const bool wasActive = active_;
+    active_ = false;
+    rows_.clear();
+    fields_.clear();
+    row_ = 0;
+    bof_ = true;
+    eof_ = true;
+    if (wasActive) emit rowsReset();
+}
+
+void Query::runStatement(bool wantRows) {
+    Database& db = database();
+    const QString text = sqlText();
+    const PreparedText prepared = prepareText(text, db.backend());
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    auto fail = [&](const QSqlError& error) {
+        QString driverText = error.databaseText().trimmed();
+        if (driverText.isEmpty()) driverText = error.text().trimmed();
+        throw DatabaseError(driverText, text);
+    };
+    if (!query.prepare(prepared.sql)) fail(query.lastError());
+    for (const QString& name : prepared.parameterOrder) {
+        const Param* param = findParam(name);
+        query.addBindValue(toDriverValue(param ? param->value() : QVariant(), db.backend()));
+    }
+    if (!query.exec()) fail(query.lastError());
+    rowsAffected_ = query.numRowsAffected();
+    rows_.clear();
+    fields_.clear();
+    if (!wantRows) return;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) fields_.append(record.fieldName(i));
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i) row.append(fromDriverValue(query.value(i), db.backend()));
+        rows_.push_back(std::move(row));
+    }
+}
+
+void Query::scrolled() { emit afterScroll(this); }
+
+// Moves as the screens expect of a dataset: Next on the last row sets Eof and stays on it;
+// Prior on the first row sets Bof and stays on it.
+void Query::first() {
+    row_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    scrolled();
+}
+
+void Query::next() {
+    bof_ = false;
+    if (row_ + 1 < int(rows_.size())) {
+        ++row_;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+    scrolled();
+}
+
+void Query::prior() {
+    eof_ = rows_.empty();
+    if (row_ > 0) {
+        --row_;
+        bof_ = false;
+    } else {
+        bof_ = true;
+    }
+    scrolled();
+}
+
+void Query::last() {
+    row_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
+    bof_ = rows_.empty();
+    eof_ = true;
+    scrolled();
+}
+
+void Query::moveTo(int row) {
+    if (rows_.empty()) return;
+    row_ = std::clamp(row, 0, int(rows_.size()) - 1);
+    bof_ = false;
+    eof_ = false;
+    scrolled();
+}
+
+bool Query::locate(const QString& fieldName, const QVariant& value, bool caseInsensitive, bool partialKey) {
+    const int column = fieldIndex(fieldName);
+    if (column < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName), sqlText());
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        const QVariant& cell = rows_[i][column];
+        bool match;
+        if (cell.isNull() || value.isNull()) {
+            match = cell.isNull() && value.isNull();
+        } else if (value.typeId() == QMetaType::QString || cell.typeId() == QMetaType::QString) {
+            const QString a = cell.toString();
+            const QString b = value.toString();
+            match = partialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+        } else {
+            match = QVariant::compare(cell, value) == QPartialOrdering::Equivalent;
+            if (!match && cell.canConvert<double>() && value.canConvert<double>())
+                match = cell.toDouble() == value.toDouble();
+        }
+        if (match) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Query::fieldIndex(const QString& name) const {
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Query::fieldByName(const QString& name) const {
+    const int column = fieldIndex(name);
+    if (column < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), sqlText());
+    if (rows_.empty()) return QVariant();
+    return rows_[row_][column];
+}
+
+QVariant Query::value(int row, int column) const {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size())) return QVariant();
+    return rows_[row][column];
+}
+
+void Query::setFieldValue(const QString& name, const QVariant& value) {
+    const int column = fieldIndex(name);
+    if (column < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), sqlText());
+    if (rows_.empty()) return;
+    rows_[row_][column] = value;
+    emit rowChanged(row_);
+}
+
+}  // namespace norix::db

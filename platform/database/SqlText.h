@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace norix::db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The eight suite schemas. On SQLite every object lives in one file, so `SCHEMA.NAME` becomes
+// `SCHEMA_NAME` outside quoted text.
+const QStringList& suiteSchemas();
+
+// A statement as written with `:name` parameters, turned into the driver's positional form.
+struct PreparedText {
+    QString sql;                 // with `?` in place of each parameter occurrence
+    QStringList parameterOrder;  // the parameter name of each `?`, in order (a name may repeat)
+};
+
+// Names of the parameters in order of first appearance (case-insensitive, upper-cased).
+// A doubled colon is a literal colon; text inside single or double quotes is not parsed.
+QStringList parseParameterNames(const QString& sql);
+
+// Rewrites a statement for a backend: parameters to `?`, `::` to `:`, and on SQLite the schema
+// mapping. Quoted text is copied as it is.
+PreparedText prepareText(const QString& sql, Backend backend);
+
+// A script statement (DDL, function bodies): only the schema mapping on SQLite, no parameters.
+QString mapScriptText(const QString& sql, Backend backend);
+
+// A plain SQL identifier, optionally qualified by one schema: the only names that the routines
+// taking names from their callers accept into a statement.
+bool isPlainIdentifier(const QString& name, bool allowQualified = true);
+
+}  // namespace norix::db

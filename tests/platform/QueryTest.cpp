@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "database/Query.h"
+#include "database/QueryModel.h"
+
+#include <QThread>
+#include <set>
+#include <thread>
+
+using namespace norix;
+using norix::db::Query;
+
+namespace {
+
+class QueryTest : public test::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped()) return;
+        db().executeScript(QStringLiteral(
+            "CREATE TABLE NORIX_PCP.AMOSTRA (ID INTEGER PRIMARY KEY, TEXTO VARCHAR(40), PESO NUMERIC(12,3), "
+            "QUANDO TIMESTAMP)"));
+    }
+
+    void insert(int id, const QVariant& texto, const QVariant& peso, const QVariant& quando) {
+        Query q(db());
+        q.setSql(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA (ID, TEXTO, PESO, QUANDO) VALUES (:id, :texto, :peso, :quando)"));
+        q.setParam(QStringLiteral("id"), id);
+        q.setParam(QStringLiteral("texto"), texto);
+        q.setParam(QStringLiteral("peso"), peso);
+        q.setParam(QStringLiteral("quando"), quando);
+        q.execSql();
+    }
+};
+
+TEST_P(QueryTest, TypedValuesRoundTrip) {
+    const QDateTime when(QDate(2026, 12, 15), QTime(23, 59, 58));
+    insert(1, QStringLiteral("Lombo suíno"), 12.345, when);
+    insert(2, QString(), QVariant(), QVariant());
+    insert(3, QStringLiteral(""), 0.0, QDate(2026, 1, 31));  // empty text is stored as Null
+
+    Query q;
+    q.setSql(QStringLiteral("SELECT ID, TEXTO, PESO, QUANDO FROM NORIX_PCP.AMOSTRA ORDER BY ID"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.asString(QStringLiteral("texto")), QStringLiteral("Lombo suíno"));
+    EXPECT_DOUBLE_EQ(q.asFloat(QStringLiteral("PESO")), 12.345);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Quando")).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(q.asDateTime(QStringLiteral("QUANDO")), when);
+    q.next();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("TEXTO")).isNull());
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("PESO")).isNull());
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("QUANDO")).isNull());
+    q.next();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("TEXTO")).isNull());
+    EXPECT_EQ(q.asDateTime(QStringLiteral("QUANDO")), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+    EXPECT_FALSE(q.eof());
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID")), 3);  // Eof stays on the last row
+}
+
+TEST_P(QueryTest, DateParametersCompareWithStoredDates) {
+    insert(1, QStringLiteral("a"), 1, QDateTime(QDate(2026, 12, 14), QTime(6, 0)));
+    insert(2, QStringLiteral("b"), 2, QDateTime(QDate(2026, 12, 15), QTime(6, 0)));
+    Query q(db());
+    q.setSql(QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE QUANDO >= :desde ORDER BY ID"));
+    q.setParam(QStringLiteral("DESDE"), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID")), 2);
+}
+
+TEST_P(QueryTest, RepeatedParameterAndLiteralColonAndQuotes) {
+    insert(1, QStringLiteral("x:y"), 1, QVariant());
+    Query q(db());
+    q.setSql(QStringList{QStringLiteral("SELECT ID, TEXTO FROM NORIX_PCP.AMOSTRA"),
+                         QStringLiteral("WHERE (ID = :id OR ID = :ID + 100) AND TEXTO = 'x:y'")});
+    EXPECT_EQ(q.params().size(), 1);
+    q.setParam(QStringLiteral("id"), 1);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    q.setSql(QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE TEXTO = 'x' || '::' || 'y'"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 0);  // '::' in quotes is two colons
+    q.setSql(QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE TEXTO = 'x' || CAST(:c AS VARCHAR(5)) || 'y'"));
+    q.setParam(QStringLiteral("c"), QStringLiteral(":"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+}
+
+TEST_P(QueryTest, MovesLocatesAndSignalsScroll) {
+    for (int i = 1; i <= 3; ++i) insert(i, QStringLiteral("Item %1").arg(i), i, QVariant());
+    Query q(db());
+    q.setSql(QStringLiteral("SELECT ID, TEXTO FROM NORIX_PCP.AMOSTRA ORDER BY ID"));
+    int scrolls = 0;
+    QObject::connect(&q, &Query::afterScroll, [&] { ++scrolls; });
+    q.open();
+    EXPECT_TRUE(q.locate(QStringLiteral("texto"), QStringLiteral("ITEM 2"), true));
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID")), 2);
+    EXPECT_FALSE(q.locate(QStringLiteral("ID"), 9));
+    EXPECT_TRUE(q.locate(QStringLiteral("ID"), 3.0));
+    q.last();
+    EXPECT_TRUE(q.eof());
+    q.first();
+    EXPECT_TRUE(q.bof());
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_GE(scrolls, 5);
+    EXPECT_THROW(q.fieldByName(QStringLiteral("NAO_EXISTE")), db::DatabaseError);
+
+    db::QueryModel model(&q);
+    EXPECT_EQ(model.rowCount(), 3);
+    model.setCurrentRow(1);
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID")), 2);
+    q.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_P(QueryTest, ErrorCarriesDriverTextAndStatement) {
+    insert(1, QStringLiteral("a"), 1, QVariant());
+    try {
+        insert(1, QStringLiteral("b"), 1, QVariant());
+        FAIL() << "duplicate key accepted";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_TRUE(error.driverText().contains(QStringLiteral("unique"), Qt::CaseInsensitive))
+            << error.driverText().toStdString();
+        EXPECT_TRUE(error.statement().contains(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA")));
+    }
+    Query q(db());
+    q.setSql(QStringLiteral("SELECT NAO_EXISTE FROM NORIX_PCP.AMOSTRA"));
+    EXPECT_THROW(q.open(), db::DatabaseError);
+}
+
+TEST_P(QueryTest, SequencesGiveDistinctValuesToConcurrentConnections) {
+    constexpr int perThread = 40;
+    std::vector<qint64> first, second;
+    const auto session = db().workerSession();
+    auto take = [&session](std::vector<qint64>* out) {
+        try {
+            auto connection = db::Database::connectWorker(session);
+            for (int i = 0; i < perThread; ++i)
+                out->push_back(connection->nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    };
+    std::thread a(take, &first), b(take, &second);
+    a.join();
+    b.join();
+    std::set<qint64> all(first.begin(), first.end());
+    all.insert(second.begin(), second.end());
+    EXPECT_EQ(all.size(), size_t(2 * perThread));
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    EXPECT_THROW(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NAO_EXISTE")), db::DatabaseError);
+}
+
+TEST_P(QueryTest, ClausulaInAndSessionRowsArePrivateToTheirSession) {
+    auto other = connectAgain();
+    for (db::Database* connection : {&db(), other.get()}) {
+        Query q(*connection);
+        q.setSql(QStringLiteral("INSERT INTO NORIX.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, :c)"));
+        q.setParam(QStringLiteral("c"), connection == &db() ? QStringLiteral("D") : QStringLiteral("E"));
+        q.execSql();
+        connection->execute(QStringLiteral("INSERT INTO NORIX.NORIX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*X', 'v', 1)"));
+    }
+    auto rows = [](db::Database& connection, const QString& sql) {
+        Query q(connection);
+        q.setSql(sql);
+        q.open();
+        QStringList values;
+        for (; !q.eof(); q.next()) values << q.fieldByName(QStringLiteral("V")).toString();
+        return values;
+    };
+    const QString inList = QStringLiteral("SELECT CARACTER V FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0");
+    EXPECT_EQ(rows(db(), inList), QStringList{"D"});
+    EXPECT_EQ(rows(*other, inList), QStringList{"E"});
+
+    db().execute(QStringLiteral("DELETE FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0"));
+    db().execute(QStringLiteral("DELETE FROM NORIX.NORIX_SESSION WHERE NAME LIKE '*BDE*%'"));
+    EXPECT_TRUE(rows(db(), inList).isEmpty());
+    EXPECT_EQ(rows(*other, inList), QStringList{"E"});
+    EXPECT_EQ(rows(*other, QStringLiteral("SELECT C_VALUE V FROM NORIX.NORIX_SESSION")), QStringList{"v"});
+}
+
+TEST_P(QueryTest, TransactionRollsBackUnlessCommitted) {
+    {
+        db::WriteTransaction transaction(db());
+        insert(1, QStringLiteral("a"), 1, QVariant());
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.AMOSTRA")).toInt(), 0);
+    {
+        db::WriteTransaction transaction(db());
+        insert(1, QStringLiteral("a"), 1, QVariant());
+        transaction.commit();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.AMOSTRA")).toInt(), 1);
+}
+
+TEST_P(QueryTest, ServerTimeAndUser) {
+    const QDateTime server = db().serverTime();
+    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_FALSE(db().currentUser().isEmpty());
+    EXPECT_EQ(db().currentUser(), db().currentUser().toUpper());
+}
+
+NORIX_INSTANTIATE_BACKENDS(QueryTest);
+
+}  // namespace

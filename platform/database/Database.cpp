@@ -36,7 +36,8 @@ QString newConnectionName() {
 
 [[noreturn]] void throwError(const QSqlError& error, const QString& statement) {
     QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.text().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
     throw DatabaseError(text, statement);
 }
 
@@ -46,12 +47,15 @@ QSqlQuery run(const Database& db, const QString& sql, const QVariantMap& params)
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(prepared.sql)) throwError(query.lastError(), sql);
+    if (!query.prepare(prepared.sql))
+        throwError(query.lastError(), sql);
     QVariantMap upper;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) upper.insert(it.key().toUpper(), it.value());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        upper.insert(it.key().toUpper(), it.value());
     for (const QString& name : prepared.parameterOrder)
         query.addBindValue(toDriverValue(upper.value(name), db.backend()));
-    if (!query.exec()) throwError(query.lastError(), sql);
+    if (!query.exec())
+        throwError(query.lastError(), sql);
     return query;
 }
 
@@ -68,9 +72,9 @@ QVariant fromSqliteValue(sqlite3_value* value) {
         case SQLITE_NULL:
             return QVariant();
         default:
-            return fromDriverValue(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value)),
-                Backend::SQLite);
+            return fromDriverValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                                     sqlite3_value_bytes(value)),
+                                   Backend::SQLite);
     }
 }
 
@@ -101,7 +105,8 @@ void sqliteResult(sqlite3_context* context, const QVariant& value) {
 void callSqliteFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     auto* box = static_cast<SqliteFunctionBox*>(sqlite3_user_data(context));
     QVariantList args;
-    for (int i = 0; i < argc; ++i) args.append(fromSqliteValue(argv[i]));
+    for (int i = 0; i < argc; ++i)
+        args.append(fromSqliteValue(argv[i]));
     try {
         sqliteResult(context, box->function(args));
     } catch (const std::exception& error) {
@@ -113,7 +118,8 @@ void callSqliteFunction(sqlite3_context* context, int argc, sqlite3_value** argv
 
 ConnectionSettings ConnectionSettings::fromLocation(const QString& location) {
     ConnectionSettings settings;
-    if (location.startsWith(QStringLiteral("postgresql://")) || location.startsWith(QStringLiteral("postgres://"))) {
+    if (location.startsWith(QStringLiteral("postgresql://")) ||
+        location.startsWith(QStringLiteral("postgres://"))) {
         const QUrl url(location);
         settings.backend = Backend::PostgreSQL;
         settings.host = url.host().isEmpty() ? QStringLiteral("127.0.0.1") : url.host();
@@ -128,11 +134,13 @@ ConnectionSettings ConnectionSettings::fromLocation(const QString& location) {
 }
 
 QString ConnectionSettings::describe() const {
-    if (backend == Backend::SQLite) return QStringLiteral("SQLite %1").arg(database);
+    if (backend == Backend::SQLite)
+        return QStringLiteral("SQLite %1").arg(database);
     return QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
-Database::Database(ConnectionSettings settings) : settings_(std::move(settings)), connectionName_(newConnectionName()) {}
+Database::Database(ConnectionSettings settings)
+    : settings_(std::move(settings)), connectionName_(newConnectionName()) {}
 
 std::unique_ptr<Database> Database::connect(const ConnectionSettings& settings) {
     std::unique_ptr<Database> db(new Database(settings));
@@ -188,66 +196,81 @@ void Database::open(const QVariantMap* inherited) {
         QMutexLocker lock(&registryMutex());
         hooks = initializers();
     }
-    for (const ConnectionInitializer& hook : hooks) hook(*this, inherited);
+    for (const ConnectionInitializer& hook : hooks)
+        hook(*this, inherited);
 }
 
 Database::~Database() {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isOpen()) db.close();
+        if (db.isOpen())
+            db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 QString Database::param(const QString& name) const {
     for (const QString& line : params_) {
         const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
     }
     return QString();
 }
 
 QString Database::currentUser() const {
-    if (isSqlite()) return settings_.user.toUpper();
+    if (isSqlite())
+        return settings_.user.toUpper();
     return scalar(QStringLiteral("SELECT CAST(current_user AS VARCHAR(128))")).toString().toUpper();
 }
 
 QDateTime Database::serverTime() const {
-    if (isSqlite()) return QDateTime::currentDateTime().addSecs(clockOffsetSeconds_);
+    if (isSqlite())
+        return QDateTime::currentDateTime().addSecs(clockOffsetSeconds_);
     QDateTime dt = scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).toDateTime();
     return dt;
 }
 
 qint64 Database::nextSequenceValue(const QString& qualifiedName) {
     const QString name = qualifiedName.trimmed();
-    if (!isPlainIdentifier(name)) throw DatabaseError(QStringLiteral("invalid sequence name"), name);
+    if (!isPlainIdentifier(name))
+        throw DatabaseError(QStringLiteral("invalid sequence name"), name);
     if (isSqlite()) {
         const QVariant value = scalar(
             QStringLiteral("UPDATE NORIX_SEQUENCIA SET VALOR = VALOR + 1 WHERE NOME = :nome RETURNING VALOR"),
             {{QStringLiteral("nome"), name.toUpper()}});
-        if (value.isNull()) throw DatabaseError(QStringLiteral("no such sequence: %1").arg(name), name);
+        if (value.isNull())
+            throw DatabaseError(QStringLiteral("no such sequence: %1").arg(name), name);
         return value.toLongLong();
     }
-    return scalar(QStringLiteral("SELECT nextval(:nome)"), {{QStringLiteral("nome"), name.toLower()}}).toLongLong();
+    return scalar(QStringLiteral("SELECT nextval(:nome)"), {{QStringLiteral("nome"), name.toLower()}})
+        .toLongLong();
 }
 
-void Database::execute(const QString& sql, const QVariantMap& params) const { run(*this, sql, params); }
+void Database::execute(const QString& sql, const QVariantMap& params) const {
+    run(*this, sql, params);
+}
 
 void Database::executeScript(const QString& sql) const {
     QSqlQuery query(connection());
-    if (!query.exec(mapScriptText(sql, backend()))) throwError(query.lastError(), sql);
+    if (!query.exec(mapScriptText(sql, backend())))
+        throwError(query.lastError(), sql);
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantMap& params) const {
     QSqlQuery query = run(*this, sql, params);
-    if (!query.next()) return QVariant();
+    if (!query.next())
+        return QVariant();
     return fromDriverValue(query.value(0), backend());
 }
 
 void Database::beginWrite() {
-    if (inTransaction_) throw DatabaseError(QStringLiteral("a transaction is already open"), QStringLiteral("BEGIN"));
+    if (inTransaction_)
+        throw DatabaseError(QStringLiteral("a transaction is already open"), QStringLiteral("BEGIN"));
     executeScript(isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     inTransaction_ = true;
 }
@@ -264,13 +287,15 @@ void Database::rollback() {
 
 void Database::registerSqliteFunction(const QString& name, int argumentCount, SqlFunction function) {
     const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
     sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
     auto* box = new SqliteFunctionBox{std::move(function)};
     const int rc = sqlite3_create_function_v2(
-        sqlite, name.toUpper().toUtf8().constData(), argumentCount, SQLITE_UTF8 | SQLITE_INNOCUOUS, box, callSqliteFunction, nullptr,
-        nullptr, [](void* p) { delete static_cast<SqliteFunctionBox*>(p); });
-    if (rc != SQLITE_OK) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite)), name);
+        sqlite, name.toUpper().toUtf8().constData(), argumentCount, SQLITE_UTF8 | SQLITE_INNOCUOUS, box,
+        callSqliteFunction, nullptr, nullptr, [](void* p) { delete static_cast<SqliteFunctionBox*>(p); });
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite)), name);
 }
 
 void Database::addConnectionInitializer(ConnectionInitializer initializer) {
@@ -303,7 +328,8 @@ Database* find(const QString& alias) {
 
 Database& get(const QString& alias) {
     Database* db = find(alias);
-    if (!db) throw DatabaseError(QStringLiteral("database alias not attached: %1").arg(alias), QString());
+    if (!db)
+        throw DatabaseError(QStringLiteral("database alias not attached: %1").arg(alias), QString());
     return *db;
 }
 }  // namespace aliases

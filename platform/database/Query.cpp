@@ -8,22 +8,27 @@
 
 namespace norix::db {
 
-Query::Query(QString databaseName, QObject* parent) : QObject(parent), databaseName_(std::move(databaseName)) {}
+Query::Query(QString databaseName, QObject* parent)
+    : QObject(parent), databaseName_(std::move(databaseName)) {}
 
 Query::Query(Database& database, QObject* parent) : QObject(parent), database_(&database) {}
 
 Query::~Query() = default;
 
-Database& Query::database() const { return database_ ? *database_ : aliases::get(databaseName_); }
+Database& Query::database() const {
+    return database_ ? *database_ : aliases::get(databaseName_);
+}
 
 void Query::setSql(const QStringList& lines) {
-    if (active_) close();
+    if (active_)
+        close();
     sql_ = lines;
     rebuildParams();
 }
 
 void Query::addSql(const QString& line) {
-    if (active_) close();
+    if (active_)
+        close();
     sql_.append(line);
     rebuildParams();
 }
@@ -32,7 +37,8 @@ void Query::rebuildParams() {
     QList<Param> rebuilt;
     for (const QString& name : parseParameterNames(sqlText())) {
         Param param(name);
-        if (const Param* old = findParam(name)) param.setValue(old->value());
+        if (const Param* old = findParam(name))
+            param.setValue(old->value());
         rebuilt.append(param);
     }
     params_ = rebuilt;
@@ -40,17 +46,20 @@ void Query::rebuildParams() {
 
 Param* Query::findParam(const QString& name) {
     for (Param& param : params_)
-        if (param.name().compare(name, Qt::CaseInsensitive) == 0) return &param;
+        if (param.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &param;
     return nullptr;
 }
 
 Param& Query::paramByName(const QString& name) {
-    if (Param* param = findParam(name)) return *param;
+    if (Param* param = findParam(name))
+        return *param;
     throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name), sqlText());
 }
 
 void Query::open() {
-    if (active_) close();
+    if (active_)
+        close();
     emit beforeOpen(this);
     runStatement(true);
     active_ = true;
@@ -63,7 +72,8 @@ void Query::open() {
 }
 
 void Query::execSql() {
-    if (active_) close();
+    if (active_)
+        close();
     runStatement(false);
 }
 
@@ -75,7 +85,8 @@ void Query::close() {
     row_ = 0;
     bof_ = true;
     eof_ = true;
-    if (wasActive) emit rowsReset();
+    if (wasActive)
+        emit rowsReset();
 }
 
 void Query::runStatement(bool wantRows) {
@@ -87,30 +98,38 @@ void Query::runStatement(bool wantRows) {
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     auto fail = [&](const QSqlError& error) {
         QString driverText = error.databaseText().trimmed();
-        if (driverText.isEmpty()) driverText = error.text().trimmed();
+        if (driverText.isEmpty())
+            driverText = error.text().trimmed();
         throw DatabaseError(driverText, text);
     };
-    if (!query.prepare(prepared.sql)) fail(query.lastError());
+    if (!query.prepare(prepared.sql))
+        fail(query.lastError());
     for (const QString& name : prepared.parameterOrder) {
         const Param* param = findParam(name);
         query.addBindValue(toDriverValue(param ? param->value() : QVariant(), db.backend()));
     }
-    if (!query.exec()) fail(query.lastError());
+    if (!query.exec())
+        fail(query.lastError());
     rowsAffected_ = query.numRowsAffected();
     rows_.clear();
     fields_.clear();
-    if (!wantRows) return;
+    if (!wantRows)
+        return;
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) fields_.append(record.fieldName(i));
+    for (int i = 0; i < record.count(); ++i)
+        fields_.append(record.fieldName(i));
     while (query.next()) {
         QVariantList row;
         row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i) row.append(fromDriverValue(query.value(i), db.backend()));
+        for (int i = 0; i < record.count(); ++i)
+            row.append(fromDriverValue(query.value(i), db.backend()));
         rows_.push_back(std::move(row));
     }
 }
 
-void Query::scrolled() { emit afterScroll(this); }
+void Query::scrolled() {
+    emit afterScroll(this);
+}
 
 // Moves as the screens expect of a dataset: Next on the last row sets Eof and stays on it;
 // Prior on the first row sets Bof and stays on it.
@@ -151,7 +170,8 @@ void Query::last() {
 }
 
 void Query::moveTo(int row) {
-    if (rows_.empty()) return;
+    if (rows_.empty())
+        return;
     row_ = std::clamp(row, 0, int(rows_.size()) - 1);
     bof_ = false;
     eof_ = false;
@@ -160,7 +180,8 @@ void Query::moveTo(int row) {
 
 bool Query::locate(const QString& fieldName, const QVariant& value, bool caseInsensitive, bool partialKey) {
     const int column = fieldIndex(fieldName);
-    if (column < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName), sqlText());
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName), sqlText());
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const QVariant& cell = rows_[i][column];
@@ -186,26 +207,32 @@ bool Query::locate(const QString& fieldName, const QVariant& value, bool caseIns
 
 int Query::fieldIndex(const QString& name) const {
     for (int i = 0; i < int(fields_.size()); ++i)
-        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
 QVariant Query::fieldByName(const QString& name) const {
     const int column = fieldIndex(name);
-    if (column < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), sqlText());
-    if (rows_.empty()) return QVariant();
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), sqlText());
+    if (rows_.empty())
+        return QVariant();
     return rows_[row_][column];
 }
 
 QVariant Query::value(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size())) return QVariant();
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size()))
+        return QVariant();
     return rows_[row][column];
 }
 
 void Query::setFieldValue(const QString& name, const QVariant& value) {
     const int column = fieldIndex(name);
-    if (column < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), sqlText());
-    if (rows_.empty()) return;
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), sqlText());
+    if (rows_.empty())
+        return;
     rows_[row_][column] = value;
     emit rowChanged(row_);
 }

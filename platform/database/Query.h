@@ -71,7 +71,8 @@ public:
     void prior();
     void last();
     void moveTo(int row);
-    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false, bool partialKey = false);
+    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false,
+                bool partialKey = false);
 
     // Fields of the current row (case-insensitive names). A missing field raises DatabaseError.
     QStringList fieldNames() const { return fields_; }
@@ -93,7 +94,7 @@ signals:
     void beforeOpen(norix::db::Query* query);
     void afterOpen(norix::db::Query* query);
     void afterScroll(norix::db::Query* query);
-    void rowsReset();   // the rows were replaced (open, close)
+    void rowsReset();          // the rows were replaced (open, close)
     void rowChanged(int row);  // a local edit of a row
 
 private:

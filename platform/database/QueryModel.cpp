@@ -22,7 +22,8 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString QueryModel::displayText(const QVariant& value, const QString& format) {
-    if (value.isNull()) return QString();
+    if (value.isNull())
+        return QString();
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
@@ -37,23 +38,27 @@ QString QueryModel::displayText(const QVariant& value, const QString& format) {
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
-    if (!query_ || !index.isValid()) return QVariant();
+    if (!query_ || !index.isValid())
+        return QVariant();
     const QVariant value = query_->value(index.row(), index.column());
     if (role == Qt::DisplayRole) {
         return displayText(value, formats_.value(query_->fieldNames().value(index.column()).toUpper()));
     }
-    if (role == Qt::EditRole || role == Qt::UserRole) return value;
+    if (role == Qt::EditRole || role == Qt::UserRole)
+        return value;
     return QVariant();
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !query_) return QVariant();
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !query_)
+        return QVariant();
     const QString field = query_->fieldNames().value(section);
     return labels_.value(field.toUpper(), field);
 }
 
 void QueryModel::setCurrentRow(int row) {
-    if (query_ && row >= 0 && row < query_->recordCount() && query_->recNo() != row) query_->moveTo(row);
+    if (query_ && row >= 0 && row < query_->recordCount() && query_->recNo() != row)
+        query_->moveTo(row);
 }
 
 }  // namespace norix::db

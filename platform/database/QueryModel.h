@@ -16,8 +16,12 @@ public:
     explicit QueryModel(Query* query, QObject* parent = nullptr);
 
     Query* query() const { return query_; }
-    void setDisplayLabel(const QString& field, const QString& label) { labels_.insert(field.toUpper(), label); }
-    void setDisplayFormat(const QString& field, const QString& format) { formats_.insert(field.toUpper(), format); }
+    void setDisplayLabel(const QString& field, const QString& label) {
+        labels_.insert(field.toUpper(), label);
+    }
+    void setDisplayFormat(const QString& field, const QString& format) {
+        formats_.insert(field.toUpper(), format);
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -12,7 +12,9 @@ const QStringList& suiteSchemas() {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 // Walks a statement, calling `onCode` for each run of text outside quotes and copying quoted
 // runs (with their doubled quotes) as they are.
@@ -40,7 +42,8 @@ void walk(const QString& sql, OnCode onCode, OnQuoted onQuoted) {
             continue;
         }
         qsizetype j = i;
-        while (j < n && sql[j] != u'\'' && sql[j] != u'"') ++j;
+        while (j < n && sql[j] != u'\'' && sql[j] != u'"')
+            ++j;
         onCode(QStringView(sql).mid(i, j - i));
         i = j;
     }
@@ -48,7 +51,8 @@ void walk(const QString& sql, OnCode onCode, OnQuoted onQuoted) {
 
 QString mapSchemas(QStringView code) {
     static const QRegularExpression qualified(
-        QStringLiteral("(?<![A-Za-z0-9_$#.])(NORIX(?:_PCP|_VEN|_PEC|_MAT|_FIS|_RH|_FIN)?)\\s*\\.\\s*(?=[A-Za-z_\"])"),
+        QStringLiteral(
+            "(?<![A-Za-z0-9_$#.])(NORIX(?:_PCP|_VEN|_PEC|_MAT|_FIS|_RH|_FIN)?)\\s*\\.\\s*(?=[A-Za-z_\"])"),
         QRegularExpression::CaseInsensitiveOption);
     QString text = code.toString();
     text.replace(qualified, QStringLiteral("\\1_"));
@@ -73,7 +77,8 @@ QString replaceParameters(QStringView code, QStringList* names) {
             continue;
         }
         qsizetype j = i + 1;
-        while (j < code.size() && isNameChar(code[j])) ++j;
+        while (j < code.size() && isNameChar(code[j]))
+            ++j;
         if (j == i + 1) {  // a lone colon, e.g. the `:=` of a block
             out += c;
             ++i;
@@ -90,10 +95,12 @@ QString replaceParameters(QStringView code, QStringList* names) {
 
 QStringList parseParameterNames(const QString& sql) {
     QStringList occurrences;
-    walk(sql, [&](QStringView code) { replaceParameters(code, &occurrences); }, [](const QString&) {});
+    walk(
+        sql, [&](QStringView code) { replaceParameters(code, &occurrences); }, [](const QString&) {});
     QStringList unique;
     for (const QString& name : occurrences)
-        if (!unique.contains(name)) unique.append(name);
+        if (!unique.contains(name))
+            unique.append(name);
     return unique;
 }
 
@@ -113,9 +120,12 @@ PreparedText prepareText(const QString& sql, Backend backend) {
 }
 
 QString mapScriptText(const QString& sql, Backend backend) {
-    if (backend != Backend::SQLite) return sql;
+    if (backend != Backend::SQLite)
+        return sql;
     QString out;
-    walk(sql, [&](QStringView code) { out += mapSchemas(code); }, [&](const QString& quoted) { out += quoted; });
+    walk(
+        sql, [&](QStringView code) { out += mapSchemas(code); },
+        [&](const QString& quoted) { out += quoted; });
     return out;
 }
 

@@ -52,7 +52,8 @@ QVariant lookup(sqlite3* sqlite, const char* sql, const QVariantList& args) {
 }
 
 QVariant asCompany(const QVariant& value) {
-    if (value.isNull()) return QVariant();
+    if (value.isNull())
+        return QVariant();
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok ? QVariant::fromValue<qlonglong>(qlonglong(number)) : QVariant();
@@ -63,30 +64,32 @@ QVariant asCompany(const QVariant& value) {
 void registerSqliteFunctions(db::Database& database) {
     db::Database* session = &database;
     sqlite3* sqlite = handleOf(database);
-    database.registerSqliteFunction(QStringLiteral("NORIX_PKG_NORIX_SET_EMPRESA"), 1, [session](const QVariantList& a) {
-        session->setSessionValue(QStringLiteral("EMPRESA"), asCompany(a.value(0)));
-        return QVariant(1);
-    });
-    database.registerSqliteFunction(QStringLiteral("NORIX_PKG_NORIX_GET_EMPRESA"), 0, [session](const QVariantList&) {
-        return session->sessionValue(QStringLiteral("EMPRESA"));
-    });
+    database.registerSqliteFunction(
+        QStringLiteral("NORIX_PKG_NORIX_SET_EMPRESA"), 1, [session](const QVariantList& a) {
+            session->setSessionValue(QStringLiteral("EMPRESA"), asCompany(a.value(0)));
+            return QVariant(1);
+        });
+    database.registerSqliteFunction(
+        QStringLiteral("NORIX_PKG_NORIX_GET_EMPRESA"), 0,
+        [session](const QVariantList&) { return session->sessionValue(QStringLiteral("EMPRESA")); });
     database.registerSqliteFunction(QStringLiteral("NORIX_SET_NLS_PARAMETERS"), 0,
                                     [](const QVariantList&) { return QVariant(1); });
     database.registerSqliteFunction(
         QStringLiteral("NORIX_PERMISSAO_EMPRESA"), 1, [session, sqlite](const QVariantList& a) {
-            const QVariant found =
-                lookup(sqlite, "SELECT 1 FROM NORIX_USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2",
-                       {session->currentUser(), asCompany(a.value(0))});
+            const QVariant found = lookup(
+                sqlite, "SELECT 1 FROM NORIX_USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2",
+                {session->currentUser(), asCompany(a.value(0))});
             return QVariant(found.isNull() ? 0 : 1);
         });
-    database.registerSqliteFunction(QStringLiteral("NORIX_PKG_ERRO_MENSAGEM_ERRO"), 1, [sqlite](const QVariantList& a) {
-        const QString text = a.value(0).toString();
-        const QVariant message = lookup(sqlite,
-                                        "SELECT MENSAGEM FROM NORIX_REGRA_MENSAGEM_ERRO "
-                                        "WHERE INSTR(?1, TRECHO) > 0 ORDER BY PRIORIDADE LIMIT 1",
-                                        {text.toUpper()});
-        return message.isNull() ? a.value(0) : message;
-    });
+    database.registerSqliteFunction(
+        QStringLiteral("NORIX_PKG_ERRO_MENSAGEM_ERRO"), 1, [sqlite](const QVariantList& a) {
+            const QString text = a.value(0).toString();
+            const QVariant message = lookup(sqlite,
+                                            "SELECT MENSAGEM FROM NORIX_REGRA_MENSAGEM_ERRO "
+                                            "WHERE INSTR(?1, TRECHO) > 0 ORDER BY PRIORIDADE LIMIT 1",
+                                            {text.toUpper()});
+            return message.isNull() ? a.value(0) : message;
+        });
 }
 
 }  // namespace norix::suite

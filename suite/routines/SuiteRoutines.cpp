@@ -44,17 +44,20 @@ void setarDataUtilizacao(db::Database& database, double idLayoutExp) {
 void setarPortaSerialBalanca(db::Database& database, double idParametroBalancaItem, const QString& porta) {
     database.execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET PORTA = :porta "
                                     "WHERE ID_PARAMETRO_BALANCA_ITEM = :id"),
-                     {{QStringLiteral("porta"), porta.trimmed().toUpper()}, {QStringLiteral("id"), idParametroBalancaItem}});
+                     {{QStringLiteral("porta"), porta.trimmed().toUpper()},
+                      {QStringLiteral("id"), idParametroBalancaItem}});
 }
 
 void installSessionSupport() {
     static std::once_flag once;
     std::call_once(once, [] {
         db::Database::addConnectionInitializer([](db::Database& fresh, const QVariantMap* inherited) {
-            if (fresh.isSqlite()) registerSqliteFunctions(fresh);
+            if (fresh.isSqlite())
+                registerSqliteFunctions(fresh);
             if (inherited) {
                 const QVariant empresa = inherited->value(QStringLiteral("EMPRESA"));
-                if (!empresa.isNull()) setEmpresa(fresh, empresa);
+                if (!empresa.isNull())
+                    setEmpresa(fresh, empresa);
             }
         });
     });

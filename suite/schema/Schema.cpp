@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 
 // Resources of a static library must be registered explicitly (outside any namespace).
-static void initSchemaResources() { Q_INIT_RESOURCE(suite_schema); }
+static void initSchemaResources() {
+    Q_INIT_RESOURCE(suite_schema);
+}
 
 namespace norix::suite {
 
@@ -19,9 +21,11 @@ QList<SchemaScript> loadScripts() {
     static const QRegularExpression versionName(QStringLiteral("^V(\\d+)_.*\\.sql$"));
     for (const QString& file : dir.entryList({QStringLiteral("V*.sql")}, QDir::Files, QDir::Name)) {
         const auto match = versionName.match(file);
-        if (!match.hasMatch()) continue;
+        if (!match.hasMatch())
+            continue;
         QFile in(dir.filePath(file));
-        if (!in.open(QIODevice::ReadOnly)) continue;
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
         scripts.append({match.captured(1).toInt(), file, QString::fromUtf8(in.readAll())});
     }
     std::sort(scripts.begin(), scripts.end(), [](auto& a, auto& b) { return a.version < b.version; });
@@ -39,9 +43,11 @@ QString adaptForSqlite(const QString& statement) {
     static const QRegularExpression schema(QStringLiteral("^\\s*CREATE\\s+SCHEMA\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sequence(
-        QStringLiteral("^\\s*CREATE\\s+SEQUENCE\\s+([A-Za-z0-9_.]+)(?:\\s+START\\s+WITH\\s+(\\d+))?\\s*;?\\s*$"),
+        QStringLiteral(
+            "^\\s*CREATE\\s+SEQUENCE\\s+([A-Za-z0-9_.]+)(?:\\s+START\\s+WITH\\s+(\\d+))?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (schema.match(statement).hasMatch()) return QString();
+    if (schema.match(statement).hasMatch())
+        return QString();
     const auto seq = sequence.match(statement);
     if (seq.hasMatch()) {
         const qlonglong start = seq.captured(2).isEmpty() ? 1 : seq.captured(2).toLongLong();
@@ -59,11 +65,14 @@ const QList<SchemaScript>& schemaScripts() {
     return scripts;
 }
 
-int latestSchemaVersion() { return schemaScripts().isEmpty() ? 0 : schemaScripts().last().version; }
+int latestSchemaVersion() {
+    return schemaScripts().isEmpty() ? 0 : schemaScripts().last().version;
+}
 
 QString schemaFingerprint() {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const SchemaScript& script : schemaScripts()) hash.addData(script.text.toUtf8());
+    for (const SchemaScript& script : schemaScripts())
+        hash.addData(script.text.toUtf8());
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -80,17 +89,25 @@ QStringList scriptStatements(const QString& text, db::Backend backend) {
                        (target == QStringLiteral("postgres")) == (backend == db::Backend::PostgreSQL);
             continue;
         }
-        if (!included) continue;
-        if (current.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--")))) continue;
+        if (!included)
+            continue;
+        if (current.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--"))))
+            continue;
         current += line + u'\n';
-        if (line.count(QStringLiteral("$$")) % 2 == 1) inDollarBody = !inDollarBody;
-        if (inDollarBody || !trimmed.endsWith(u';')) continue;
-        if (startsTrigger(current) && !trimmed.toUpper().startsWith(QStringLiteral("END"))) continue;
+        if (line.count(QStringLiteral("$$")) % 2 == 1)
+            inDollarBody = !inDollarBody;
+        if (inDollarBody || !trimmed.endsWith(u';'))
+            continue;
+        if (startsTrigger(current) && !trimmed.toUpper().startsWith(QStringLiteral("END")))
+            continue;
         QString statement = current.trimmed();
-        if (!startsTrigger(statement)) statement.chop(1);  // the terminating ";"
+        if (!startsTrigger(statement))
+            statement.chop(1);  // the terminating ";"
         current.clear();
-        if (backend == db::Backend::SQLite) statement = adaptForSqlite(statement);
-        if (!statement.isEmpty()) statements.append(statement);
+        if (backend == db::Backend::SQLite)
+            statement = adaptForSqlite(statement);
+        if (!statement.isEmpty())
+            statements.append(statement);
     }
     return statements;
 }
@@ -99,10 +116,13 @@ int installedSchemaVersion(db::Database& database) {
     const QString exists =
         database.isSqlite()
             ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'NORIX_VERSAO_ESQUEMA'")
-            : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
-                             "WHERE table_schema = 'norix' AND table_name = 'versao_esquema'");
-    if (database.scalar(exists).toInt() == 0) return 0;
-    return database.scalar(QStringLiteral("SELECT COALESCE(MAX(VERSAO), 0) FROM NORIX.VERSAO_ESQUEMA")).toInt();
+            : QStringLiteral(
+                  "SELECT COUNT(*) FROM information_schema.tables "
+                  "WHERE table_schema = 'norix' AND table_name = 'versao_esquema'");
+    if (database.scalar(exists).toInt() == 0)
+        return 0;
+    return database.scalar(QStringLiteral("SELECT COALESCE(MAX(VERSAO), 0) FROM NORIX.VERSAO_ESQUEMA"))
+        .toInt();
 }
 
 void applySchema(db::Database& database) {
@@ -110,18 +130,20 @@ void applySchema(db::Database& database) {
     if (installed == 0) {
         db::WriteTransaction transaction(database);
         if (database.isSqlite()) {
-            database.executeScript(
-                QStringLiteral("CREATE TABLE NORIX_SEQUENCIA (NOME VARCHAR(100) PRIMARY KEY, VALOR INTEGER NOT NULL)"));
+            database.executeScript(QStringLiteral(
+                "CREATE TABLE NORIX_SEQUENCIA (NOME VARCHAR(100) PRIMARY KEY, VALOR INTEGER NOT NULL)"));
         } else {
             for (const QString& schema : db::suiteSchemas())
                 database.executeScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema));
         }
-        database.executeScript(QStringLiteral(
-            "CREATE TABLE NORIX.VERSAO_ESQUEMA (VERSAO INTEGER PRIMARY KEY, NOME VARCHAR(200), APLICADA TIMESTAMP)"));
+        database.executeScript(
+            QStringLiteral("CREATE TABLE NORIX.VERSAO_ESQUEMA (VERSAO INTEGER PRIMARY KEY, NOME "
+                           "VARCHAR(200), APLICADA TIMESTAMP)"));
         transaction.commit();
     }
     for (const SchemaScript& script : schemaScripts()) {
-        if (script.version <= installed) continue;
+        if (script.version <= installed)
+            continue;
         db::WriteTransaction transaction(database);
         for (const QString& statement : scriptStatements(script.text, database.backend()))
             database.executeScript(statement);

@@ -24,8 +24,8 @@ struct SchemaScript {
 const QList<SchemaScript>& schemaScripts();
 int latestSchemaVersion();
 int installedSchemaVersion(db::Database& database);  // 0 on an empty database
-void applySchema(db::Database& database);              // up to the latest version
-QString schemaFingerprint();                           // changes whenever any script changes
+void applySchema(db::Database& database);            // up to the latest version
+QString schemaFingerprint();                         // changes whenever any script changes
 
 // The statements of one script for one backend, in order (exposed for tests).
 QStringList scriptStatements(const QString& text, db::Backend backend);

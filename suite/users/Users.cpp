@@ -11,7 +11,8 @@ namespace norix::suite {
 namespace {
 
 void requireSodium() {
-    if (sodium_init() < 0) throw db::UserError(QStringLiteral("libsodium não pôde ser iniciada"));
+    if (sodium_init() < 0)
+        throw db::UserError(QStringLiteral("libsodium não pôde ser iniciada"));
 }
 
 QString hashPassword(const QString& password) {
@@ -33,7 +34,8 @@ bool verifyHash(const QString& hash, const QString& password) {
 
 QString requireUserName(const QString& user) {
     const QString name = user.trimmed();
-    if (!db::isPlainIdentifier(name, false)) throw db::UserError(QStringLiteral("Usuário inválido: %1").arg(user));
+    if (!db::isPlainIdentifier(name, false))
+        throw db::UserError(QStringLiteral("Usuário inválido: %1").arg(user));
     return name;
 }
 
@@ -44,8 +46,9 @@ QString sqlLiteral(const QString& text) {
 }
 
 bool checkSqlite(const db::Database& database, const QString& user, const QString& password) {
-    const QVariant hash = database.scalar(QStringLiteral("SELECT SENHA_HASH FROM NORIX.USUARIO WHERE USERNAME = :u"),
-                                          {{QStringLiteral("u"), user.trimmed().toUpper()}});
+    const QVariant hash =
+        database.scalar(QStringLiteral("SELECT SENHA_HASH FROM NORIX.USUARIO WHERE USERNAME = :u"),
+                        {{QStringLiteral("u"), user.trimmed().toUpper()}});
     return !hash.isNull() && verifyHash(hash.toString(), password);
 }
 
@@ -55,8 +58,9 @@ void createUser(db::Database& admin, const QString& user, const QString& passwor
     const QString name = requireUserName(user);
     if (admin.isSqlite()) {
         const QString hash = hashPassword(password);
-        const QVariant existing = admin.scalar(QStringLiteral("SELECT USER_ID FROM NORIX.USUARIO WHERE USERNAME = :u"),
-                                               {{QStringLiteral("u"), name.toUpper()}});
+        const QVariant existing =
+            admin.scalar(QStringLiteral("SELECT USER_ID FROM NORIX.USUARIO WHERE USERNAME = :u"),
+                         {{QStringLiteral("u"), name.toUpper()}});
         if (existing.isNull()) {
             admin.execute(QStringLiteral("INSERT INTO NORIX.USUARIO (USERNAME, USER_ID, SENHA_HASH) "
                                          "SELECT :u, COALESCE(MAX(USER_ID), 0) + 1, :h FROM NORIX.USUARIO"),
@@ -74,7 +78,8 @@ void createUser(db::Database& admin, const QString& user, const QString& passwor
         try {
             admin.executeScript(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
         } catch (const db::DatabaseError&) {
-            if (admin.scalar(exists, {{QStringLiteral("r"), role}}).toInt() == 0) throw;  // not a race
+            if (admin.scalar(exists, {{QStringLiteral("r"), role}}).toInt() == 0)
+                throw;  // not a race
         }
     }
     admin.executeScript(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(role, sqlLiteral(password)));
@@ -82,12 +87,14 @@ void createUser(db::Database& admin, const QString& user, const QString& passwor
 }
 
 bool checkPassword(const db::Database& session, const QString& user, const QString& password) {
-    if (session.isSqlite()) return checkSqlite(session, user, password);
+    if (session.isSqlite())
+        return checkSqlite(session, user, password);
     return checkPassword(session.settings(), user, password);
 }
 
 bool checkPassword(const db::ConnectionSettings& target, const QString& user, const QString& password) {
-    if (user.trimmed().isEmpty() || !db::isPlainIdentifier(user.trimmed(), false)) return false;
+    if (user.trimmed().isEmpty() || !db::isPlainIdentifier(user.trimmed(), false))
+        return false;
     if (target.backend == db::Backend::SQLite) {
         db::ConnectionSettings settings = target;
         settings.user = user;

@@ -23,7 +23,9 @@ QStringList& expectedMessages() {
     return list;
 }
 
-QString env(const char* name) { return qEnvironmentVariable(name); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 QString randomName(const QString& prefix) {
     return prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -57,7 +59,8 @@ QString postgresTemplate() {
     auto admin = db::Database::connect(TestDatabaseFactory::postgresAdmin(QStringLiteral("postgres")));
     admin->execute(QStringLiteral("SELECT pg_advisory_lock(4711)"));
     const bool exists =
-        admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}}).toInt() > 0;
+        admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}})
+            .toInt() > 0;
     if (!exists) {
         const QString building = name + QStringLiteral("_b");
         admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS ") + building);
@@ -66,18 +69,24 @@ QString postgresTemplate() {
             auto fresh = db::Database::connect(TestDatabaseFactory::postgresAdmin(building));
             applySchema(*fresh);
         }
-        admin->executeScript(QStringLiteral("ALTER DATABASE ") + building + QStringLiteral(" RENAME TO ") + name);
+        admin->executeScript(QStringLiteral("ALTER DATABASE ") + building + QStringLiteral(" RENAME TO ") +
+                             name);
     }
     admin->execute(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
     return name;
 }
 }  // namespace
 
-void expectMessage(const QString& fragment) { expectedMessages().append(fragment); }
-void clearExpectedMessages() { expectedMessages().clear(); }
+void expectMessage(const QString& fragment) {
+    expectedMessages().append(fragment);
+}
+void clearExpectedMessages() {
+    expectedMessages().clear();
+}
 bool isExpectedMessage(const QString& message) {
     for (const QString& fragment : expectedMessages())
-        if (message.contains(fragment)) return true;
+        if (message.contains(fragment))
+            return true;
     return false;
 }
 
@@ -88,7 +97,8 @@ QString temporaryFolder() {
 
 std::vector<db::Backend> availableBackends() {
     std::vector<db::Backend> backends{db::Backend::SQLite};
-    if (!env("NORIX_TEST_PG_PORT").isEmpty()) backends.push_back(db::Backend::PostgreSQL);
+    if (!env("NORIX_TEST_PG_PORT").isEmpty())
+        backends.push_back(db::Backend::PostgreSQL);
     return backends;
 }
 
@@ -120,7 +130,8 @@ db::ConnectionSettings TestDatabaseFactory::createDatabase(db::Backend backend) 
     if (backend == db::Backend::SQLite) {
         db::ConnectionSettings settings;
         settings.backend = db::Backend::SQLite;
-        settings.database = temporaryFolder() + u'/' + randomName(QStringLiteral("plant-")) + QStringLiteral(".db");
+        settings.database =
+            temporaryFolder() + u'/' + randomName(QStringLiteral("plant-")) + QStringLiteral(".db");
         settings.user = QStringLiteral("TESTE");
         auto database = db::Database::connect(settings);
         applySchema(*database);
@@ -156,9 +167,12 @@ void DatabaseTest::SetUp() {
 void DatabaseTest::TearDown() {
     db::aliases::detach(QStringLiteral("Data_Base"));
     db_.reset();
-    if (!settings_.database.isEmpty()) TestDatabaseFactory::dropDatabase(settings_);
+    if (!settings_.database.isEmpty())
+        TestDatabaseFactory::dropDatabase(settings_);
 }
 
-std::unique_ptr<db::Database> DatabaseTest::connectAgain() const { return db::Database::connect(settings_); }
+std::unique_ptr<db::Database> DatabaseTest::connectAgain() const {
+    return db::Database::connect(settings_);
+}
 
 }  // namespace norix::test

@@ -23,7 +23,8 @@ public:
     // The settings of the PostgreSQL server's administrator, on its socket, for a database name.
     static db::ConnectionSettings postgresAdmin(const QString& database);
     // The loopback TCP address where the server checks passwords.
-    static db::ConnectionSettings postgresTcp(const QString& database, const QString& user, const QString& password);
+    static db::ConnectionSettings postgresTcp(const QString& database, const QString& user,
+                                              const QString& password);
 };
 
 // Fixture: `db()` is an open connection to a fresh database with the schema applied.
@@ -45,6 +46,6 @@ private:
 
 }  // namespace norix::test
 
-#define NORIX_INSTANTIATE_BACKENDS(Suite)                                                               \
+#define NORIX_INSTANTIATE_BACKENDS(Suite)                                                              \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::norix::test::availableBackends()), \
                              ::norix::test::backendName)

@@ -16,8 +16,10 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 void failOnWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (norix::test::isExpectedMessage(message)) return;
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    if (norix::test::isExpectedMessage(message))
+        return;
     previousHandler(type, context, message);
     ADD_FAILURE() << "unexpected Qt message: " << message.toStdString();
 }

@@ -17,7 +17,8 @@ class QueryTest : public test::DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         db().executeScript(QStringLiteral(
             "CREATE TABLE NORIX_PCP.AMOSTRA (ID INTEGER PRIMARY KEY, TEXTO VARCHAR(40), PESO NUMERIC(12,3), "
             "QUANDO TIMESTAMP)"));
@@ -25,7 +26,8 @@ protected:
 
     void insert(int id, const QVariant& texto, const QVariant& peso, const QVariant& quando) {
         Query q(db());
-        q.setSql(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA (ID, TEXTO, PESO, QUANDO) VALUES (:id, :texto, :peso, :quando)"));
+        q.setSql(QStringLiteral(
+            "INSERT INTO NORIX_PCP.AMOSTRA (ID, TEXTO, PESO, QUANDO) VALUES (:id, :texto, :peso, :quando)"));
         q.setParam(QStringLiteral("id"), id);
         q.setParam(QStringLiteral("texto"), texto);
         q.setParam(QStringLiteral("peso"), peso);
@@ -84,14 +86,16 @@ TEST_P(QueryTest, RepeatedParameterAndLiteralColonAndQuotes) {
     q.setSql(QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE TEXTO = 'x' || '::' || 'y'"));
     q.open();
     EXPECT_EQ(q.recordCount(), 0);  // '::' in quotes is two colons
-    q.setSql(QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE TEXTO = 'x' || CAST(:c AS VARCHAR(5)) || 'y'"));
+    q.setSql(QStringLiteral(
+        "SELECT ID FROM NORIX_PCP.AMOSTRA WHERE TEXTO = 'x' || CAST(:c AS VARCHAR(5)) || 'y'"));
     q.setParam(QStringLiteral("c"), QStringLiteral(":"));
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
 }
 
 TEST_P(QueryTest, MovesLocatesAndSignalsScroll) {
-    for (int i = 1; i <= 3; ++i) insert(i, QStringLiteral("Item %1").arg(i), i, QVariant());
+    for (int i = 1; i <= 3; ++i)
+        insert(i, QStringLiteral("Item %1").arg(i), i, QVariant());
     Query q(db());
     q.setSql(QStringLiteral("SELECT ID, TEXTO FROM NORIX_PCP.AMOSTRA ORDER BY ID"));
     int scrolls = 0;
@@ -163,14 +167,16 @@ TEST_P(QueryTest, ClausulaInAndSessionRowsArePrivateToTheirSession) {
         q.setSql(QStringLiteral("INSERT INTO NORIX.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, :c)"));
         q.setParam(QStringLiteral("c"), connection == &db() ? QStringLiteral("D") : QStringLiteral("E"));
         q.execSql();
-        connection->execute(QStringLiteral("INSERT INTO NORIX.NORIX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*X', 'v', 1)"));
+        connection->execute(QStringLiteral(
+            "INSERT INTO NORIX.NORIX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*X', 'v', 1)"));
     }
     auto rows = [](db::Database& connection, const QString& sql) {
         Query q(connection);
         q.setSql(sql);
         q.open();
         QStringList values;
-        for (; !q.eof(); q.next()) values << q.fieldByName(QStringLiteral("V")).toString();
+        for (; !q.eof(); q.next())
+            values << q.fieldByName(QStringLiteral("V")).toString();
         return values;
     };
     const QString inList = QStringLiteral("SELECT CARACTER V FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0");

@@ -40,7 +40,8 @@ TEST_P(SuiteRoutinesTest, ErrorMessagesForCommonDatabaseErrors) {
     };
     const Case cases[] = {
         {"UNIQUE constraint failed: NORIX_PCP_X.ID", "Registro já existe (chave duplicada)."},
-        {"ERROR:  duplicate key value violates unique constraint \"x_pkey\"", "Registro já existe (chave duplicada)."},
+        {"ERROR:  duplicate key value violates unique constraint \"x_pkey\"",
+         "Registro já existe (chave duplicada)."},
         {"ORA-00001: restrição exclusiva violada", "Registro já existe (chave duplicada)."},
         {"FOREIGN KEY constraint failed", "Registro relacionado inexistente ou em uso por outro registro."},
         {"insert or update on table \"t\" violates foreign key constraint",
@@ -56,7 +57,8 @@ TEST_P(SuiteRoutinesTest, ErrorMessagesForCommonDatabaseErrors) {
 }
 
 TEST_P(SuiteRoutinesTest, RealConstraintErrorsTranslate) {
-    db().executeScript(QStringLiteral("CREATE TABLE NORIX_PCP.AMOSTRA (ID INTEGER PRIMARY KEY, NOME VARCHAR(10) NOT NULL)"));
+    db().executeScript(
+        QStringLiteral("CREATE TABLE NORIX_PCP.AMOSTRA (ID INTEGER PRIMARY KEY, NOME VARCHAR(10) NOT NULL)"));
     db().execute(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA (ID, NOME) VALUES (1, 'a')"));
     auto translated = [this](const QString& sql) {
         try {
@@ -81,7 +83,9 @@ TEST_P(SuiteRoutinesTest, CompanyPermissionFollowsTheUserRows) {
     EXPECT_FALSE(suite::permissaoEmpresa(db(), QVariant()));
 }
 
-TEST_P(SuiteRoutinesTest, NlsParametersRun) { EXPECT_NO_THROW(suite::setNlsParameters(db())); }
+TEST_P(SuiteRoutinesTest, NlsParametersRun) {
+    EXPECT_NO_THROW(suite::setNlsParameters(db()));
+}
 
 TEST_P(SuiteRoutinesTest, UsersLogInOnlyWithTheirPassword) {
     const QString user = QStringLiteral("op%1").arg(QRandomGenerator::global()->bounded(1000000));
@@ -108,10 +112,12 @@ TEST_P(SuiteRoutinesTest, UsersLogInOnlyWithTheirPassword) {
 }
 
 TEST_P(SuiteRoutinesTest, SqliteKeepsOnlyAnArgon2idHash) {
-    if (!isSqlite()) GTEST_SKIP() << "PostgreSQL keeps its own role passwords";
+    if (!isSqlite())
+        GTEST_SKIP() << "PostgreSQL keeps its own role passwords";
     suite::createUser(db(), QStringLiteral("hashado"), QStringLiteral("segredo"));
-    const QString stored = db().scalar(QStringLiteral("SELECT SENHA_HASH FROM NORIX.USUARIO WHERE USERNAME = 'HASHADO'"))
-                               .toString();
+    const QString stored =
+        db().scalar(QStringLiteral("SELECT SENHA_HASH FROM NORIX.USUARIO WHERE USERNAME = 'HASHADO'"))
+            .toString();
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
     EXPECT_FALSE(stored.contains(QStringLiteral("segredo")));
 }

@@ -1,0 +1,124 @@
+// Figures of the database layer: a parameterized select of one row by key, and a sequence value,
+// on SQLite (a file) and on PostgreSQL (when NORIX_TEST_PG_* name a server).
+#include <benchmark/benchmark.h>
+
+#include "database/Query.h"
+#include "routines/SuiteRoutines.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace norix;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+struct Fixture {
+    std::unique_ptr<db::Database> database;
+    db::ConnectionSettings admin;
+    bool dropOnExit = false;
+
+    explicit Fixture(db::Backend backend) {
+        suite::installSessionSupport();
+        db::ConnectionSettings settings;
+        if (backend == db::Backend::SQLite) {
+            static QTemporaryDir dir;
+            settings.database = dir.filePath(QStringLiteral("bench.db"));
+            settings.user = QStringLiteral("BENCH");
+        } else {
+            settings.backend = db::Backend::PostgreSQL;
+            settings.host = qEnvironmentVariable("NORIX_TEST_PG_SOCKET");
+            settings.port = qEnvironmentVariableIntValue("NORIX_TEST_PG_PORT");
+            settings.user = qEnvironmentVariable("NORIX_TEST_PG_USER");
+            admin = settings;
+            admin.database = QStringLiteral("postgres");
+            auto server = db::Database::connect(admin);
+            server->executeScript(QStringLiteral("DROP DATABASE IF EXISTS norix_bench"));
+            server->executeScript(QStringLiteral("CREATE DATABASE norix_bench"));
+            settings.database = QStringLiteral("norix_bench");
+            dropOnExit = true;
+        }
+        database = db::Database::connect(settings);
+        suite::applySchema(*database);
+        database->executeScript(
+            QStringLiteral("CREATE TABLE NORIX_PCP.BANCADA (ID INTEGER PRIMARY KEY, DESCRICAO VARCHAR(60), "
+                           "PESO NUMERIC(12,3))"));
+        db::WriteTransaction transaction(*database);
+        db::Query insert(*database);
+        insert.setSql(
+            QStringLiteral("INSERT INTO NORIX_PCP.BANCADA (ID, DESCRICAO, PESO) VALUES (:id, :d, :p)"));
+        for (int i = 1; i <= kRows; ++i) {
+            insert.setParam(QStringLiteral("id"), i);
+            insert.setParam(QStringLiteral("d"), QStringLiteral("Caixa %1").arg(i));
+            insert.setParam(QStringLiteral("p"), i * 0.125);
+            insert.execSql();
+        }
+        transaction.commit();
+    }
+    ~Fixture() {
+        database.reset();
+        if (dropOnExit)
+            db::Database::connect(admin)->executeScript(
+                QStringLiteral("DROP DATABASE IF EXISTS norix_bench"));
+    }
+};
+
+std::unique_ptr<Fixture> sqlite, postgres;  // closed in main, while Qt is still up
+
+Fixture& fixture(db::Backend backend) {
+    auto& slot = backend == db::Backend::SQLite ? sqlite : postgres;
+    if (!slot)
+        slot = std::make_unique<Fixture>(backend);
+    return *slot;
+}
+
+bool havePostgres() {
+    return !qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT");
+}
+
+void selectByKey(benchmark::State& state, db::Backend backend) {
+    if (backend == db::Backend::PostgreSQL && !havePostgres()) {
+        state.SkipWithError("no PostgreSQL server");
+        return;
+    }
+    db::Query q(*fixture(backend).database);
+    q.setSql(QStringLiteral("SELECT ID, DESCRICAO, PESO FROM NORIX_PCP.BANCADA WHERE ID = :id"));
+    int key = 0;
+    for (auto _ : state) {
+        q.setParam(QStringLiteral("id"), key++ % kRows + 1);
+        q.open();
+        benchmark::DoNotOptimize(q.fieldByName(QStringLiteral("PESO")));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void sequenceValue(benchmark::State& state, db::Backend backend) {
+    if (backend == db::Backend::PostgreSQL && !havePostgres()) {
+        state.SkipWithError("no PostgreSQL server");
+        return;
+    }
+    db::Database& database = *fixture(backend).database;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(database.nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")));
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(selectByKey, SQLite, db::Backend::SQLite);
+BENCHMARK_CAPTURE(selectByKey, PostgreSQL, db::Backend::PostgreSQL);
+BENCHMARK_CAPTURE(sequenceValue, SQLite, db::Backend::SQLite);
+BENCHMARK_CAPTURE(sequenceValue, PostgreSQL, db::Backend::PostgreSQL);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sqlite.reset();
+    postgres.reset();
+    return 0;
+}

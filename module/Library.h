@@ -1,0 +1,27 @@
+#pragma once
+
+#include "database/Database.h"
+
+namespace norix::login {
+class TF_ImpressaoEtiquetasLogin;
+}
+
+namespace norix::module {
+
+class TF_Erro;
+class TDataModule_Library;
+
+// The objects that live while the module is loaded, in their order of creation.
+extern TF_Erro* F_Erro;
+extern TDataModule_Library* DataModule_Library;
+// The station login, alive while the station runs (the station reads its line, rights, devices).
+extern login::TF_ImpressaoEtiquetasLogin* F_ImpressaoEtiquetasLogin;
+
+// The load step: creates the module-lifetime objects (once; needs the host's QApplication).
+void CarregaModulo();
+// The three entry points, as C++ (the C exports wrap them and stop every exception).
+void DBSync(db::Database* sessao);
+void Ex_F_ImpressaoEtiquetasLogin(bool modal);
+void LibExit();
+
+}  // namespace norix::module

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "HostSession.h"
+#include "Library.h"
+#include "ModuleLoader.h"
+#include "RecordingSeam.h"
+#include "TestDatabase.h"
+#include "U_Datamodule_Library.h"
+#include "U_Erro.h"
+#include "U_Sessao.h"
+#include "errors/UnexpectedErrors.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+
+using namespace norix;
+
+namespace {
+
+class LibraryTest : public test::DatabaseTest {
+protected:
+    void TearDown() override {
+        module::LibExit();
+        DatabaseTest::TearDown();
+    }
+
+    // Moves the server's clock against the local one.
+    void shiftServerClock(int minutes) {
+        if (isSqlite()) {
+            db().setServerClockOffsetSeconds(qint64(minutes) * 60);
+            return;
+        }
+        // The session's time zone moves LOCALTIMESTAMP: local offset plus the shift.
+        const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60 + minutes;
+        const QString sign = offset < 0 ? QStringLiteral("-") : QStringLiteral("+");
+        db().executeScript(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                               .arg(sign)
+                               .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+                               .arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
+    }
+
+    test::RecordingSeam seam;
+};
+
+TEST_P(LibraryTest, DBSyncTakesTheSessionAndItsParameters) {
+    host::writeSessionRows(db(), 3, 2);
+    module::DBSync(&db());
+    ASSERT_NE(module::DataModule_Library, nullptr);
+    EXPECT_EQ(module::DataModule_Library->Params, (QStringList{"LANGUAGE=3", "DEFAULT COMPANY=2"}));
+    EXPECT_EQ(module::DataModule_Library->siLangDispatcher_Main, 3);
+    EXPECT_EQ(db::aliases::find(QStringLiteral("data_base")), &db());
+    EXPECT_TRUE(module::LeParametrosSessao(db()).isEmpty());
+
+    module::DBSync(&db());  // no rows the second time: empty list, language 1
+    EXPECT_TRUE(module::DataModule_Library->Params.isEmpty());
+    EXPECT_EQ(module::DataModule_Library->siLangDispatcher_Main, 1);
+}
+
+TEST_P(LibraryTest, ClockCheckGuardsTheModalLogin) {
+    module::DBSync(&db());
+    struct Case {
+        int minutes;
+        bool opens;
+    };
+    for (const Case c : {Case{179, true}, Case{181, false}, Case{-181, false}, Case{-179, true}}) {
+        shiftServerClock(c.minutes);
+        seam.messages.clear();
+        seam.dialogs.clear();
+        module::Ex_F_ImpressaoEtiquetasLogin(true);
+        if (c.opens) {
+            EXPECT_EQ(seam.dialogs, QStringList{"Login"}) << c.minutes;
+            EXPECT_TRUE(seam.messages.isEmpty()) << c.minutes;
+        } else {
+            EXPECT_TRUE(seam.dialogs.isEmpty()) << c.minutes;
+            EXPECT_EQ(seam.messages, QStringList{module::kAvisoRelogio}) << c.minutes;
+        }
+        EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, nullptr);  // freed before the call returns
+    }
+}
+
+TEST_P(LibraryTest, NonModalOpeningSkipsTheClockCheck) {
+    module::DBSync(&db());
+    shiftServerClock(600);
+    module::Ex_F_ImpressaoEtiquetasLogin(false);
+    EXPECT_TRUE(seam.messages.isEmpty());
+    ASSERT_NE(module::F_ImpressaoEtiquetasLogin, nullptr);
+    EXPECT_TRUE(reinterpret_cast<QWidget*>(module::F_ImpressaoEtiquetasLogin)->isVisible());
+}
+
+TEST_P(LibraryTest, LibExitTwiceFreesOnce) {
+    module::DBSync(&db());
+    module::LibExit();
+    EXPECT_EQ(module::F_Erro, nullptr);
+    EXPECT_EQ(module::DataModule_Library, nullptr);
+    EXPECT_EQ(db::aliases::find(QStringLiteral("Data_Base")), nullptr);
+    module::LibExit();
+    db::aliases::attach(QStringLiteral("Data_Base"), &db());  // for the fixture's own tear-down
+}
+
+TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
+    module::DBSync(&db());
+    QString shown;
+    seam.onDialog = [&](QDialog& dialog) {
+        shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+        return int(QDialog::Accepted);
+    };
+    errors::guarded([] {
+        throw db::DatabaseError(QStringLiteral("UNIQUE constraint failed: X.ID"), QStringLiteral("INSERT"));
+    });
+    EXPECT_EQ(shown, QStringLiteral("Registro já existe (chave duplicada)."));
+    EXPECT_EQ(module::F_Erro->sMensagemTecnica, QStringLiteral("UNIQUE constraint failed: X.ID"));
+
+    module::F_Erro->Copiarinformaestcnicas1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("****** Mensagem Exibida ******\nRegistro já existe (chave duplicada).\n\n"
+                             "****** Mensagem Técnica ******\nUNIQUE constraint failed: X.ID"));
+}
+
+TEST_P(LibraryTest, AnErrorWhileTranslatingIsStillShown) {
+    module::DBSync(&db());
+    db::aliases::detach(QStringLiteral("Data_Base"));  // the translation cannot reach the database
+    errors::guarded([] { throw db::UserError(QStringLiteral("Peso inválido")); });
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_TRUE(seam.messages.first().startsWith(QStringLiteral("Peso inválido")));
+    db::aliases::attach(QStringLiteral("Data_Base"), &db());
+}
+
+TEST_P(LibraryTest, OwnConnectionRunsTheConnectTimeSteps) {
+    module::CarregaModulo();
+    module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=4"};
+    module::DataModule_Library->AbreConexaoPropria(settings());
+    EXPECT_EQ(db::aliases::get(QStringLiteral("Data_Base"))
+                  .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
+                  .toInt(),
+              4);
+    module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=abc"};
+    module::DataModule_Library->AbreConexaoPropria(settings());
+    EXPECT_EQ(db::aliases::get(QStringLiteral("Data_Base"))
+                  .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
+                  .toInt(),
+              1);
+    module::LibExit();
+    db::aliases::attach(QStringLiteral("Data_Base"), &db());
+}
+
+// The plug-in as the host loads it: the three exports in the host's order on a real session.
+TEST_P(LibraryTest, HostLoadsThePluginAndItConsumesTheSessionRows) {
+    host::writeSessionRows(db(), 1, 1);
+    host::ModuleLoader loader(QStringLiteral(NORIX_MODULE_PATH));
+    loader.run(db(), false);  // non-modal: the login window opens and the call returns
+    bool loginShown = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        loginShown |= window->isVisible() && window->windowTitle() == QStringLiteral("Login");
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.NORIX_SESSION")).toInt(), 0);
+    loader.libExit();
+    loader.libExit();
+}
+
+NORIX_INSTANTIATE_BACKENDS(LibraryTest);
+
+TEST(ModuleLoaderTest, MissingLibraryIsAClearFailure) {
+    try {
+        host::ModuleLoader loader(QStringLiteral("/nonexistent/libnorix-station.so"));
+        FAIL();
+    } catch (const host::HostError& error) {
+        EXPECT_EQ(error.falha(), host::Falha::Modulo);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "U_HabilitaControles.h"
+#include "U_RotinasBanco.h"
+#include "settings/TerminalSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+
+using namespace norix;
+using namespace norix::module;
+
+namespace {
+
+QString errorText(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const db::UserError& error) {
+        return error.text();
+    } catch (const db::DatabaseError& error) {
+        return error.driverText();
+    }
+    return QStringLiteral("no error");
+}
+
+class RotinasBancoTest : public test::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().executeScript(QStringLiteral(
+            "CREATE TABLE NORIX_PCP.AMOSTRA (ID INTEGER PRIMARY KEY, NOME VARCHAR(40), ATIVO INTEGER)"));
+        db().execute(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA VALUES (1, 'Paleta', 1)"));
+        db().execute(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA VALUES (2, 'O''Brien', 0)"));
+    }
+    QVariantList clausulaIn(const QString& coluna, int chave) {
+        db::Query q(db());
+        q.setSql(QStringLiteral("SELECT %1 V FROM NORIX.CLAUSULA_IN WHERE CHAVE = :c").arg(coluna));
+        q.setParam(QStringLiteral("c"), chave);
+        q.open();
+        QVariantList values;
+        for (; !q.eof(); q.next())
+            values << q.fieldByName(QStringLiteral("V"));
+        return values;
+    }
+};
+
+TEST_P(RotinasBancoTest, SequenceNamesAreTrimmedAndErrorsNameTheSequence) {
+    const double first = ProximoValorSequence(QStringLiteral("  NORIX_PCP.SQ_PALLET "));
+    EXPECT_EQ(ProximoValorSequence(QStringLiteral("NORIX_PCP.SQ_PALLET")), first + 1);
+    EXPECT_EQ(errorText([] { ProximoValorSequence(QStringLiteral(" NORIX_PCP.SQ_NADA ")); }),
+              QStringLiteral("Sequence NORIX_PCP.SQ_NADA não existe!"));
+    EXPECT_EQ(errorText([] { ProximoValorSequence(QStringLiteral("NORIX_PCP.SQ_PALLET; DELETE FROM X")); }),
+              QStringLiteral("Sequence NORIX_PCP.SQ_PALLET; DELETE FROM X não existe!"));
+}
+
+TEST_P(RotinasBancoTest, BuscaValorWithAndWithoutCondition) {
+    EXPECT_EQ(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QStringLiteral("NOME"), QStringLiteral("ID"), 1)
+                  .toString(),
+              QStringLiteral("Paleta"));
+    EXPECT_TRUE(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QStringLiteral("NOME"), QStringLiteral("ID"),
+                           1, QStringLiteral("ATIVO = 0"))
+                    .isNull());
+    EXPECT_TRUE(
+        BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QStringLiteral("NOME"), QStringLiteral("ID"), 9)
+            .isNull());
+    // The key value is bound, never spliced: a quote or SQL text only fails to match.
+    EXPECT_EQ(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QStringLiteral("ID"), QStringLiteral("NOME"),
+                         QStringLiteral("O'Brien"))
+                  .toInt(),
+              2);
+    EXPECT_TRUE(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QStringLiteral("ID"), QStringLiteral("NOME"),
+                           QStringLiteral("x' OR '1'='1"))
+                    .isNull());
+    EXPECT_EQ(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QStringLiteral("ID"),
+                         QStringLiteral("upper(NOME)"), QStringLiteral("PALETA"))
+                  .toInt(),
+              1);
+    for (const char* unsafe :
+         {"NOME FROM NORIX_PCP.AMOSTRA --", "ID; DELETE FROM NORIX_PCP.AMOSTRA", "(SELECT 1)"}) {
+        EXPECT_THROW(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA"), QString::fromUtf8(unsafe),
+                                QStringLiteral("ID"), 1),
+                     db::UserError)
+            << unsafe;
+        EXPECT_THROW(LeConfig(QString::fromUtf8(unsafe)), db::UserError) << unsafe;
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.AMOSTRA")).toInt(), 2);
+}
+
+TEST_P(RotinasBancoTest, ClausulaInColumnFollowsTheValueType) {
+    LimpaClausulaIn(0);
+    InsereClausulaIn(0, QStringLiteral("D"));
+    InsereClausulaIn(9, 4711);
+    InsereClausulaIn(9, 12.5);
+    InsereClausulaIn(1, QDate(2026, 12, 15));
+    EXPECT_EQ(clausulaIn(QStringLiteral("CARACTER"), 0), QVariantList{QStringLiteral("D")});
+    EXPECT_EQ(clausulaIn(QStringLiteral("NUMERO"), 9).size(), 2);
+    EXPECT_EQ(clausulaIn(QStringLiteral("NUMERO"), 9).value(0).toInt(), 4711);
+    EXPECT_EQ(clausulaIn(QStringLiteral("DATA"), 1).value(0).toDateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+
+    for (const QVariant& invalid : {QVariant(true), QVariant(), QVariant(QVariantList{1, 2})}) {
+        EXPECT_EQ(errorText([&] { InsereClausulaIn(5, invalid); }), QStringLiteral("Tipo de dado inválido!"));
+    }
+    EXPECT_TRUE(clausulaIn(QStringLiteral("CHAVE"), 5).isEmpty());
+
+    LimpaClausulaIn(9);
+    EXPECT_TRUE(clausulaIn(QStringLiteral("NUMERO"), 9).isEmpty());
+    EXPECT_EQ(clausulaIn(QStringLiteral("CARACTER"), 0).size(), 1);
+}
+
+TEST_P(RotinasBancoTest, SwitchedOffSectionLosesItsParameters) {
+    db::Query q(db());
+    q.setSql(QStringList{QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA TMP WHERE ID > :minimo"),
+                         QStringLiteral("/*FILTRO(I)*/ AND NOME = :nome /*FILTRO(F)*/"),
+                         QStringLiteral("/*DESCRICAO(I)*/ ORDER BY TMP.NOME /*DESCRICAO(F)*/")});
+    const QString original = q.sqlText();
+    EXPECT_EQ(q.params().size(), 2);
+    AlternaMarcasSQL(q, {QStringLiteral("FILTRO"), QStringLiteral("DESCRICAO")}, false);
+    EXPECT_TRUE(q.sqlText().contains(QStringLiteral("/*DESCRICAO(R) ORDER BY TMP.NOME DESCRICAO(R)*/")));
+    EXPECT_TRUE(q.sqlText().contains(QStringLiteral("AND NOME = ::nome")));
+    ASSERT_EQ(q.params().size(), 1);
+    q.setParam(QStringLiteral("minimo"), 0);
+    q.open();  // the switched-off text runs
+    EXPECT_EQ(q.recordCount(), 2);
+
+    AlternaMarcasSQL(q, {QStringLiteral("FILTRO")}, false);  // already off: unchanged
+    AlternaMarcasSQL(q, {QStringLiteral("FILTRO"), QStringLiteral("DESCRICAO")}, true);
+    EXPECT_EQ(q.sqlText(), original);
+    EXPECT_EQ(q.params().size(), 2);
+}
+
+NORIX_INSTANTIATE_BACKENDS(RotinasBancoTest);
+
+TEST(RotinasTexto, SubstituteHexAndValueAfterEquals) {
+    EXPECT_EQ(SubstituiTexto(QStringLiteral("aXbXc"), QStringLiteral("X"), QStringLiteral("YY")),
+              QStringLiteral("aYYbYYc"));
+    EXPECT_EQ(SubstituiTexto(QStringLiteral("aaa"), QStringLiteral("aa"), QStringLiteral("b")),
+              QStringLiteral("ba"));
+    EXPECT_EQ(SubstituiTexto(QStringLiteral("Abc"), QStringLiteral("a"), QStringLiteral("x")),
+              QStringLiteral("Abc"));
+
+    EXPECT_EQ(ConverteHexParaTexto("41004200"), QStringLiteral("AB"));
+    EXPECT_EQ(ConverteHexParaTexto("E700E3004"), QStringLiteral("çã"));  // odd length: last digit ignored
+    EXPECT_EQ(ConverteHexParaTexto(""), QString());
+
+    EXPECT_EQ(ValorAposIgual(QStringLiteral("CODIGO=123")), QStringLiteral("123"));
+    EXPECT_EQ(ValorAposIgual(QStringLiteral("A=B=C")), QStringLiteral("B=C"));
+    EXPECT_EQ(ValorAposIgual(QStringLiteral("12345678901234567890123456")),
+              QStringLiteral("1234567890123456789012"));
+    EXPECT_EQ(ValorAposIgual(QStringLiteral("X=12345678901234567890123456")),
+              QStringLiteral("1234567890123456789012"));
+}
+
+TEST(RotinasTexto, CompanyNameOfAllCompaniesNeedsNoDatabase) {
+    EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(NomeEmpresa(-3), QStringLiteral("<Todas>"));
+}
+
+// The terminal's name: settings first, then a remote client's name where the settings allow it.
+TEST(NomeTerminalTest, Rules) {
+    const QString file = test::temporaryFolder() + QStringLiteral("/terminal.ini");
+    qputenv("NORIX_TERMINAL_SETTINGS", file.toLocal8Bit());
+    const QString host = QHostInfo::localHostName().left(15).toUpper();
+    struct Case {
+        const char* configured;
+        bool remote;
+        const char* client;  // null: not set
+        QString expected;
+    };
+    const Case cases[] = {
+        {"balanca-07", false, "cli001", QStringLiteral("BALANCA-07")},
+        {"", false, "cli001", host},  // remote sessions not allowed: the variable is ignored
+        {"", true, "cli001", QStringLiteral("CLI001")},
+        {"", true, "  term22  ", QStringLiteral("TERM22")},
+        {"", true, "ab", host},
+        {"", true, "Console", host},
+        {"", true, "MS Sans Serif", host},
+        {"", true, "cl?ent", host},
+        {"", true, nullptr, host},
+    };
+    for (const Case& c : cases) {
+        {
+            QSettings s(file, QSettings::IniFormat);
+            s.clear();
+            s.setValue(settings::kTerminalName, QString::fromUtf8(c.configured));
+            s.setValue(settings::kRemoteSessions, c.remote);
+        }
+        if (c.client)
+            qputenv("ClientName", c.client);
+        else
+            qunsetenv("ClientName");
+        EXPECT_EQ(NomeTerminal(), c.expected) << c.configured << " " << (c.client ? c.client : "(unset)");
+    }
+    qunsetenv("ClientName");
+    qunsetenv("NORIX_TERMINAL_SETTINGS");
+}
+
+TEST(HabilitaControlesTest, EditsBecomeReadOnlyInputsDisabledLabelsUntouched) {
+    QWidget form;
+    auto* group = new QGroupBox(&form);
+    auto* edit = new QLineEdit(group);
+    auto* spin = new QSpinBox(group);
+    auto* check = new QCheckBox(&form);
+    auto* button = new QPushButton(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    auto* label = new QLabel(&form);
+
+    HabilitaControles(&form, false);
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_FALSE(spin->isEnabled());
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_FALSE(combo->lineEdit()->isReadOnly());  // part of the combo box, not an edit of its own
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_TRUE(group->isEnabled());
+
+    HabilitaControles(&form, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_TRUE(spin->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+}
+
+}  // namespace

@@ -17,6 +17,5 @@ inline const QString kTerminalName = QStringLiteral("terminal/name");
 inline const QString kRemoteSessions = QStringLiteral("terminal/remoteSessions");
 inline const QString kClientNameVariable = QStringLiteral("terminal/clientNameVariable");
 inline const QString kErrorSound = QStringLiteral("sounds/error");
-inline const QString kRolePassword = QStringLiteral("database/rolePassword");
 
 }  // namespace norix::settings

@@ -79,6 +79,10 @@ void ProductionSeam::playSound(const QString& file) {
     QApplication::beep();
 }
 
+void ProductionSeam::beep() {
+    QApplication::beep();
+}
+
 void ProductionSeam::sleep(int milliseconds, bool processEvents) {
     if (!processEvents) {
         QThread::msleep(milliseconds);

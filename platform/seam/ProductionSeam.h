@@ -10,6 +10,7 @@ public:
     Button showMessage(const Message& message) override;
     int execDialog(QDialog& dialog) override;
     void playSound(const QString& file) override;
+    void beep() override;
     void sleep(int milliseconds, bool processEvents) override;
 };
 

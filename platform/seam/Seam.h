@@ -11,6 +11,12 @@ class QDialog;
 // windows and really waits; tests install a scripted seam that answers and spends no time.
 namespace norix::seam {
 
+// A modal dialog that is a message to the operator (the module's own message windows) carries its
+// text in this dynamic property and offers `Q_INVOKABLE int answer(int button)`, which presses the
+// button (a `Button` value) as the operator would and returns the dialog's result code, or -1 when
+// the dialog does not offer that button. Scripted seams treat such a dialog as a message.
+inline constexpr char messageTextProperty[] = "norixMessageText";
+
 enum class Icon { None, Information, Warning, Error, Question };
 
 // Standard buttons of a system message box; a message returns the one pressed.
@@ -33,6 +39,8 @@ public:
     virtual int execDialog(QDialog& dialog) = 0;
     // Plays a sound file; an empty or missing file sounds the system beep. Never throws.
     virtual void playSound(const QString& file) = 0;
+    // The system's default beep. Never throws.
+    virtual void beep() { playSound(QString()); }
     // A wait the station's logic names (confirmation panel, device waits): may process events.
     virtual void sleep(int milliseconds, bool processEvents) = 0;
 };
@@ -54,6 +62,9 @@ inline void sleep(int milliseconds, bool processEvents = false) {
 }
 inline void playSound(const QString& file) {
     current().playSound(file);
+}
+inline void beep() {
+    current().beep();
 }
 
 }  // namespace norix::seam

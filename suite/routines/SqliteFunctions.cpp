@@ -64,6 +64,16 @@ QVariant asCompany(const QVariant& value) {
 void registerSqliteFunctions(db::Database& database) {
     db::Database* session = &database;
     sqlite3* sqlite = handleOf(database);
+    // The server's UPPER and LOWER know every letter (the searches of the screens rely on it);
+    // SQLite's own change ASCII letters only.
+    database.registerSqliteFunction(QStringLiteral("UPPER"), 1, [](const QVariantList& a) {
+        return a.value(0).isNull() ? QVariant() : QVariant(a.value(0).toString().toUpper());
+    });
+    database.registerSqliteFunction(QStringLiteral("LOWER"), 1, [](const QVariantList& a) {
+        return a.value(0).isNull() ? QVariant() : QVariant(a.value(0).toString().toLower());
+    });
+    // LIKE tells cases apart, as on the server.
+    sqlite3_exec(sqlite, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     database.registerSqliteFunction(
         QStringLiteral("NORIX_PKG_NORIX_SET_EMPRESA"), 1, [session](const QVariantList& a) {
             session->setSessionValue(QStringLiteral("EMPRESA"), asCompany(a.value(0)));

@@ -1,0 +1,37 @@
+#include "C_Global_Form5.h"
+
+#include "FloorLook.h"
+#include "seam/Seam.h"
+
+#include <QVBoxLayout>
+
+namespace norix::forms {
+
+TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    // A fixed single border: a dialog frame without a size grip. Qt centres a dialog on its
+    // parent, or on the screen when it has none.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    setFont(look::body());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    toolBar_.build(this, outer);
+    Panel_ToolBar = toolBar_.Panel_ToolBar;
+    Panel_TopToolBar = toolBar_.Panel_TopToolBar;
+    ToolBar1 = toolBar_.ToolBar1;
+    Bevel_Panel = toolBar_.Bevel_Panel;
+
+    client_ = new QVBoxLayout;
+    client_->setContentsMargins(8, 8, 8, 8);
+    client_->setSpacing(8);
+    outer->addLayout(client_, 1);
+}
+
+int TF_Global_Form5::ShowModal() {
+    return seam::exec(*this);
+}
+
+}  // namespace norix::forms

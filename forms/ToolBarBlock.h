@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QBoxLayout;
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace norix::forms {
+
+// The white block at the top of the module's forms: a thin strip, the row of tool buttons, and a
+// line under the bar. The controls keep the names the forms use for them.
+struct ToolBarBlock {
+    QFrame* Panel_ToolBar = nullptr;
+    QFrame* Panel_TopToolBar = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QFrame* Bevel_Panel = nullptr;
+
+    // Builds the block as the first item of `layout`, children of `owner`.
+    void build(QWidget* owner, QBoxLayout* layout);
+    // A tool button appended to the bar (before the stretch).
+    QPushButton* addButton(const QString& objectName, const QString& caption, const QString& hint = {});
+
+private:
+    QHBoxLayout* buttons_ = nullptr;
+};
+
+}  // namespace norix::forms

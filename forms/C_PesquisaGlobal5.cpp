@@ -107,6 +107,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_Global_Form5(parent
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setFont(look::body(true));
     DBGrid1->horizontalHeader()->setMinimumHeight(36);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     clientLayout()->addWidget(DBGrid1, 1);
     setGridModel(DataSource1, 0);
 
@@ -223,6 +224,7 @@ void TF_PesquisaGlobal5::hideRowIdColumns() {
     const QStringList fields = Query->fieldNames();
     for (int field = 0; field < fields.size(); ++field)
         DBGrid1->setColumnHidden(gridColumnOf(field), lookup::isRowIdField(fields[field]));
+    DBGrid1->resizeColumnsToContents();
 }
 
 void TF_PesquisaGlobal5::selectFirstRow() {

@@ -225,6 +225,9 @@ void TF_PesquisaGlobal5::hideRowIdColumns() {
     for (int field = 0; field < fields.size(); ++field)
         DBGrid1->setColumnHidden(gridColumnOf(field), lookup::isRowIdField(fields[field]));
     DBGrid1->resizeColumnsToContents();
+    // Sizing to the contents fixes every width; the last column takes the rest again.
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TF_PesquisaGlobal5::selectFirstRow() {

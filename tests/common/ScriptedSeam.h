@@ -26,8 +26,8 @@ namespace norix::test {
 //         d.B_LocalizaClick();          // runs the real handlers; one row closes the dialog
 //         return d.result();            // or return nothing: the dialog's result() is taken
 //     });
-//     station.B_ProdutoClick();
-//     EXPECT_EQ(seam.beeps(), 1);
+//     screen.handlerUnderTest();       // shows the message, then the lookup
+//     EXPECT_EQ(seam.beeps(), 1);      // and sounded the error once, without a sound file
 //
 // Messages: `expectMessage` matches a system message box (`seam::message`) and every module
 // dialog that declares itself a message (`seam::messageTextProperty`, e.g. `TF_MensagemPadrao`,

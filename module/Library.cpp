@@ -1,5 +1,9 @@
 #include "Library.h"
 
+#include "C_PesquisaGlobal.h"
+#include "C_PesquisaGlobal2.h"
+#include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_ImpressaoEtiquetasLogin.h"
@@ -13,6 +17,10 @@
 
 namespace norix::module {
 
+forms::TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+forms::TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+forms::TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+forms::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 TF_Erro* F_Erro = nullptr;
 TDataModule_Library* DataModule_Library = nullptr;
 login::TF_ImpressaoEtiquetasLogin* F_ImpressaoEtiquetasLogin = nullptr;
@@ -32,6 +40,10 @@ void libera(T*& global) {
 void CarregaModulo() {
     if (DataModule_Library || !QApplication::instance())
         return;
+    F_PesquisaGlobal = new forms::TF_PesquisaGlobal;
+    F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
+    F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;
+    F_PesquisaGlobal5Report = new forms::TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library;
     // Dates are shown day first everywhere in the station.
@@ -71,6 +83,10 @@ void Ex_F_ImpressaoEtiquetasLogin(bool modal) {
 
 void LibExit() {
     errors::setHandler({});
+    libera(F_PesquisaGlobal);
+    libera(F_PesquisaGlobal2);
+    libera(F_PesquisaGlobal5);
+    libera(F_PesquisaGlobal5Report);
     libera(F_Erro);
     libera(DataModule_Library);
     libera(F_ImpressaoEtiquetasLogin);

@@ -6,12 +6,23 @@ namespace norix::login {
 class TF_ImpressaoEtiquetasLogin;
 }
 
+namespace norix::forms {
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
+}  // namespace norix::forms
+
 namespace norix::module {
 
 class TF_Erro;
 class TDataModule_Library;
 
 // The objects that live while the module is loaded, in their order of creation.
+extern forms::TF_PesquisaGlobal* F_PesquisaGlobal;
+extern forms::TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern forms::TF_PesquisaGlobal5* F_PesquisaGlobal5;
+extern forms::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
 extern TF_Erro* F_Erro;
 extern TDataModule_Library* DataModule_Library;
 // The station login, alive while the station runs (the station reads its line, rights, devices).

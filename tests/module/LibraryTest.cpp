@@ -90,7 +90,10 @@ TEST_P(LibraryTest, NonModalOpeningSkipsTheClockCheck) {
 
 TEST_P(LibraryTest, LibExitTwiceFreesOnce) {
     module::DBSync(&db());
+    EXPECT_NE(module::F_PesquisaGlobal5Report, nullptr);
     module::LibExit();
+    EXPECT_EQ(module::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(module::F_PesquisaGlobal5Report, nullptr);
     EXPECT_EQ(module::F_Erro, nullptr);
     EXPECT_EQ(module::DataModule_Library, nullptr);
     EXPECT_EQ(db::aliases::find(QStringLiteral("Data_Base")), nullptr);

@@ -126,6 +126,10 @@ int installedSchemaVersion(db::Database& database) {
 }
 
 void applySchema(db::Database& database) {
+    applySchema(database, latestSchemaVersion());
+}
+
+void applySchema(db::Database& database, int targetVersion) {
     int installed = installedSchemaVersion(database);
     if (installed == 0) {
         db::WriteTransaction transaction(database);
@@ -144,6 +148,8 @@ void applySchema(db::Database& database) {
     for (const SchemaScript& script : schemaScripts()) {
         if (script.version <= installed)
             continue;
+        if (script.version > targetVersion)
+            break;
         db::WriteTransaction transaction(database);
         for (const QString& statement : scriptStatements(script.text, database.backend()))
             database.executeScript(statement);

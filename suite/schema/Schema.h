@@ -25,7 +25,9 @@ const QList<SchemaScript>& schemaScripts();
 int latestSchemaVersion();
 int installedSchemaVersion(db::Database& database);  // 0 on an empty database
 void applySchema(db::Database& database);            // up to the latest version
-QString schemaFingerprint();                         // changes whenever any script changes
+// Up to `targetVersion` only (an older plant's state, for upgrade checks).
+void applySchema(db::Database& database, int targetVersion);
+QString schemaFingerprint();  // changes whenever any script changes
 
 // The statements of one script for one backend, in order (exposed for tests).
 QStringList scriptStatements(const QString& text, db::Backend backend);

@@ -140,6 +140,31 @@ TEST_P(RotinasBancoTest, SwitchedOffSectionLosesItsParameters) {
     EXPECT_EQ(q.params().size(), 2);
 }
 
+TEST_P(RotinasBancoTest, CompanyConfigAndLayoutUse) {
+    db().execute(QStringLiteral(
+        "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Frigorífico Sul')"));
+    EXPECT_EQ(NomeEmpresa(3), QStringLiteral("FRIGORÍFICO SUL"));
+    EXPECT_THROW(NomeEmpresa(4), db::DatabaseError);  // no row: the field cannot be read
+
+    EXPECT_TRUE(LeConfig(QStringLiteral("arquivo_balanca")).isNull());  // no row yet
+    db().execute(QStringLiteral(
+        "INSERT INTO NORIX.CONFIG_NORIX (ID_CONFIG_NORIX, ARQUIVO_BALANCA, UTILIZA_RENDIMENTO) "
+        "VALUES (1, '/tmp/peso.txt', 1)"));
+    EXPECT_EQ(LeConfig(QStringLiteral("arquivo_balanca")).toString(), QStringLiteral("/tmp/peso.txt"));
+    EXPECT_EQ(LeConfig(QStringLiteral("UTILIZA_RENDIMENTO")).toInt(), 1);
+    EXPECT_TRUE(LeConfig(QStringLiteral("permite_data_abate_impres_etq")).isNull());
+
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (7, 'Caixa')"));
+    AtualizaDataUtilizacaoLayout(QStringLiteral("data_base"), 7);
+    const QDateTime usado =
+        db().scalar(
+                QStringLiteral("SELECT DATA_UTILIZACAO FROM NORIX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 7"))
+            .toDateTime();
+    EXPECT_LT(std::abs(usado.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_EQ(EmpresaAtual().isNull(), true);  // the session has no company until one is set
+}
+
 NORIX_INSTANTIATE_BACKENDS(RotinasBancoTest);
 
 TEST(RotinasTexto, SubstituteHexAndValueAfterEquals) {

@@ -1,0 +1,559 @@
+#include "DemoPlant.h"
+
+#include "BulkInsert.h"
+#include "routines/SuiteRoutines.h"
+#include "schema/Schema.h"
+#include "users/Users.h"
+
+#include <QSysInfo>
+
+namespace norix::suite {
+
+namespace {
+
+using Row = QVariantMap;
+
+// Demo rows are constants of this file: table and column names never come from outside.
+void insert(db::Database& database, const QString& table, const Row& row) {
+    QStringList columns = row.keys();
+    QStringList params;
+    for (const QString& column : columns)
+        params.append(u':' + column);
+    database.execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u',')),
+        row);
+}
+
+// Line types: the letter of LINHA_PRODUCAO.TIPO_PROCESSO and the origin code of its orders.
+struct LineType {
+    QChar tipo;
+    QChar origem;
+    const char* nome;
+};
+constexpr LineType kTypes[] = {{u'D', u'P', "DESOSSA"},
+                               {u'E', u'E', "EMBUTIDOS"},
+                               {u'M', u'M', "MIÚDOS"},
+                               {u'I', u'I', "INDUSTRIALIZADOS"},
+                               {u'T', u'T', "TENDAL"}};
+
+struct Line {
+    int id;
+    int empresa;
+    QChar tipo;
+    const char* descricao;
+    bool etapas;
+};
+constexpr Line kLines[] = {
+    {1, 1, u'D', "DESOSSA SUÍNOS", false}, {2, 1, u'E', "EMBUTIDOS", false},
+    {3, 1, u'M', "MIÚDOS", false},         {4, 1, u'I', "INDUSTRIALIZADOS", true},
+    {5, 1, u'T', "TENDAL", false},         {6, 2, u'D', "DESOSSA FILIAL SUL", false},
+};
+
+struct Product {
+    int seq;
+    int codigo;
+    QChar tipo;  // the line type that makes it
+    const char* descricao;
+    double pesoLiquido;
+    double pesoBruto;
+    int diasValidade;
+    int processo;  // on the line with process steps: the step that makes it
+};
+constexpr Product kProducts[] = {
+    {1, 10101, u'D', "PERNIL SUÍNO SEM OSSO RESFRIADO CX 20KG", 20.0, 20.8, 20, 0},
+    {2, 10102, u'D', "LOMBO SUÍNO RESFRIADO CX 18KG", 18.0, 18.7, 20, 0},
+    {3, 10103, u'D', "PALETA SUÍNA SEM OSSO CONGELADA CX 20KG", 20.0, 20.8, 365, 0},
+    {4, 20101, u'E', "LINGUIÇA TOSCANA CX 10KG", 10.0, 10.5, 60, 0},
+    {5, 20102, u'E', "SALSICHA HOT DOG CX 12KG", 12.0, 12.6, 60, 0},
+    {6, 30101, u'M', "FÍGADO SUÍNO CONGELADO CX 15KG", 15.0, 15.6, 365, 0},
+    {7, 30102, u'M', "CORAÇÃO SUÍNO CONGELADO CX 10KG", 10.0, 10.5, 365, 0},
+    {8, 40101, u'I', "PRESUNTO COZIDO CX 8KG", 8.0, 8.4, 90, 3},
+    {9, 40102, u'I', "BACON FATIADO CX 6KG", 6.0, 6.3, 90, 2},
+    {10, 50101, u'T', "MEIA CARCAÇA SUÍNA RESFRIADA", 45.0, 45.0, 7, 0},
+};
+
+struct User {
+    const char* nome;
+    const char* descricao;
+    const char* tipos;  // line types the user may label
+    QList<int> empresas;
+    const char* estorno;  // reversal right, empty = none
+    bool supervisor;
+};
+
+const QList<User>& users() {
+    static const QList<User> list{
+        {"OPERADOR1", "OPERADOR DE BALANÇA 1", "DEMIT", {1}, "U", false},
+        {"OPERADOR2", "OPERADOR DE BALANÇA 2", "DMT", {1}, "", false},
+        {"SUPERVISOR", "SUPERVISOR DE PRODUÇÃO", "DEMIT", {1, 2}, "T", true},
+    };
+    return list;
+}
+
+QChar origemOf(QChar tipo) {
+    for (const LineType& type : kTypes)
+        if (type.tipo == tipo)
+            return type.origem;
+    return tipo;
+}
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString ean13(const QString& prefix, int codigo) {
+    const QString first12 = prefix + QStringLiteral("%1").arg(codigo % 100000, 5, 10, QLatin1Char('0'));
+    return first12 + QString::number(ean13CheckDigit(first12));
+}
+
+void checkPassword(const QString& password) {
+    if (password.isEmpty())
+        throw db::UserError(QStringLiteral("A password for the demo users is required."));
+    // The station's password box turns every letter into lower case before the check.
+    if (password != password.toLower())
+        throw db::UserError(QStringLiteral(
+            "The demo password must not contain upper-case letters: the station's password box "
+            "turns typed letters into lower case."));
+}
+
+const char* kCaixaTemplate =
+    "^XA^CI28\n"
+    "^FO40,30^A0N,36,36^FD<<DESCRICAO>>^FS\n"
+    "^FO40,80^A0N,30,30^FDProduto: <<CODIGO_PRODUTO>>^FS\n"
+    "^FO40,120^A0N,30,30^FDPeso liquido: <<PESO>> kg^FS\n"
+    "^FO40,170^BY2^BCN,90,Y,N,N^FD<<NUMERO_CAIXA>>^FS\n"
+    "^XZ\n";
+const char* kCaixaSql =
+    "SELECT P.CODIGO_PRODUTO, P.DESCRICAO, CAST(:NUMERO_CAIXA AS VARCHAR(30)) NUMERO_CAIXA,\n"
+    "       CAST(:PESO AS NUMERIC(15,3)) PESO\n"
+    "  FROM NORIX_VEN.PRODUTO P\n"
+    " WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO";
+const char* kPalletTemplate =
+    "^XA^CI28\n"
+    "^FO40,30^A0N,40,40^FDPALLET <<ID_PALLET>>^FS\n"
+    "^FO40,90^BY3^BCN,100,Y,N,N^FD<<ID_PALLET>>^FS\n"
+    "^XZ\n";
+const char* kPalletSql = "SELECT CAST(:ID_PALLET AS INTEGER) ID_PALLET FROM DUAL";
+
+void createCompanies(db::Database& database) {
+    insert(database, QStringLiteral("NORIX_FIS.EMPRESA"),
+           {{"CODIGO_EMPRESA", 1}, {"RAZAO_SOCIAL", text("Frigorífico Demonstração Ltda")}, {"SIF", "1234"}});
+    insert(database, QStringLiteral("NORIX_FIS.EMPRESA"),
+           {{"CODIGO_EMPRESA", 2},
+            {"RAZAO_SOCIAL", text("Frigorífico Demonstração Filial Sul")},
+            {"SIF", "4321"}});
+    insert(database, QStringLiteral("NORIX.CONFIG_NORIX"),
+           {{"ID_CONFIG_NORIX", 1},
+            {"UTILIZA_RENDIMENTO", 0},
+            {"PERMITE_DATA_ABATE_IMPRES_ETQ", 0},
+            {"UTILIZA_WF_PRODUCAO", 0}});
+}
+
+void createLayouts(db::Database& database) {
+    const struct {
+        int id;
+        const char* descricao;
+        const char* sql;
+        const char* zpl;
+    } layouts[] = {{1, "ETIQUETA CAIXA PRODUÇÃO", kCaixaSql, kCaixaTemplate},
+                   {2, "ETIQUETA PALLET HOMOGÊNEO", kPalletSql, kPalletTemplate}};
+    for (const auto& layout : layouts)
+        insert(database, QStringLiteral("NORIX_VEN.LAYOUT_EXP"),
+               {{"ID_LAYOUT_EXP", layout.id},
+                {"DESCRICAO", text(layout.descricao)},
+                {"TIPO", "ZPL"},
+                {"ID_IDIOMA", 1},
+                {"SQL", text(layout.sql)},
+                {"ATIVO", 1},
+                {"NOVO_LAYOUT", 1},
+                {"LAYOUT_ETIQUETA", text(layout.zpl)}});
+}
+
+void createParameters(db::Database& database) {
+    for (int empresa : {1, 2}) {
+        insert(database, QStringLiteral("NORIX_PCP.PARAMETROS"),
+               {{"ID_PARAMETROS", empresa},
+                {"CODIGO_EMPRESA", empresa},
+                {"PRODUCAO_POR_LOCAL", empresa == 2 ? 1 : 0},
+                {"PRODUCAO", 101},
+                {"REPROCESSAMENTO", 102},
+                {"RECLASSIFICACAO", 103},
+                {"HORA_INICIO_DIA", QDateTime(QDate(2000, 1, 1), QTime(5, 0))},
+                {"INFORMAR_LAYOUT_REPROCESSO", 0},
+                {"IMPRESSAO_AUTOMATICA_PRODUCAO", 0},
+                {"IMPRESSAO_AUTOMATICA_MIUDOS", 0},
+                {"IMPRESSAO_AUTOMATICA_TENDAL", 0},
+                {"UTILIZA_ESTOCAGEM_PRODUCAO", 0},
+                {"UTILIZA_ESTOCAGEM_MIUDOS", 0},
+                {"TARA_CARRETILHA", 0.8},
+                {"TARA_GANCHEIRA", 0.35},
+                {"DESMONTAR_PALLET_LER_ETQ_EXP", 0},
+                {"UTILIZA_CONTROLE_PARADAS", 0},
+                {"LIMITE_TEMPO_ESTORNO_ETIQUETA", 60},
+                {"UTILIZA_COLETA_AMOSTRA_LOTE", 0},
+                {"QUANTIDADE_SEGUNDA_VIA", 2},
+                {"CONFIRMAR_PRODUTO_SAIDA_PROD", 0},
+                {"UTILIZA_CONTROLE_PRODUCAO", 0},
+                {"DIAS_LIMITE_PRODUCAO", 3},
+                {"LAYOUT_PALLET_HOMOGENEO", 2},
+                {"QUANTIDADE_MAX_ETIQ_MULTIPLA", 50},
+                {"TEMPO_OCIOSO_CTRL_PARADAS", 10}});
+    }
+    // The branch registers production by production place.
+    insert(database, QStringLiteral("NORIX_PCP.LOCAL_PRODUCAO"),
+           {{"ID_LOCAL_PRODUCAO", 1}, {"DESCRICAO", "SALA DE CORTES"}});
+    insert(database, QStringLiteral("NORIX_PCP.LOCAL_PRODUCAO"),
+           {{"ID_LOCAL_PRODUCAO", 2}, {"DESCRICAO", text("EXPEDIÇÃO")}});
+}
+
+void createLines(db::Database& database) {
+    for (const Line& line : kLines) {
+        insert(database, QStringLiteral("NORIX_PCP.LINHA_PRODUCAO"),
+               {{"ID_LINHA_PRODUCAO", line.id},
+                {"CODIGO_EMPRESA", line.empresa},
+                {"DESCRICAO", text(line.descricao)},
+                {"ATIVA", 1},
+                {"TIPO_PROCESSO", QString(line.tipo)},
+                {"CODIGO_ALMOXARIFADO_PRODUCAO", 10},
+                {"CODIGO_FABRICA", QStringLiteral("%1").arg(line.empresa, 3, 10, QLatin1Char('0'))},
+                {"DESATIVAR_CONTROLE_PC_PRODUZ", 1},
+                {"PERMITE_SELECIONAR_OP", 1},
+                {"LOTE_ABATE_ETIQUETA_OP_DESTINO", 0},
+                {"INFORMAR_QTDE_PECAS", 1},
+                {"POSSUI_ETAPAS_PRODUCAO", line.etapas ? 1 : 0},
+                {"LOCALIZA_OP_SAID_PROD_CODBARRA", 0},
+                {"PERMITE_ALT_DT_IMPRES_SD_PRD", 1},
+                {"UTILIZA_ESTEIRA_AUTOMATIZADA", 0},
+                {"OBRIGA_ORDEM_RECEBIMENTO_OP", 0},
+                {"UTILIZA_PRE_ETQ_QUANTIDADE", 0},
+                {"PRE_ETIQUETA_SAIDA_PRODUCAO", 0},
+                {"PRE_ETIQUETA_IDALFANUMERICO", 0},
+                {"PRE_ETIQUETA_ID_TABELA_PCP", 0}});
+    }
+    // Processed goods are cooked (automatic output weighing), then sliced or packed (manual).
+    const struct {
+        int id;
+        const char* descricao;
+        const char* entrada;
+        const char* saida;
+    } processes[] = {{1, "COZIMENTO", "M", "A"}, {2, "FATIAMENTO", "A", "M"}, {3, "EMBALAGEM", "M", "M"}};
+    int sequencia = 0;
+    for (const auto& process : processes) {
+        insert(database, QStringLiteral("NORIX_PCP.PROCESSO"),
+               {{"ID_PROCESSO", process.id}, {"DESCRICAO_PROCESSO", text(process.descricao)}});
+        ++sequencia;
+        insert(database, QStringLiteral("NORIX_PCP.LINHA_PRODUCAO_PROCESSO"),
+               {{"ID_LINHA_PRODUCAO_PROCESSO", process.id},
+                {"ID_LINHA_PRODUCAO", 4},
+                {"ID_PROCESSO", process.id},
+                {"SEQUENCIA", sequencia},
+                {"PESAGEM_ENTRADA", process.entrada},
+                {"PESAGEM_SAIDA", process.saida},
+                {"AGRUPAR", "N"},
+                {"IMPRIMIR_ETIQUETA", *process.saida == 'M' ? 1 : 0},
+                {"CODIGO_ALMOXARIFADO", 20}});
+    }
+}
+
+QStringList createUsers(db::Database& database, const DemoOptions& options) {
+    QStringList names;
+    for (const User& user : users()) {
+        const QString name = (options.userPrefix + text(user.nome)).toUpper();
+        createUser(database, name, options.password);
+        names.append(name);
+        const QString tipos = text(user.tipos);
+        const int flag = user.supervisor ? 1 : 0;
+        insert(database, QStringLiteral("NORIX_RH.FUNCIONARIO"),
+               {{"USERNAME", name},
+                {"NOME", text(user.descricao)},
+                {"IMPRIMIR_ETIQUETA_DESOSSA", tipos.contains(u'D') ? 1 : 0},
+                {"IMPRIMIR_ETIQUETA_MIUDOS", tipos.contains(u'M') ? 1 : 0},
+                {"IMPRIMIR_ETIQUETA_TENDAL", tipos.contains(u'T') ? 1 : 0},
+                {"IMPRIMIR_ETIQUETA_EMBUTIDOS", tipos.contains(u'E') ? 1 : 0},
+                {"IMPRIMIR_ETIQ_INDUSTRIALIZADO", tipos.contains(u'I') ? 1 : 0},
+                {"UTILIZA_PESO_PADRAO", flag},
+                {"PERMITE_ALTERAR_LOTE_IMP_EQTA", flag},
+                {"SOLICITA_SENHA_ALTERA_LOTE", 0},
+                {"PERMITE_IMPRESSAO_2_VIA", flag},
+                {"PERMITE_REIMPRESSAO_ETIQUETAS", flag},
+                {"PERMITE_ALTERAR_DATA_IMPRESSA", flag}});
+        for (int empresa : user.empresas) {
+            insert(database, QStringLiteral("NORIX.USUARIO_EMPRESA"),
+                   {{"USUARIO", name}, {"CODIGO_EMPRESA", empresa}});
+            if (*user.estorno)
+                insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_USUARIO_ESTORNO"),
+                       {{"CODIGO_EMPRESA", empresa},
+                        {"USUARIO", name},
+                        {"TIPO_PERMISSAO_ESTORNO", text(user.estorno)},
+                        {"FORMA_LEITURA", "A"}});  // reader or typed
+            for (const Line& line : kLines)
+                if (line.empresa == empresa && tipos.contains(line.tipo))
+                    insert(database, QStringLiteral("NORIX_PCP.USUARIO_LINHA_PRODUCAO"),
+                           {{"USUARIO", name}, {"ID_LINHA_PRODUCAO", line.id}});
+            if (empresa == 2)
+                for (int local : {1, 2})
+                    insert(database, QStringLiteral("NORIX_PCP.LOCAL_PRODUCAO_USUARIO"),
+                           {{"ID_PARAMETROS", 2}, {"ID_LOCAL_PRODUCAO", local}, {"USUARIO", name}});
+        }
+    }
+    return names;
+}
+
+// Generic frames (see the header) at 9600 8N1.
+Row frameSettings() {
+    return {{"BITS_SEGUNDOS", 9600},
+            {"BITS_DADOS", 8},
+            {"BITS_PARADA", 1},
+            {"PARIDADE", "NENHUM"},
+            {"CONTROLE_FLUXO", "NENHUM"},
+            {"INICIO_STRING", 2},
+            {"FIM_STRING", 13},
+            {"POSICOES_PESO", 1},
+            {"TAMANHO_STRING", 7},
+            {"NUMERO_DECIMAIS", 3},
+            {"POSICOES_ESTAB", 8},
+            {"CARACTER_ESTAB", "E"},
+            {"CARACTER_ZERADA", "O"},
+            {"UTILIZA_ESTABILIZACAO_BALANCA", 1},
+            {"QUANTIDADE_VERIFICACAO_PESO", 3},
+            {"SLEEP", 50},
+            {"ARMAZENA_BUFFER", 0}};
+}
+
+void createTerminal(db::Database& database, const QString& terminal) {
+    insert(database, QStringLiteral("NORIX_PCP.BALANCA"),
+           {{"ID_BALANCA", 1}, {"NOME_MODELO_BALANCA", text("GENÉRICA")}, {"ROTINA", "G"}});
+    for (int empresa : {1, 2}) {
+        Row station = frameSettings();
+        station.insert({{"ID_PARAMETRO_BALANCA", empresa},
+                        {"ESTACAO", terminal},
+                        {"CODIGO_EMPRESA", empresa},
+                        {"PORTA", "COM1"},
+                        {"PORTA_IMPRESSORA_1", "GENERIC"},
+                        {"RESOLUCAO_IMPRESSORA_ZEBRA", "1"},
+                        {"NOME_ALIAS", text("BALANÇA DEMONSTRAÇÃO")},
+                        {"UTILIZA_ESTABILIZACAO_BALANCAO", 0},
+                        {"TERMINAL_SEM_PORTA_SERIAL", 0},
+                        {"TROCAR_PROD_BALANCA_ZERADA", 0},
+                        {"USA_SPOOL_IMPRESSAO_ETIQUETA", 0},
+                        {"UTILIZA_RFID", 0},
+                        {"TERMINAL_DIF", 0},
+                        {"TIPO_LEITOR", "T"}});  // keyboard-wedge reader
+        insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_BALANCA"), station);
+        Row item = frameSettings();
+        item.insert({{"ID_PARAMETRO_BALANCA_ITEM", empresa},
+                     {"ID_PARAMETRO_BALANCA", empresa},
+                     {"ID_BALANCA", 1},
+                     {"DESCRICAO_BALANCA", text("BALANÇA 1")},
+                     {"PADRAO", 1},
+                     {"COMUNICACAO", "S"},
+                     {"PORTA", "COM1"},
+                     {"PROTOCOLO_CAPTURA_PESO", 0},
+                     {"DETECTAR_PORTA_SERIAL", 0},
+                     {"TAMANHO_BUFFER", 0}});
+        insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_BALANCA_ITEM"), item);
+    }
+}
+
+void createProducts(db::Database& database) {
+    for (const Product& product : kProducts) {
+        const bool carcaca = product.tipo == u'T';
+        insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),
+               {{"CODIGO_MATERIAL", product.seq},
+                {"DESCRICAO", text(product.descricao)},
+                {"ID_LAYOUT_EXP", 1},
+                {"CODIGO_ALMOXARIFADO", 10}});
+        insert(database, QStringLiteral("NORIX_VEN.PRODUTO"),
+               {{"SEQUENCIAL_PRODUTO", product.seq},
+                {"CODIGO_PRODUTO", product.codigo},
+                {"DESCRICAO", text(product.descricao)},
+                {"CODIGO_MATERIAL", product.seq},
+                {"ID_EMBALAGEM", carcaca ? QVariant() : QVariant(1)},
+                {"UTILIZA_PRE_PESAGEM", 0},
+                {"PESO_LIQUIDO", product.pesoLiquido},
+                {"PESO_BRUTO", product.pesoBruto},
+                {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
+                {"DIAS_VALIDADE", product.diasValidade},
+                {"IMPRIMIR_ETIQUETA_PRODUCAO", 1},
+                {"TIPO_UNIDADE_MEDIDA", "P"},
+                {"PERMITE_PESO_PADRAO", 0},
+                {"TIPO_CLASSIFICACAO", carcaca ? QVariant("CCO") : QVariant()},
+                {"UTILIZA_GANCHEIRA", carcaca ? 1 : 0},
+                {"QTD_MINIMA_PECAS", 1},
+                {"QTD_MAXIMA_PECAS", carcaca ? 1 : 60},
+                {"RETORNO_MP_ETIQUETA_POR_PECA", 0},
+                {"LOTE_ABATE_ETIQUETA", 0},
+                {"ORIGEM", QString(origemOf(product.tipo))}});
+        // Each company has its own GS1 company prefix.
+        for (const auto& [empresa, prefixo] : {std::pair{1, "7898765"}, std::pair{2, "7898766"}})
+            insert(database, QStringLiteral("NORIX_VEN.PRODUTO_EAN"),
+                   {{"SEQUENCIAL_PRODUTO", product.seq},
+                    {"CODIGO_EMPRESA", empresa},
+                    {"CODIGO_EAN", ean13(QString::fromLatin1(prefixo), product.codigo)},
+                    {"PADRAO", "13"}});
+    }
+}
+
+// Today's orders, one per line, already started (an open history row 'A').
+void createOrders(db::Database& database) {
+    const QDateTime now = database.serverTime();
+    const QDateTime today(now.date(), QTime(0, 0));
+    int item = 0;
+    for (const Line& line : kLines) {
+        const int order = 1000 + line.id;
+        insert(database, QStringLiteral("NORIX_PCP.TABELA_PCP"),
+               {{"ID_TABELA_PCP", order},
+                {"ID_LINHA_PRODUCAO", line.id},
+                {"DESCRICAO", text(line.descricao) + u' ' + today.toString(QStringLiteral("dd/MM/yyyy"))},
+                {"ORIGEM", QString(origemOf(line.tipo))},
+                {"SITUACAO", "A"},
+                {"OPERACAO", "P"},
+                {"PRIORIDADE", 1},
+                {"DATA_PROGRAMACAO", today}});
+        insert(database, QStringLiteral("NORIX_PCP.HISTORICO_HORAS_TABELA_PCP"),
+               {{"ID_HISTORICO_HORAS_TABELA_PCP", order},
+                {"ID_TABELA_PCP", order},
+                {"SITUACAO", "A"},
+                {"DATA_INICIO", now}});
+        insert(database, QStringLiteral("NORIX_PCP.ORDEM_PRODUCAO"),
+               {{"ID_ORDEM_PRODUCAO", order}, {"ID_TABELA_PCP", order}, {"ID_RECEPCAO_ITEM_RASTREADO", 0}});
+        int prioridade = 0;
+        for (const Product& product : kProducts) {
+            if (product.tipo != line.tipo)
+                continue;
+            insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
+                   {{"ID_ITEM_TABELA_PCP", ++item},
+                    {"ID_TABELA_PCP", order},
+                    {"SEQUENCIAL_PRODUTO", product.seq},
+                    {"SITUACAO", "A"},
+                    {"PRIORIDADE_PRODUCAO", ++prioridade},
+                    {"ID_PROCESSO", line.etapas ? QVariant(product.processo) : QVariant()},
+                    {"QUANTIDADE_PRODUZIR", 2000},
+                    {"QUANTIDADE_PRODUZIDA", 0},
+                    {"TOLERANCIA", 5},
+                    {"IMPRIME_ETIQUETA_PALLET", 0},
+                    {"ENDERECAR_AUTOMATICAMENTE", 0},
+                    {"PALLET_DISTINTO", 0},
+                    {"ID_LAYOUT_EXP", 1},
+                    {"ID_IDIOMA", 1}});
+        }
+    }
+}
+
+bool tableExists(db::Database& database, const QString& schema, const QString& table) {
+    if (database.isSqlite())
+        return database
+                   .scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :n"),
+                           {{QStringLiteral("n"), schema.toUpper() + u'_' + table.toUpper()}})
+                   .toInt() > 0;
+    return database
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                      "WHERE table_schema = :s AND table_name = :n"),
+                       {{QStringLiteral("s"), schema.toLower()}, {QStringLiteral("n"), table.toLower()}})
+               .toInt() > 0;
+}
+
+// Boxes of the day's orders, as the station registers them, spread over the products of each
+// order. The ids continue after the rows already there; the sequences move past them.
+qint64 addProductionRows(db::Database& database, qint64 count, const QString& terminal) {
+    const qint64 firstId =
+        database
+            .scalar(QStringLiteral("SELECT COALESCE(MAX(ID_LOTE_ENTRADA), 0) FROM NORIX_PCP.LOTE_ENTRADA"))
+            .toLongLong() +
+        1;
+    const QDateTime now = database.serverTime();
+    const QDateTime today(now.date(), QTime(0, 0));
+    std::vector<std::pair<int, const Product*>> items;  // (item id, product), as createOrders numbers them
+    int item = 0;
+    for (const Line& line : kLines) {
+        for (const Product& product : kProducts)
+            if (product.tipo == line.tipo)
+                items.emplace_back(++item, &product);
+    }
+    BulkInsert rows(
+        database, QStringLiteral("NORIX_PCP.LOTE_ENTRADA"),
+        {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("NUMERO_CAIXA"), QStringLiteral("DATA_PRODUCAO"),
+         QStringLiteral("DATA_ETIQUETA"), QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"),
+         QStringLiteral("QUANTIDADE"), QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"),
+         QStringLiteral("CANCELADO"), QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL")});
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 id = firstId + i;
+        const auto& [itemId, product] = items[size_t(i % qint64(items.size()))];
+        const double peso = product->pesoLiquido + double(id % 7) * 0.013;
+        rows.add({id, QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')), today,
+                  now.addSecs(-(count - i) % 36000), product->seq, peso, 1, 1, 0, 0, itemId, terminal});
+    }
+    rows.finish();
+    const qint64 lastId = firstId + count - 1;
+    for (const char* sequence : {"NORIX_PCP.SQ_LOTE_ENTRADA", "NORIX_PCP.SQ_NUMERO_CAIXA"}) {
+        const QString name = QString::fromLatin1(sequence);
+        if (database.isSqlite())
+            database.execute(
+                QStringLiteral("UPDATE NORIX_SEQUENCIA SET VALOR = :v WHERE NOME = :n AND VALOR < :v"),
+                {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name}});
+        else
+            database.scalar(QStringLiteral("SELECT setval(:n, GREATEST(:v, nextval(:n)))"),
+                            {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name.toLower()}});
+    }
+    return rows.rowsWritten();
+}
+
+}  // namespace
+
+int ean13CheckDigit(const QString& first12) {
+    if (first12.size() != 12)
+        return -1;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (!first12[i].isDigit() || first12[i].unicode() > '9')
+            return -1;
+        sum += first12[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    }
+    return (10 - sum % 10) % 10;
+}
+
+QString defaultTerminalName() {
+    return QSysInfo::machineHostName().trimmed().toUpper();
+}
+
+DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
+    checkPassword(options.password);
+    DemoResult result;
+    result.terminal =
+        (options.terminal.trimmed().isEmpty() ? defaultTerminalName() : options.terminal).trimmed().toUpper();
+    if (result.terminal.isEmpty())
+        throw db::UserError(QStringLiteral("No terminal name: give one with --terminal."));
+    for (const User& user : users())
+        result.users.append((options.userPrefix + text(user.nome)).toUpper());
+
+    installSessionSupport();
+    applySchema(database);
+    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt() > 0) {
+        result.notes.append(QStringLiteral("The database already holds a plant: nothing was changed."));
+        return result;
+    }
+
+    db::WriteTransaction transaction(database);
+    createCompanies(database);
+    createLayouts(database);
+    createParameters(database);
+    createLines(database);
+    createUsers(database, options);
+    createTerminal(database, result.terminal);
+    createProducts(database);
+    createOrders(database);
+    if (options.productionRows > 0) {
+        if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
+            result.productionRows = addProductionRows(database, options.productionRows, result.terminal);
+        else
+            result.notes.append(
+                QStringLiteral("NORIX_PCP.LOTE_ENTRADA does not exist yet: no production rows "
+                               "were created."));
+    }
+    transaction.commit();
+    result.created = true;
+    return result;
+}
+
+}  // namespace norix::suite

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "DemoPlant.h"
+#include "TestDatabase.h"
+#include "database/Query.h"
+#include "users/Users.h"
+
+#include <QRandomGenerator>
+
+using namespace norix;
+using db::Query;
+
+namespace {
+
+class DemoPlantTest : public test::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        // Roles are server-wide on PostgreSQL: every test has users of its own.
+        options_.userPrefix =
+            QStringLiteral("D") + QString::number(QRandomGenerator::global()->generate(), 36) + u'_';
+        options_.password = QStringLiteral("lombo-2026");
+        options_.terminal = QStringLiteral("balanca01");
+    }
+
+    int count(const QString& table) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+
+    // A session of a demo user, as the host opens it after the login.
+    std::unique_ptr<db::Database> connectAs(const QString& user) {
+        db::ConnectionSettings as = settings();
+        as.user = isSqlite() ? user : user.toLower();
+        as.password = options_.password;
+        return db::Database::connect(as);
+    }
+
+    suite::DemoOptions options_;
+};
+
+TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
+    const suite::DemoResult result = suite::createDemoPlant(db(), options_);
+    ASSERT_TRUE(result.created);
+    EXPECT_EQ(result.terminal, QStringLiteral("BALANCA01"));
+    EXPECT_EQ(count(QStringLiteral("NORIX_FIS.EMPRESA")), 2);
+    EXPECT_EQ(count(QStringLiteral("NORIX_PCP.PARAMETROS")), 2);
+    EXPECT_EQ(count(QStringLiteral("NORIX.CONFIG_NORIX")), 1);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TIPO_PROCESSO) FROM NORIX_PCP.LINHA_PRODUCAO"))
+            .toInt(),
+        5);
+    // The line with process steps offers at least one manual-output process.
+    EXPECT_GE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LINHA_PRODUCAO L "
+                                         "JOIN NORIX_PCP.LINHA_PRODUCAO_PROCESSO LP "
+                                         "ON LP.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO "
+                                         "WHERE L.POSSUI_ETAPAS_PRODUCAO = 1 AND LP.PESAGEM_SAIDA = 'M'"))
+                  .toInt(),
+              1);
+
+    // Every line has an active order for the login, with items of its own type.
+    Query ativa;
+    ativa.setSql(QStringLiteral(
+        "SELECT DISTINCT H.ID_TABELA_PCP FROM NORIX_PCP.HISTORICO_HORAS_TABELA_PCP H, NORIX_PCP.TABELA_PCP T "
+        "WHERE T.ID_TABELA_PCP = H.ID_TABELA_PCP AND H.SITUACAO IN ('A','S') "
+        "AND T.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO AND T.DATA_ENCERRAMENTO IS NULL AND H.DATA_FIM IS "
+        "NULL"));
+    Query linhas;
+    linhas.setSql(QStringLiteral("SELECT ID_LINHA_PRODUCAO FROM NORIX_PCP.LINHA_PRODUCAO"));
+    linhas.open();
+    for (; !linhas.eof(); linhas.next()) {
+        const qint64 line = linhas.asInteger(QStringLiteral("ID_LINHA_PRODUCAO"));
+        ativa.close();
+        ativa.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+        ativa.open();
+        ASSERT_EQ(ativa.recordCount(), 1) << "line " << line;
+        EXPECT_GE(db().scalar(QStringLiteral(
+                                  "SELECT COUNT(*) FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_TABELA_PCP = :t "
+                                  "AND SITUACAO = 'A'"),
+                              {{QStringLiteral("t"), ativa.fieldByName(QStringLiteral("ID_TABELA_PCP"))}})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral(
+                              "SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE DATA_PROGRAMACAO = :hoje"),
+                          {{QStringLiteral("hoje"), QDateTime(db().serverTime().date(), QTime(0, 0))}})
+                  .toInt(),
+              6);
+
+    // The terminal's default scale: serial COM1, generic frames, printer GENERIC.
+    Query device;
+    device.setSql(QStringLiteral(
+        "SELECT COALESCE(PBI.PORTA, P.PORTA) PORTA, COALESCE(B.ROTINA, 'G') ROTINA, PBI.COMUNICACAO, "
+        "P.PORTA_IMPRESSORA_1 FROM NORIX_PCP.PARAMETRO_BALANCA P "
+        "LEFT JOIN NORIX_PCP.PARAMETRO_BALANCA_ITEM PBI ON PBI.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA "
+        "LEFT JOIN NORIX_PCP.BALANCA B ON B.ID_BALANCA = PBI.ID_BALANCA "
+        "WHERE P.ESTACAO = :NOME_ESTACAO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND COALESCE(PBI.PADRAO,1) = "
+        "1"));
+    device.setParam(QStringLiteral("NOME_ESTACAO"), QStringLiteral("BALANCA01"));
+    device.setParam(QStringLiteral("CODIGO_EMPRESA"), 1);
+    device.open();
+    ASSERT_EQ(device.recordCount(), 1);
+    EXPECT_EQ(device.asString(QStringLiteral("PORTA")), QStringLiteral("COM1"));
+    EXPECT_EQ(device.asString(QStringLiteral("ROTINA")), QStringLiteral("G"));
+    EXPECT_EQ(device.asString(QStringLiteral("COMUNICACAO")), QStringLiteral("S"));
+    EXPECT_EQ(device.asString(QStringLiteral("PORTA_IMPRESSORA_1")), QStringLiteral("GENERIC"));
+
+    // Production rows wait for their table.
+    EXPECT_EQ(result.productionRows, 0);
+}
+
+TEST_P(DemoPlantTest, ProductEanCodesAreValidEan13) {
+    options_.productionRows = 10;
+    const suite::DemoResult result = suite::createDemoPlant(db(), options_);
+    EXPECT_TRUE(result.notes.join(u' ').contains(QStringLiteral("LOTE_ENTRADA")));
+    Query ean;
+    ean.setSql(QStringLiteral("SELECT CODIGO_EAN, PADRAO FROM NORIX_VEN.PRODUTO_EAN"));
+    ean.open();
+    ASSERT_GE(ean.recordCount(), 10);
+    for (; !ean.eof(); ean.next()) {
+        const QString code = ean.asString(QStringLiteral("CODIGO_EAN"));
+        ASSERT_EQ(code.size(), 13) << code.toStdString();
+        EXPECT_EQ(suite::ean13CheckDigit(code.left(12)), code.right(1).toInt()) << code.toStdString();
+        EXPECT_EQ(ean.asString(QStringLiteral("PADRAO")), QStringLiteral("13"));
+    }
+}
+
+TEST_P(DemoPlantTest, RunningAgainChangesNothing) {
+    ASSERT_TRUE(suite::createDemoPlant(db(), options_).created);
+    const int lines = count(QStringLiteral("NORIX_PCP.LINHA_PRODUCAO"));
+    const int items = count(QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"));
+
+    const suite::DemoResult again = suite::createDemoPlant(db(), options_);
+
+    EXPECT_FALSE(again.created);
+    EXPECT_FALSE(again.notes.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("NORIX_PCP.LINHA_PRODUCAO")), lines);
+    EXPECT_EQ(count(QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP")), items);
+}
+
+TEST_P(DemoPlantTest, OperatorLogsInAndSeesTheLinesOfTheirRights) {
+    const suite::DemoResult result = suite::createDemoPlant(db(), options_);
+    const QString operador = options_.userPrefix.toUpper() + QStringLiteral("OPERADOR2");
+    ASSERT_TRUE(result.users.contains(operador));
+    EXPECT_TRUE(suite::checkPassword(db(), operador, options_.password));
+    EXPECT_FALSE(suite::checkPassword(db(), operador, QStringLiteral("lombo-2025")));
+    EXPECT_FALSE(suite::checkPassword(db(), operador, options_.password.toUpper()));
+
+    // In the operator's own session (on PostgreSQL this also checks the role's rights).
+    auto session = connectAs(operador);
+    ASSERT_EQ(session->currentUser(), operador);
+    Query direitos(*session);
+    direitos.setSql(QStringLiteral(
+        "SELECT imprimir_etiqueta_desossa D, imprimir_etiqueta_miudos M, imprimir_etiqueta_tendal T, "
+        "imprimir_etiqueta_embutidos E, imprimir_etiq_industrializado I FROM NORIX_RH.FUNCIONARIO "
+        "WHERE username = :usuario"));
+    direitos.setParam(QStringLiteral("usuario"), session->currentUser());
+    direitos.open();
+    ASSERT_EQ(direitos.recordCount(), 1);
+    session->execute(QStringLiteral("DELETE FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0"));
+    for (const char* letter : {"D", "M", "T", "E", "I"})
+        if (direitos.fieldByName(QString::fromLatin1(letter)).toInt() == 1)
+            session->execute(QStringLiteral("INSERT INTO NORIX.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, :c)"),
+                             {{QStringLiteral("c"), QString::fromLatin1(letter)}});
+
+    Query linha(*session);
+    linha.setSql(
+        QStringLiteral("SELECT L.DESCRICAO, L.TIPO_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO L "
+                       "JOIN NORIX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = L.CODIGO_EMPRESA "
+                       "JOIN NORIX_PCP.USUARIO_LINHA_PRODUCAO U ON U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO "
+                       "WHERE L.CODIGO_EMPRESA = :codigo_empresa AND L.ATIVA = 1 "
+                       "AND NORIX.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND U.USUARIO = :usuario "
+                       "AND L.TIPO_PROCESSO IN (SELECT CARACTER FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0) "
+                       "ORDER BY L.TIPO_PROCESSO"));
+    linha.setParam(QStringLiteral("codigo_empresa"), 1);
+    linha.setParam(QStringLiteral("usuario"), session->currentUser());
+    linha.open();
+    QStringList tipos;
+    for (; !linha.eof(); linha.next())
+        tipos.append(linha.asString(QStringLiteral("TIPO_PROCESSO")));
+    EXPECT_EQ(tipos, (QStringList{"D", "M", "T"}));
+}
+
+TEST_P(DemoPlantTest, RefusesAPasswordTheStationCannotTake) {
+    for (const QString& password : {QString(), QStringLiteral("Lombo2026")}) {
+        options_.password = password;
+        EXPECT_THROW(suite::createDemoPlant(db(), options_), db::UserError) << password.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("NORIX_FIS.EMPRESA")), 0);
+}
+
+TEST_P(DemoPlantTest, AddsProductionRowsWhereTheirTableExists) {
+    // A stand-in for the production rows' table, with the columns the demo fills.
+    db().executeScript(QStringLiteral(
+        "CREATE TABLE NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA INTEGER PRIMARY KEY, NUMERO_CAIXA VARCHAR(20), "
+        "DATA_PRODUCAO TIMESTAMP, DATA_ETIQUETA TIMESTAMP, SEQUENCIAL_PRODUTO INTEGER, PESO NUMERIC(15,3), "
+        "QUANTIDADE INTEGER, PRODUCAO INTEGER, REPROCESSAMENTO INTEGER, CANCELADO INTEGER, "
+        "ID_ITEM_TABELA_PCP INTEGER, NOME_TERMINAL VARCHAR(100))"));
+    options_.productionRows = 250;  // two full batches and a shorter one
+
+    const suite::DemoResult result = suite::createDemoPlant(db(), options_);
+
+    EXPECT_EQ(result.productionRows, 250);
+    EXPECT_EQ(count(QStringLiteral("NORIX_PCP.LOTE_ENTRADA")), 250);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT NUMERO_CAIXA) FROM NORIX_PCP.LOTE_ENTRADA"))
+                  .toInt(),
+              250);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral(
+                        "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA L "
+                        "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP "
+                        "AND I.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"))
+            .toInt(),
+        250);
+    // The station's next label continues after the demo's.
+    EXPECT_EQ(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA")), 251);
+    EXPECT_EQ(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")), 251);
+}
+
+NORIX_INSTANTIATE_BACKENDS(DemoPlantTest);
+
+TEST(Ean13Test, CheckDigit) {
+    struct Case {
+        const char* first12;
+        int digit;
+    };
+    const Case cases[] = {{"400638133393", 1}, {"978030640615", 7}, {"789876510101", 7},
+                          {"000000000000", 0}, {"78987651010", -1}, {"78987651010X", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(suite::ean13CheckDigit(QString::fromLatin1(c.first12)), c.digit) << c.first12;
+}
+
+}  // namespace

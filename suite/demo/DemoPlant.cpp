@@ -106,7 +106,7 @@ QString ean13(const QString& prefix, int codigo) {
     return first12 + QString::number(ean13CheckDigit(first12));
 }
 
-void checkPassword(const QString& password) {
+void checkDemoPassword(const QString& password) {
     if (password.isEmpty())
         throw db::UserError(QStringLiteral("A password for the demo users is required."));
     // The station's password box turns every letter into lower case before the check.
@@ -517,8 +517,12 @@ QString defaultTerminalName() {
     return QSysInfo::machineHostName().trimmed().toUpper();
 }
 
+void checkDemoOptions(const DemoOptions& options) {
+    checkDemoPassword(options.password);
+}
+
 DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
-    checkPassword(options.password);
+    checkDemoOptions(options);
     DemoResult result;
     result.terminal =
         (options.terminal.trimmed().isEmpty() ? defaultTerminalName() : options.terminal).trimmed().toUpper();

@@ -30,6 +30,9 @@ struct DemoResult {
     QStringList notes;  // what was skipped and why
 };
 
+// Refuses options the demo cannot work with (a missing or unusable password) with db::UserError.
+void checkDemoOptions(const DemoOptions& options);
+
 // Applies the schema and creates the plant in one transaction. Throws db::UserError for a
 // missing or unusable password, db::DatabaseError when the database refuses.
 DemoResult createDemoPlant(db::Database& database, const DemoOptions& options);

@@ -81,6 +81,7 @@ int main(int argc, char* argv[]) {
         options.terminal = parser.value(terminal);
         options.userPrefix = parser.value(userPrefix);
         options.productionRows = rows;
+        suite::checkDemoOptions(options);  // before anything is created
 
         db::ConnectionSettings settings = db::ConnectionSettings::fromLocation(parser.value(database));
         if (settings.backend == db::Backend::SQLite) {

@@ -24,18 +24,6 @@ void insert(db::Database& database, const QString& table, const Row& row) {
         row);
 }
 
-// Line types: the letter of LINHA_PRODUCAO.TIPO_PROCESSO and the origin code of its orders.
-struct LineType {
-    QChar tipo;
-    QChar origem;
-    const char* nome;
-};
-constexpr LineType kTypes[] = {{u'D', u'P', "DESOSSA"},
-                               {u'E', u'E', "EMBUTIDOS"},
-                               {u'M', u'M', "MIÚDOS"},
-                               {u'I', u'I', "INDUSTRIALIZADOS"},
-                               {u'T', u'T', "TENDAL"}};
-
 struct Line {
     int id;
     int empresa;
@@ -90,11 +78,9 @@ const QList<User>& users() {
     return list;
 }
 
+// The origin code of a line type's orders and products: deboning lines (D) make origin 'P'.
 QChar origemOf(QChar tipo) {
-    for (const LineType& type : kTypes)
-        if (type.tipo == tipo)
-            return type.origem;
-    return tipo;
+    return tipo == u'D' ? u'P' : tipo;
 }
 
 QString text(const char* utf8) {

@@ -500,7 +500,8 @@ int ean13CheckDigit(const QString& first12) {
 }
 
 QString defaultTerminalName() {
-    return QSysInfo::machineHostName().trimmed().toUpper();
+    // As the station names a terminal without settings: the host name, at most 15 characters.
+    return QSysInfo::machineHostName().trimmed().left(15).toUpper();
 }
 
 void checkDemoOptions(const DemoOptions& options) {

@@ -1,0 +1,248 @@
+#include "ComPort.h"
+
+#include "PortNames.h"
+
+#include <QMetaMethod>
+#include <QSettings>
+
+#include <sys/file.h>
+
+namespace norix::serial {
+
+namespace {
+
+QSerialPort::StopBits toQt(StopBits bits) {
+    switch (bits) {
+        case StopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case StopBits::Two:
+            return QSerialPort::TwoStop;
+        default:
+            return QSerialPort::OneStop;
+    }
+}
+
+QSerialPort::Parity toQt(Parity parity) {
+    switch (parity) {
+        case Parity::Even:
+            return QSerialPort::EvenParity;
+        case Parity::Odd:
+            return QSerialPort::OddParity;
+        case Parity::Mark:
+            return QSerialPort::MarkParity;
+        case Parity::Space:
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::FlowControl toQt(FlowControl flow) {
+    switch (flow) {
+        case FlowControl::Hardware:
+            return QSerialPort::HardwareControl;
+        case FlowControl::Software:
+            return QSerialPort::SoftwareControl;
+        default:
+            return QSerialPort::NoFlowControl;
+    }
+}
+
+template <typename Enum>
+Enum fromText(const QString& text, std::initializer_list<Enum> values, Enum fallback) {
+    for (Enum value : values)
+        if (toText(value).compare(text, Qt::CaseInsensitive) == 0)
+            return value;
+    return fallback;
+}
+
+}  // namespace
+
+QString toText(StopBits bits) {
+    switch (bits) {
+        case StopBits::OneAndHalf:
+            return QStringLiteral("1.5");
+        case StopBits::Two:
+            return QStringLiteral("2");
+        default:
+            return QStringLiteral("1");
+    }
+}
+
+QString toText(Parity parity) {
+    switch (parity) {
+        case Parity::Even:
+            return QStringLiteral("Even");
+        case Parity::Odd:
+            return QStringLiteral("Odd");
+        case Parity::Mark:
+            return QStringLiteral("Mark");
+        case Parity::Space:
+            return QStringLiteral("Space");
+        default:
+            return QStringLiteral("None");
+    }
+}
+
+QString toText(FlowControl flow) {
+    switch (flow) {
+        case FlowControl::Hardware:
+            return QStringLiteral("Hardware");
+        case FlowControl::Software:
+            return QStringLiteral("Software");
+        default:
+            return QStringLiteral("None");
+    }
+}
+
+ComPort::ComPort(QObject* parent) : QObject(parent) {
+    connect(&serial_, &QSerialPort::readyRead, this, &ComPort::dispatchReceived);
+}
+
+ComPort::~ComPort() {
+    close();
+}
+
+void ComPort::setPort(const QString& name) {
+    if (name == settings_.port)
+        return;
+    close();  // another device: the open one is let go, as the port component does
+    settings_.port = name;
+}
+
+void ComPort::setBaudRate(int rate) {
+    settings_.baudRate = rate;
+    if (connected())
+        serial_.setBaudRate(rate);
+}
+
+void ComPort::setDataBits(int bits) {
+    settings_.dataBits = bits;
+    if (connected())
+        serial_.setDataBits(QSerialPort::DataBits(bits));
+}
+
+void ComPort::setStopBits(StopBits bits) {
+    settings_.stopBits = bits;
+    if (connected())
+        serial_.setStopBits(toQt(bits));
+}
+
+void ComPort::setParity(Parity parity) {
+    settings_.parity = parity;
+    if (connected())
+        serial_.setParity(toQt(parity));
+}
+
+void ComPort::setFlowControl(FlowControl flow) {
+    settings_.flowControl = flow;
+    if (connected())
+        serial_.setFlowControl(toQt(flow));
+}
+
+void ComPort::apply() {
+    serial_.setPortName(devicePath(settings_.port));
+    serial_.setBaudRate(settings_.baudRate);
+    serial_.setDataBits(QSerialPort::DataBits(settings_.dataBits));
+    serial_.setStopBits(toQt(settings_.stopBits));
+    serial_.setParity(toQt(settings_.parity));
+    serial_.setFlowControl(toQt(settings_.flowControl));
+}
+
+void ComPort::open() {
+    if (connected())
+        return;
+    if (devicePath(settings_.port).isEmpty())
+        throw ComPortError("no serial port name");
+    apply();
+    if (!serial_.open(QIODevice::ReadWrite)) {
+        const QString reason = serial_.errorString();
+        serial_.clearError();
+        throw ComPortError(QStringLiteral("%1: %2").arg(settings_.port, reason).toStdString());
+    }
+    // Other programs (and our own port check) see the device as taken while it is open.
+    if (::flock(int(serial_.handle()), LOCK_EX | LOCK_NB) != 0) {
+        serial_.close();
+        throw ComPortError(QStringLiteral("%1: in use").arg(settings_.port).toStdString());
+    }
+}
+
+void ComPort::close() {
+    if (serial_.isOpen())
+        serial_.close();
+    serial_.clearError();
+}
+
+void ComPort::clearBuffers(bool input, bool output) {
+    if (!connected())
+        return;
+    QSerialPort::Directions directions;
+    if (input)
+        directions |= QSerialPort::Input;
+    if (output)
+        directions |= QSerialPort::Output;
+    serial_.clear(directions);
+}
+
+QByteArray ComPort::readAvailable(int maxBytes) {
+    if (!connected())
+        throw ComPortError(QStringLiteral("%1: port not open").arg(settings_.port).toStdString());
+    probing_ = true;
+    serial_.waitForReadyRead(0);  // takes in what the device holds now
+    probing_ = false;
+    serial_.clearError();  // a read that found nothing is no error of the port
+    return serial_.read(maxBytes);
+}
+
+void ComPort::write(const QByteArray& data) {
+    if (!connected())
+        throw ComPortError(QStringLiteral("%1: port not open").arg(settings_.port).toStdString());
+    if (serial_.write(data) != data.size())
+        throw ComPortError(QStringLiteral("%1: %2").arg(settings_.port, serial_.errorString()).toStdString());
+    serial_.flush();
+}
+
+void ComPort::dispatchReceived() {
+    if (probing_ || !isSignalConnected(QMetaMethod::fromSignal(&ComPort::dataReceived)))
+        return;  // a direct read takes the data itself
+    const QByteArray data = serial_.readAll();
+    if (!data.isEmpty())
+        emit dataReceived(data);
+}
+
+void ComPort::storeSettings(const QString& iniFile) const {
+    QSettings ini(iniFile, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("ComPort"));
+    ini.setValue(QStringLiteral("Port"), settings_.port);
+    ini.setValue(QStringLiteral("BaudRate"), settings_.baudRate);
+    ini.setValue(QStringLiteral("DataBits"), settings_.dataBits);
+    ini.setValue(QStringLiteral("StopBits"), toText(settings_.stopBits));
+    ini.setValue(QStringLiteral("Parity"), toText(settings_.parity));
+    ini.setValue(QStringLiteral("FlowControl"), toText(settings_.flowControl));
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw std::runtime_error("cannot write " + iniFile.toStdString());
+}
+
+void ComPort::loadSettings(const QString& iniFile) {
+    QSettings ini(iniFile, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        throw std::runtime_error("cannot read " + iniFile.toStdString());
+    ini.beginGroup(QStringLiteral("ComPort"));
+    const LineSettings defaults = settings_;
+    setPort(ini.value(QStringLiteral("Port"), defaults.port).toString());
+    setBaudRate(ini.value(QStringLiteral("BaudRate"), defaults.baudRate).toInt());
+    setDataBits(ini.value(QStringLiteral("DataBits"), defaults.dataBits).toInt());
+    setStopBits(fromText(ini.value(QStringLiteral("StopBits")).toString(),
+                         {StopBits::One, StopBits::OneAndHalf, StopBits::Two}, defaults.stopBits));
+    setParity(fromText(ini.value(QStringLiteral("Parity")).toString(),
+                       {Parity::None, Parity::Even, Parity::Odd, Parity::Mark, Parity::Space},
+                       defaults.parity));
+    setFlowControl(fromText(ini.value(QStringLiteral("FlowControl")).toString(),
+                            {FlowControl::None, FlowControl::Hardware, FlowControl::Software},
+                            defaults.flowControl));
+    ini.endGroup();
+}
+
+}  // namespace norix::serial

@@ -1,0 +1,74 @@
+#pragma once
+
+// Real parts for the device tests: a seam that records the operator's messages, pseudo-terminals
+// mapped as COM ports through a private terminal settings file, and the scale simulator.
+#include <gtest/gtest.h>
+
+#include "seam/Seam.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <vector>
+
+namespace norix::test {
+
+// Records messages (answering OK) and waits for real: the devices' waits are short, and data
+// from a pseudo-terminal or a socket must be able to arrive meanwhile.
+class RecordingSeam : public seam::Seam {
+public:
+    RecordingSeam() { seam::install(this); }
+    ~RecordingSeam() override { seam::install(nullptr); }
+
+    seam::Button showMessage(const seam::Message& message) override;
+    int execDialog(QDialog&) override;
+    void playSound(const QString&) override {}
+    void sleep(int milliseconds, bool processEvents) override;
+
+    std::vector<seam::Message> messages;
+};
+
+// A pseudo-terminal whose other side the test holds: what the test writes, the port reads.
+class TestPty {
+public:
+    TestPty();
+    ~TestPty();
+    const QString& path() const { return path_; }
+    void write(const QByteArray& data);
+    QByteArray readAvailable();
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+};
+
+// The scale simulator as a child process; `address()` is the pty path or 127.0.0.1:port it printed.
+class ScaleSimulator {
+public:
+    explicit ScaleSimulator(const QStringList& arguments);
+    ~ScaleSimulator();
+    const QString& address() const { return address_; }
+    quint16 tcpPort() const { return quint16(address_.section(u':', 1).toUInt()); }
+    void writeInput(const QByteArray& data) { process_.write(data); }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
+// A private terminal settings file and cache folder for the running test; COM ports map to paths.
+class DeviceEnvironment {
+public:
+    DeviceEnvironment();
+    ~DeviceEnvironment();
+    void mapCom(int number, const QString& path);
+    // COM1..COM20 to paths that do not exist, so that nothing of the machine is probed.
+    void mapAllComToNothing();
+    QString folder() const { return folder_; }
+
+private:
+    QString folder_;
+};
+
+}  // namespace norix::test

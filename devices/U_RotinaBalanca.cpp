@@ -64,7 +64,10 @@ std::optional<double> TBalanca::ExtraiPeso(const QString& frame) const {
     const auto value = campoNumerico(copia(semQuebras(frame), FPosicaoInicioPeso, FTamanhoPeso));
     if (!value)
         return std::nullopt;
-    return *value / DivisorDecimais();
+    const double peso = *value / DivisorDecimais();
+    if (!std::isfinite(peso))
+        return std::nullopt;  // a decimals setting out of all reason
+    return peso;
 }
 
 double TBalanca::ExtraiSequenciaPesagem(const QString& frame) {

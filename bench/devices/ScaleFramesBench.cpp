@@ -36,7 +36,6 @@ void ParseFramesMarker(benchmark::State& state) {
         balanca.processarString(frames[i++ & 255]);
         benchmark::DoNotOptimize(balanca.Peso());
     }
-    state.SetItemsProcessed(state.iterations());
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ParseFramesMarker);

@@ -96,6 +96,7 @@ QString toText(FlowControl flow) {
 }
 
 ComPort::ComPort(QObject* parent) : QObject(parent) {
+    serial_.setReadBufferSize(64 * 1024);  // unread data of a port nobody listens to stays bounded
     connect(&serial_, &QSerialPort::readyRead, this, &ComPort::dispatchReceived);
 }
 

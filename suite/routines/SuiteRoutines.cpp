@@ -42,10 +42,10 @@ void setarDataUtilizacao(db::Database& database, double idLayoutExp) {
 }
 
 void setarPortaSerialBalanca(db::Database& database, double idParametroBalancaItem, const QString& porta) {
-    database.execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET PORTA = :porta "
-                                    "WHERE ID_PARAMETRO_BALANCA_ITEM = :id"),
-                     {{QStringLiteral("porta"), porta.trimmed().toUpper()},
-                      {QStringLiteral("id"), idParametroBalancaItem}});
+    database.execute(
+        QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET PORTA = :porta "
+                       "WHERE ID_PARAMETRO_BALANCA_ITEM = :id"),
+        {{QStringLiteral("porta"), porta.trimmed()}, {QStringLiteral("id"), idParametroBalancaItem}});
 }
 
 void installSessionSupport() {

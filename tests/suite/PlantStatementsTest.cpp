@@ -312,10 +312,11 @@ TEST_P(PlantStatementsTest, WritesOfTheLoginAndTheRoutinesLand) {
             "SELECT PORTA_IMPRESSORA_1 FROM NORIX_PCP.PARAMETRO_BALANCA WHERE ID_PARAMETRO_BALANCA = 1")),
         QVariant(QStringLiteral("LPT1")));
 
-    suite::setarPortaSerialBalanca(db(), 2.0, QStringLiteral(" com7 "));
+    // Stored as found (trimmed): a device path keeps its case.
+    suite::setarPortaSerialBalanca(db(), 2.0, QStringLiteral(" /dev/ttyUSB0 "));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT PORTA FROM NORIX_PCP.PARAMETRO_BALANCA_ITEM "
                                          "WHERE ID_PARAMETRO_BALANCA_ITEM = 2")),
-              QVariant(QStringLiteral("COM7")));
+              QVariant(QStringLiteral("/dev/ttyUSB0")));
 
     suite::setarDataUtilizacao(db(), 1.0);
     EXPECT_FALSE(db().scalar(QStringLiteral(

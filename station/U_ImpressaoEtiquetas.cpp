@@ -1,0 +1,16 @@
+#include "U_ImpressaoEtiquetas.h"
+
+namespace norix::station {
+
+QString UltimaLinhaSelecionada;
+
+TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("F_ImpressaoEtiquetas"));
+    setWindowTitle(QStringLiteral("Saída da Produção"));
+    CriaControles();
+    resize(larguraComEtapas, 740);
+}
+
+TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() = default;
+
+}  // namespace norix::station

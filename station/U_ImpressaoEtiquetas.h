@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace norix::station {
+
+// The description of the line last applied to the station, to tell a real change of line from a
+// re-selection of the same one.
+extern QString UltimaLinhaSelecionada;
+
+// The production-output station: one operator at one terminal of one production line weighs
+// boxes or pieces and prints their labels. The login creates it and stays alive behind it.
+//
+// Regions: the top tool bar, the product/process grid on the left (lines with process steps
+// only), the summary of the last labels, slaughter lots and pallet on the right, the header with
+// line, process, scale and order, the weighing area in the centre, and the function keys below.
+class TF_ImpressaoEtiquetas : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_ImpressaoEtiquetas(QWidget* parent = nullptr);
+    ~TF_ImpressaoEtiquetas() override;
+
+    // Width of the form on lines with process steps; without them the product/process grid is
+    // hidden and the form narrows by the grid's width.
+    static constexpr int larguraComEtapas = 1023;
+    static constexpr int larguraBaseSemEtapas = 1035;
+    static constexpr int larguraProdutosProcessos = 211;
+    static constexpr int larguraResumo = 204;
+    // Height of the header with every optional row shown.
+    static constexpr int alturaCabecalho = 195;
+
+    // Top tool bar
+    QFrame* Panel_ToolBar = nullptr;
+    QPushButton* B_Sair = nullptr;
+    QPushButton* B_SaldoProducao = nullptr;
+    QPushButton* btnEtqPallet = nullptr;
+    QPushButton* btnCarregarGRF = nullptr;
+    QPushButton* btnLerPreEtiqueta = nullptr;
+
+    // Left: products and processes of lines with process steps
+    QFrame* pnlProdutosProcessos = nullptr;
+    QComboBox* cmbItens = nullptr;
+    QComboBox* cmbClassificar = nullptr;
+    QTableView* ctrlProdutos = nullptr;
+
+    // Right: last labels of the order, slaughter lots, pallet
+    QFrame* PnlResumo = nullptr;
+    QListView* DBCtrlGrid1 = nullptr;
+    QFrame* pnlResumoLote = nullptr;
+    QFrame* PnlPallet = nullptr;
+
+    // Header
+    QFrame* Panel3 = nullptr;
+    QComboBox* DBLookupComboBox2 = nullptr;
+    QFrame* pnlProcesso = nullptr;
+    QComboBox* cmbProcessoDetalhe = nullptr;
+    QComboBox* cmbBalanca = nullptr;
+    QLabel* StatusBalanca = nullptr;
+    QComboBox* cmbPrioridadeOP = nullptr;
+    QFrame* pnlEtiqueta = nullptr;
+    QLineEdit* edtEtiqueta = nullptr;
+    QLabel* Label22 = nullptr;  // lot number
+    QLabel* Label14 = nullptr;  // user
+    QLabel* Label15 = nullptr;  // origin
+    QGroupBox* gbRastreabilidadePc = nullptr;
+
+    // Centre: product, pieces, production date
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QSpinBox* AdrockSpinEdit1 = nullptr;
+    QDateEdit* AdrockDateTimeEdit1 = nullptr;
+    QCheckBox* Checkbox_Data = nullptr;
+    QLabel* lblDataImpressao = nullptr;
+    QCheckBox* cbDataFixa = nullptr;
+    QLabel* lblFixar = nullptr;
+    // Tares and slaughter date
+    QGroupBox* gbTaras = nullptr;
+    QFrame* pnlDataAbateRep = nullptr;
+    QDateEdit* cxDataAbateRep = nullptr;
+    // Weights
+    QLabel* lblPesoBruto = nullptr;
+    QLabel* lblTara = nullptr;
+    QLabel* lblPesoLiq = nullptr;
+    // Weighing options and confirmation
+    QCheckBox* CheckBox5 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* cbPesoPadraoVariavel = nullptr;
+    QDoubleSpinBox* ndtPesoPadrao = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* b_Liga = nullptr;
+    QLabel* LedConfirma = nullptr;
+    QFrame* pnlEtiquetaExpedida = nullptr;
+    QLabel* lblConfirmaPesagem = nullptr;
+    QLabel* Label5 = nullptr;  // status line
+    QFrame* pnlLoteAbate = nullptr;
+
+    // Bottom tool bar: the function keys
+    QFrame* pnlBotoes = nullptr;
+    QPushButton* B_Producao = nullptr;
+    QPushButton* btnProduto = nullptr;
+    QPushButton* B_UltimaEtiqueta = nullptr;
+    QPushButton* B_SegundaVia = nullptr;
+    QPushButton* B_Estorno = nullptr;
+    QPushButton* b_EstornaUltimaEtiqueta = nullptr;
+    QPushButton* B_Tara = nullptr;
+    QPushButton* B_Lote = nullptr;
+    QPushButton* B_Reprocessamento = nullptr;
+    QFrame* pnlParar = nullptr;
+    QPushButton* b_parar = nullptr;
+
+    // State set by the station's setup
+    QString Origem;
+    QString Operacao;
+    double tipo_movimento = 0;
+    QString v_especieMovimento;
+    QString v_especieReprocessamento;
+    QString v_especieReclassificacao;
+    QString nomeTerminal;
+    QString vEmpresaEtiqueta;
+    QVariant utiliza_rendimento;
+    bool v_permite_data_abate_impres_etq = false;
+    bool parametrizado = false;
+    QList<QObject*> FListaDeBalanca;  // connection objects, owned by the login
+    bool pesagemAtiva = false;
+    int replicar = 0;
+    int contador_botao = 0;
+    int idioma = 0;
+    int generica = 1;
+    bool reimpressao = false;
+    bool reprocessa = false;
+    bool reclassifica = false;
+    bool producao = false;
+    bool Estorno = false;
+    bool ler_peso = false;
+    bool multiplas_etiquetas = false;
+    bool utilizaControlePC = false;
+    bool DataProducaoDataAbate = false;
+    bool verifica_tara = false;
+    bool leituraEtiquetaPorcionado = false;
+    bool vUtilizaPrePesagem = false;
+    bool vAumomatizarLeituraPreEtiquetaSaidaProducao = false;
+    int qtdePecaLoteOld = 0;
+    double p_tara = 0;
+    double p_pesoCarretilha = 0;
+    double p_pesoGancheira = 0;
+    QString numero_caixa;
+    QString codigoEAN13Lido;
+    QString codigoEAN13LidoOld;
+
+private:
+    // U_ImpressaoEtiquetas_Layout.cpp
+    void CriaControles();
+    QWidget* CriaBarraSuperior();
+    QWidget* CriaPainelProdutosProcessos();
+    QWidget* CriaPainelResumo();
+    QWidget* CriaCabecalho();
+    QWidget* CriaCentro();
+    QWidget* CriaBarraFuncoes();
+};
+
+}  // namespace norix::station

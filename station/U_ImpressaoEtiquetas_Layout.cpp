@@ -1,0 +1,434 @@
+// The station's controls and their places. Everything here is sized for a factory floor: type
+// readable at arm's length, weights larger still, and targets a gloved finger can hit.
+#include "U_ImpressaoEtiquetas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace norix::station {
+
+namespace {
+
+constexpr int kCorpo = 12;           // points: body text
+constexpr int kPeso = 26;            // points: the three weights
+constexpr int kAlturaToque = 44;     // pixels: buttons and the fields an operator touches
+constexpr int kAlturaLinha = 38;     // pixels: one row of the header
+constexpr int kLarguraFuncao = 150;  // pixels: a function-key button
+
+template <typename T>
+T* nomeia(T* widget, const char* nome) {
+    widget->setObjectName(QLatin1String(nome));
+    return widget;
+}
+
+QFont fonte(int pontos, bool negrito = false) {
+    QFont f(QStringLiteral("Verdana"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+QFrame* painel(QWidget* dono, const char* nome) {
+    auto* p = nomeia(new QFrame(dono), nome);
+    p->setFrameShape(QFrame::StyledPanel);
+    return p;
+}
+
+QPushButton* botao(QWidget* dono, const char* nome, const QString& texto, const QString& dica = {}) {
+    auto* b = nomeia(new QPushButton(texto, dono), nome);
+    b->setMinimumHeight(kAlturaToque);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    if (!dica.isEmpty())
+        b->setToolTip(dica);
+    return b;
+}
+
+QCheckBox* caixa(QWidget* dono, const char* nome, const QString& texto, const QString& dica = {}) {
+    auto* c = nomeia(new QCheckBox(texto, dono), nome);
+    c->setMinimumHeight(kAlturaToque - 8);
+    if (!dica.isEmpty())
+        c->setToolTip(dica);
+    return c;
+}
+
+// A status lamp: a round patch whose colour the station changes.
+QLabel* lampada(QWidget* dono, const char* nome) {
+    auto* l = nomeia(new QLabel(dono), nome);
+    l->setFixedSize(28, 28);
+    l->setStyleSheet(QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: #808080;"));
+    return l;
+}
+
+QLabel* rotulo(QWidget* dono, const QString& texto, QWidget* companheiro = nullptr) {
+    auto* l = new QLabel(texto, dono);
+    if (companheiro)
+        l->setBuddy(companheiro);
+    return l;
+}
+
+// A weight box: title above, the value in large bold type.
+QFrame* quadroPeso(QWidget* dono, const QString& titulo, QLabel*& valor, const char* nome) {
+    auto* quadro = new QFrame(dono);
+    quadro->setFrameShape(QFrame::Box);
+    auto* layout = new QVBoxLayout(quadro);
+    layout->setContentsMargins(6, 2, 6, 2);
+    auto* cabeca = new QLabel(titulo, quadro);
+    cabeca->setFont(fonte(kCorpo, true));
+    cabeca->setAlignment(Qt::AlignCenter);
+    valor = nomeia(new QLabel(QStringLiteral("0.000"), quadro), nome);
+    valor->setFont(fonte(kPeso, true));
+    valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(cabeca);
+    layout->addWidget(valor);
+    return quadro;
+}
+
+}  // namespace
+
+void TF_ImpressaoEtiquetas::CriaControles() {
+    setFont(fonte(kCorpo));
+    setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 26px; height: 26px; }"));
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    raiz->addWidget(CriaBarraSuperior());
+
+    auto* meio = new QHBoxLayout;
+    meio->setContentsMargins(2, 2, 2, 2);
+    meio->setSpacing(2);
+    meio->addWidget(CriaPainelProdutosProcessos());
+    auto* coluna = new QVBoxLayout;
+    coluna->setSpacing(2);
+    coluna->addWidget(CriaCabecalho());
+    coluna->addWidget(CriaCentro(), 1);
+    meio->addLayout(coluna, 1);
+    meio->addWidget(CriaPainelResumo());
+    raiz->addLayout(meio, 1);
+
+    raiz->addWidget(CriaBarraFuncoes());
+}
+
+QWidget* TF_ImpressaoEtiquetas::CriaBarraSuperior() {
+    Panel_ToolBar = painel(this, "Panel_ToolBar");
+    Panel_ToolBar->setFrameShape(QFrame::NoFrame);
+    Panel_ToolBar->setAutoFillBackground(true);
+    QPalette branco = Panel_ToolBar->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    Panel_ToolBar->setPalette(branco);
+    auto* barra = new QHBoxLayout(Panel_ToolBar);
+    barra->setContentsMargins(4, 4, 4, 4);
+
+    B_Sair = botao(Panel_ToolBar, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_SaldoProducao = botao(Panel_ToolBar, "B_SaldoProducao", QStringLiteral("Saldo &Produção"));
+    B_SaldoProducao->setEnabled(false);
+    btnEtqPallet = botao(Panel_ToolBar, "btnEtqPallet", QStringLiteral("Etq. Pallet"));
+    btnEtqPallet->setVisible(false);
+    btnCarregarGRF = botao(Panel_ToolBar, "btnCarregarGRF", QStringLiteral("&Carregar GRF"));
+    btnCarregarGRF->setVisible(false);
+    btnLerPreEtiqueta = botao(Panel_ToolBar, "btnLerPreEtiqueta", QStringLiteral("<F9> &Ler Pré-Etiqueta"));
+    btnLerPreEtiqueta->setEnabled(false);
+    for (QPushButton* b : {B_Sair, B_SaldoProducao, btnEtqPallet, btnCarregarGRF, btnLerPreEtiqueta})
+        barra->addWidget(b);
+    barra->addStretch(1);
+    return Panel_ToolBar;
+}
+
+QWidget* TF_ImpressaoEtiquetas::CriaPainelProdutosProcessos() {
+    pnlProdutosProcessos = painel(this, "pnlProdutosProcessos");
+    pnlProdutosProcessos->setFixedWidth(larguraProdutosProcessos);
+    auto* layout = new QVBoxLayout(pnlProdutosProcessos);
+    layout->setContentsMargins(2, 2, 2, 2);
+    cmbItens = nomeia(new QComboBox(pnlProdutosProcessos), "cmbItens");
+    cmbItens->addItems({QStringLiteral("Todos"), QStringLiteral("Minha Estação")});
+    cmbClassificar = nomeia(new QComboBox(pnlProdutosProcessos), "cmbClassificar");
+    cmbClassificar->addItems(
+        {QStringLiteral("Descrição"), QStringLiteral("Código Produto"), QStringLiteral("Mais Produzido")});
+    for (QComboBox* c : {cmbItens, cmbClassificar})
+        c->setMinimumHeight(kAlturaLinha);
+    ctrlProdutos = nomeia(new QTableView(pnlProdutosProcessos), "ctrlProdutos");
+    ctrlProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ctrlProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
+    ctrlProdutos->verticalHeader()->setVisible(false);
+    ctrlProdutos->verticalHeader()->setDefaultSectionSize(kAlturaToque);
+    ctrlProdutos->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(cmbItens);
+    layout->addWidget(cmbClassificar);
+    layout->addWidget(ctrlProdutos, 1);
+    return pnlProdutosProcessos;
+}
+
+QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
+    PnlResumo = painel(this, "PnlResumo");
+    PnlResumo->setFixedWidth(larguraResumo);
+    auto* layout = new QVBoxLayout(PnlResumo);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* titulo = new QLabel(QStringLiteral("Últimas etiquetas"), PnlResumo);
+    titulo->setFont(fonte(kCorpo, true));
+    DBCtrlGrid1 = nomeia(new QListView(PnlResumo), "DBCtrlGrid1");
+    DBCtrlGrid1->setFocusPolicy(Qt::NoFocus);
+    pnlResumoLote = painel(PnlResumo, "pnlResumoLote");
+    pnlResumoLote->setMinimumHeight(60);
+    PnlPallet = painel(PnlResumo, "PnlPallet");
+    PnlPallet->setMinimumHeight(60);
+    layout->addWidget(titulo);
+    layout->addWidget(DBCtrlGrid1, 1);
+    layout->addWidget(pnlResumoLote);
+    layout->addWidget(PnlPallet);
+    return PnlResumo;
+}
+
+QWidget* TF_ImpressaoEtiquetas::CriaCabecalho() {
+    Panel3 = painel(this, "Panel3");
+    Panel3->setFixedHeight(alturaCabecalho);
+    auto* externo = new QHBoxLayout(Panel3);
+    externo->setContentsMargins(4, 2, 4, 2);
+    auto* linhas = new QVBoxLayout;
+    linhas->setSpacing(1);
+    externo->addLayout(linhas, 1);
+
+    auto linhaDe = [&](QWidget* dono) {
+        auto* l = new QHBoxLayout(dono);
+        l->setContentsMargins(0, 0, 0, 0);
+        return l;
+    };
+    auto combo = [&](QWidget* dono, const char* nome) {
+        auto* c = nomeia(new QComboBox(dono), nome);
+        c->setFixedHeight(kAlturaLinha - 2);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(4);
+        return c;
+    };
+
+    auto* linhaLinha = new QWidget(Panel3);
+    linhaLinha->setFixedHeight(kAlturaLinha);
+    DBLookupComboBox2 = combo(linhaLinha, "DBLookupComboBox2");
+    auto* l1 = linhaDe(linhaLinha);
+    l1->addWidget(rotulo(linhaLinha, QStringLiteral("Linha"), DBLookupComboBox2));
+    l1->addWidget(DBLookupComboBox2, 1);
+
+    pnlProcesso = nomeia(new QFrame(Panel3), "pnlProcesso");
+    pnlProcesso->setFixedHeight(kAlturaLinha);
+    cmbProcessoDetalhe = combo(pnlProcesso, "cmbProcessoDetalhe");
+    auto* l2 = linhaDe(pnlProcesso);
+    l2->addWidget(rotulo(pnlProcesso, QStringLiteral("Processo"), cmbProcessoDetalhe));
+    l2->addWidget(cmbProcessoDetalhe, 1);
+
+    auto* linhaBalanca = new QWidget(Panel3);
+    linhaBalanca->setFixedHeight(kAlturaLinha);
+    cmbBalanca = combo(linhaBalanca, "cmbBalanca");
+    StatusBalanca = lampada(linhaBalanca, "StatusBalanca");
+    cmbPrioridadeOP = combo(linhaBalanca, "cmbPrioridadeOP");
+    cmbPrioridadeOP->setEnabled(false);
+    auto* l3 = linhaDe(linhaBalanca);
+    l3->addWidget(rotulo(linhaBalanca, QStringLiteral("Balança"), cmbBalanca));
+    l3->addWidget(cmbBalanca, 1);
+    l3->addWidget(StatusBalanca);
+    l3->addWidget(rotulo(linhaBalanca, QStringLiteral("Ordem Produção"), cmbPrioridadeOP));
+    l3->addWidget(cmbPrioridadeOP, 1);
+
+    pnlEtiqueta = nomeia(new QFrame(Panel3), "pnlEtiqueta");
+    pnlEtiqueta->setFixedHeight(kAlturaLinha);
+    edtEtiqueta = nomeia(new QLineEdit(pnlEtiqueta), "edtEtiqueta");
+    edtEtiqueta->setFixedHeight(kAlturaLinha - 2);
+    auto* l4 = linhaDe(pnlEtiqueta);
+    l4->addWidget(rotulo(pnlEtiqueta, QStringLiteral("Etiqueta O.P(F7)"), edtEtiqueta));
+    l4->addWidget(edtEtiqueta, 1);
+
+    auto* linhaInfo = new QWidget(Panel3);
+    Label22 = nomeia(new QLabel(linhaInfo), "Label22");
+    Label14 = nomeia(new QLabel(linhaInfo), "Label14");
+    Label15 = nomeia(new QLabel(linhaInfo), "Label15");
+    auto* l5 = linhaDe(linhaInfo);
+    for (QLabel* l : {Label22, Label14, Label15}) {
+        l->setFont(fonte(kCorpo, true));
+        l5->addWidget(l, 1);
+    }
+
+    linhas->addWidget(linhaLinha);
+    linhas->addWidget(pnlProcesso);
+    linhas->addWidget(linhaBalanca);
+    linhas->addWidget(pnlEtiqueta);
+    linhas->addWidget(linhaInfo);
+    linhas->addStretch(1);
+
+    gbRastreabilidadePc =
+        nomeia(new QGroupBox(QStringLiteral("Rastreabilidade Peças"), Panel3), "gbRastreabilidadePc");
+    gbRastreabilidadePc->setFixedWidth(150);
+    externo->addWidget(gbRastreabilidadePc);
+    return Panel3;
+}
+
+QWidget* TF_ImpressaoEtiquetas::CriaCentro() {
+    auto* centro = new QFrame(this);
+    auto* grade = new QVBoxLayout(centro);
+    grade->setContentsMargins(4, 2, 4, 2);
+    grade->setSpacing(4);
+
+    // Product and pieces
+    auto* produto = new QHBoxLayout;
+    Edit2 = nomeia(new QLineEdit(centro), "Edit2");
+    Edit2->setMinimumHeight(kAlturaToque);
+    Edit2->setFont(fonte(kCorpo + 4, true));
+    SpeedButton1 = botao(centro, "SpeedButton1", QStringLiteral("..."), QStringLiteral("Pesquisa Produto"));
+    SpeedButton1->setFixedWidth(kAlturaToque);
+    AdrockSpinEdit1 = nomeia(new QSpinBox(centro), "AdrockSpinEdit1");
+    AdrockSpinEdit1->setRange(0, 99999);
+    AdrockSpinEdit1->setMinimumHeight(kAlturaToque);
+    AdrockSpinEdit1->setMinimumWidth(90);
+    produto->addWidget(rotulo(centro, QStringLiteral("Produto"), Edit2));
+    produto->addWidget(Edit2, 1);
+    produto->addWidget(SpeedButton1);
+    produto->addWidget(rotulo(centro, QStringLiteral("Peças (F3)"), AdrockSpinEdit1));
+    produto->addWidget(AdrockSpinEdit1);
+    grade->addLayout(produto);
+
+    // Production date
+    auto* data = new QHBoxLayout;
+    Checkbox_Data = caixa(centro, "Checkbox_Data", QString());
+    lblDataImpressao =
+        nomeia(rotulo(centro, QStringLiteral("&Data Impressão"), Checkbox_Data), "lblDataImpressao");
+    AdrockDateTimeEdit1 = nomeia(new QDateEdit(centro), "AdrockDateTimeEdit1");
+    AdrockDateTimeEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    AdrockDateTimeEdit1->setCalendarPopup(true);
+    AdrockDateTimeEdit1->setMinimumHeight(kAlturaToque - 4);
+    cbDataFixa = caixa(centro, "cbDataFixa", QString());
+    lblFixar = nomeia(rotulo(centro, QStringLiteral("&Fixar"), cbDataFixa), "lblFixar");
+    data->addWidget(Checkbox_Data);
+    data->addWidget(lblDataImpressao);
+    data->addWidget(AdrockDateTimeEdit1);
+    data->addWidget(cbDataFixa);
+    data->addWidget(lblFixar);
+    data->addStretch(1);
+    grade->addLayout(data);
+
+    // Tares; the slaughter date of a reprint (hidden until a reprint asks for it)
+    auto* taras = new QHBoxLayout;
+    gbTaras = nomeia(new QGroupBox(QStringLiteral("Taras"), centro), "gbTaras");
+    gbTaras->setMinimumHeight(50);
+    pnlDataAbateRep = nomeia(new QFrame(centro), "pnlDataAbateRep");
+    cxDataAbateRep = nomeia(new QDateEdit(pnlDataAbateRep), "cxDataAbateRep");
+    cxDataAbateRep->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto* abate = new QHBoxLayout(pnlDataAbateRep);
+    abate->setContentsMargins(0, 0, 0, 0);
+    abate->addWidget(rotulo(pnlDataAbateRep, QStringLiteral("Data Abate"), cxDataAbateRep));
+    abate->addWidget(cxDataAbateRep);
+    pnlDataAbateRep->setVisible(false);
+    taras->addWidget(gbTaras, 1);
+    taras->addWidget(pnlDataAbateRep);
+    grade->addLayout(taras);
+
+    // Weights
+    auto* pesos = new QHBoxLayout;
+    pesos->addWidget(quadroPeso(centro, QStringLiteral("Peso Bruto"), lblPesoBruto, "lblPesoBruto"));
+    pesos->addWidget(quadroPeso(centro, QStringLiteral("Tara"), lblTara, "lblTara"));
+    pesos->addWidget(quadroPeso(centro, QStringLiteral("Peso Líquido"), lblPesoLiq, "lblPesoLiq"));
+    grade->addLayout(pesos);
+
+    // Weighing options, standard weight, confirmation
+    auto* opcoes = new QGridLayout;
+    CheckBox5 = caixa(centro, "CheckBox5", QStringLiteral("Peso Padrão"));
+    CheckBox2 =
+        caixa(centro, "CheckBox2", QStringLiteral("&Pesagem Automática"),
+              QStringLiteral("Registra a pesagem automaticamente assim que a balança é estabilizada"));
+    CheckBox1 = caixa(centro, "CheckBox1", QStringLiteral("&Múltiplas Etiquetas"));
+    cbPesoPadraoVariavel = caixa(centro, "cbPesoPadraoVariavel", QStringLiteral("&Peso Padrão Variável"));
+    ndtPesoPadrao = nomeia(new QDoubleSpinBox(centro), "ndtPesoPadrao");
+    ndtPesoPadrao->setDecimals(3);
+    ndtPesoPadrao->setRange(0, 99999.999);
+    ndtPesoPadrao->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    ndtPesoPadrao->setMinimumHeight(kAlturaToque - 4);
+    opcoes->addWidget(CheckBox5, 0, 0);
+    opcoes->addWidget(ndtPesoPadrao, 0, 1);
+    opcoes->addWidget(CheckBox2, 0, 2);
+    opcoes->addWidget(cbPesoPadraoVariavel, 1, 0, 1, 2);
+    opcoes->addWidget(CheckBox1, 1, 2);
+    grade->addLayout(opcoes);
+
+    auto* confirma = new QHBoxLayout;
+    BitBtn3 = botao(centro, "BitBtn3", QStringLiteral("Confirma"),
+                    QStringLiteral("Confirma Impressão da Etiqueta"));
+    BitBtn3->setFont(fonte(kCorpo + 4, true));
+    BitBtn3->setMinimumHeight(kAlturaToque + 12);
+    b_Liga = botao(centro, "b_Liga", QStringLiteral("Balança"));
+    b_Liga->setCheckable(true);
+    b_Liga->setFixedWidth(110);
+    LedConfirma = lampada(centro, "LedConfirma");
+    confirma->addWidget(BitBtn3, 1);
+    confirma->addWidget(b_Liga);
+    confirma->addWidget(LedConfirma);
+    grade->addLayout(confirma);
+
+    // Weighing done; status line; slaughter lots
+    pnlEtiquetaExpedida = painel(centro, "pnlEtiquetaExpedida");
+    lblConfirmaPesagem = nomeia(new QLabel(pnlEtiquetaExpedida), "lblConfirmaPesagem");
+    lblConfirmaPesagem->setFont(fonte(kPeso, true));
+    lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
+    auto* expedida = new QVBoxLayout(pnlEtiquetaExpedida);
+    expedida->addWidget(lblConfirmaPesagem);
+    pnlEtiquetaExpedida->setVisible(false);
+    grade->addWidget(pnlEtiquetaExpedida);
+
+    Label5 = nomeia(new QLabel(centro), "Label5");
+    Label5->setFont(fonte(kCorpo + 2, true));
+    Label5->setWordWrap(true);
+    grade->addWidget(Label5);
+
+    pnlLoteAbate = painel(centro, "pnlLoteAbate");
+    pnlLoteAbate->setVisible(false);
+    grade->addWidget(pnlLoteAbate);
+    grade->addStretch(1);
+    return centro;
+}
+
+QWidget* TF_ImpressaoEtiquetas::CriaBarraFuncoes() {
+    pnlBotoes = painel(this, "pnlBotoes");
+    auto* grade = new QGridLayout(pnlBotoes);
+    grade->setContentsMargins(2, 2, 2, 2);
+    grade->setSpacing(2);
+    B_Producao = botao(pnlBotoes, "B_Producao", QStringLiteral("<F1> Pr&odução"));
+    btnProduto = botao(pnlBotoes, "btnProduto", QStringLiteral("<F2> Produto"));
+    B_UltimaEtiqueta = botao(pnlBotoes, "B_UltimaEtiqueta", QStringLiteral("<F8> Última Etq"));
+    B_SegundaVia = botao(pnlBotoes, "B_SegundaVia", QStringLiteral("<F10>2ª &Via"));
+    B_Estorno = botao(pnlBotoes, "B_Estorno", QStringLiteral("<F11>&Estorno"));
+    b_EstornaUltimaEtiqueta =
+        botao(pnlBotoes, "b_EstornaUltimaEtiqueta", QStringLiteral("<Alt+F11>&Est. Última"));
+    B_Tara = botao(pnlBotoes, "B_Tara", QStringLiteral("<Alt+F6>Tara"));
+    B_Lote = botao(pnlBotoes, "B_Lote", QStringLiteral("<Alt+F9>&Lote"));
+    B_Reprocessamento = botao(pnlBotoes, "B_Reprocessamento", QStringLiteral("<F7>Repro&cessar"));
+    B_Reprocessamento->setVisible(false);
+    B_Reprocessamento->setEnabled(false);
+    pnlParar = nomeia(new QFrame(pnlBotoes), "pnlParar");
+    b_parar = botao(pnlParar, "b_parar", QStringLiteral("<F12> Parar"));
+    auto* parar = new QHBoxLayout(pnlParar);
+    parar->setContentsMargins(0, 0, 0, 0);
+    parar->addWidget(b_parar);
+
+    // Two rows of five: every caption stays whole on the narrow form.
+    const QList<QWidget*> botoes{
+        B_Producao, btnProduto, B_UltimaEtiqueta, B_SegundaVia,     B_Estorno, b_EstornaUltimaEtiqueta,
+        B_Tara,     B_Lote,     pnlParar,         B_Reprocessamento};
+    for (int i = 0; i < botoes.size(); ++i) {
+        botoes[i]->setMinimumWidth(kLarguraFuncao);
+        grade->addWidget(botoes[i], i / 5, i % 5);
+    }
+    return pnlBotoes;
+}
+
+}  // namespace norix::station

@@ -4,7 +4,7 @@ namespace norix::station {
 
 QString UltimaLinhaSelecionada;
 
-TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent) : QDialog(parent) {
+TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent) : forms::TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetas"));
     setWindowTitle(QStringLiteral("Saída da Produção"));
     CriaControles();

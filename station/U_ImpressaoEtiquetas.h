@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "C_Form5.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -30,7 +31,7 @@ extern QString UltimaLinhaSelecionada;
 // Regions: the top tool bar, the product/process grid on the left (lines with process steps
 // only), the summary of the last labels, slaughter lots and pallet on the right, the header with
 // line, process, scale and order, the weighing area in the centre, and the function keys below.
-class TF_ImpressaoEtiquetas : public QDialog {
+class TF_ImpressaoEtiquetas : public forms::TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_ImpressaoEtiquetas(QWidget* parent = nullptr);
@@ -45,9 +46,7 @@ public:
     // Height of the header with every optional row shown.
     static constexpr int alturaCabecalho = 195;
 
-    // Top tool bar
-    QFrame* Panel_ToolBar = nullptr;
-    QPushButton* B_Sair = nullptr;
+    // Top tool bar (B_Sair comes with the base)
     QPushButton* B_SaldoProducao = nullptr;
     QPushButton* btnEtqPallet = nullptr;
     QPushButton* btnCarregarGRF = nullptr;
@@ -167,7 +166,7 @@ public:
 private:
     // U_ImpressaoEtiquetas_Layout.cpp
     void CriaControles();
-    QWidget* CriaBarraSuperior();
+    void CriaBarraSuperior();
     QWidget* CriaPainelProdutosProcessos();
     QWidget* CriaPainelResumo();
     QWidget* CriaCabecalho();

@@ -2,6 +2,8 @@
 // readable at arm's length, weights larger still, and targets a gloved finger can hit.
 #include "U_ImpressaoEtiquetas.h"
 
+#include "FloorLook.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,9 +25,10 @@ namespace norix::station {
 
 namespace {
 
-constexpr int kCorpo = 12;           // points: body text
-constexpr int kPeso = 26;            // points: the three weights
-constexpr int kAlturaToque = 44;     // pixels: buttons and the fields an operator touches
+constexpr int kCorpo = forms::look::bodyPointSize;  // points: body text
+constexpr int kPeso = 26;                           // points: the three weights
+constexpr int kAlturaToque =
+    forms::look::buttonMinHeight;    // pixels: buttons and the fields an operator touches
 constexpr int kAlturaLinha = 38;     // pixels: one row of the header
 constexpr int kLarguraFuncao = 150;  // pixels: a function-key button
 
@@ -36,11 +39,7 @@ T* nomeia(T* widget, const char* nome) {
 }
 
 QFont fonte(int pontos, bool negrito = false) {
-    QFont f(QStringLiteral("Verdana"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(pontos);
-    f.setBold(negrito);
-    return f;
+    return forms::look::verdana(pontos, negrito);
 }
 
 QFrame* painel(QWidget* dono, const char* nome) {
@@ -105,10 +104,10 @@ void TF_ImpressaoEtiquetas::CriaControles() {
     setFont(fonte(kCorpo));
     setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 26px; height: 26px; }"));
 
-    auto* raiz = new QVBoxLayout(this);
+    CriaBarraSuperior();
+    QVBoxLayout* raiz = clientLayout();
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    raiz->addWidget(CriaBarraSuperior());
 
     auto* meio = new QHBoxLayout;
     meio->setContentsMargins(2, 2, 2, 2);
@@ -125,29 +124,17 @@ void TF_ImpressaoEtiquetas::CriaControles() {
     raiz->addWidget(CriaBarraFuncoes());
 }
 
-QWidget* TF_ImpressaoEtiquetas::CriaBarraSuperior() {
-    Panel_ToolBar = painel(this, "Panel_ToolBar");
-    Panel_ToolBar->setFrameShape(QFrame::NoFrame);
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette branco = Panel_ToolBar->palette();
-    branco.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(branco);
-    auto* barra = new QHBoxLayout(Panel_ToolBar);
-    barra->setContentsMargins(4, 4, 4, 4);
-
-    B_Sair = botao(Panel_ToolBar, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
-    B_SaldoProducao = botao(Panel_ToolBar, "B_SaldoProducao", QStringLiteral("Saldo &Produção"));
+void TF_ImpressaoEtiquetas::CriaBarraSuperior() {
+    B_SaldoProducao =
+        toolBar().addButton(QStringLiteral("B_SaldoProducao"), QStringLiteral("Saldo &Produção"));
     B_SaldoProducao->setEnabled(false);
-    btnEtqPallet = botao(Panel_ToolBar, "btnEtqPallet", QStringLiteral("Etq. Pallet"));
+    btnEtqPallet = toolBar().addButton(QStringLiteral("btnEtqPallet"), QStringLiteral("Etq. Pallet"));
     btnEtqPallet->setVisible(false);
-    btnCarregarGRF = botao(Panel_ToolBar, "btnCarregarGRF", QStringLiteral("&Carregar GRF"));
+    btnCarregarGRF = toolBar().addButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"));
     btnCarregarGRF->setVisible(false);
-    btnLerPreEtiqueta = botao(Panel_ToolBar, "btnLerPreEtiqueta", QStringLiteral("<F9> &Ler Pré-Etiqueta"));
+    btnLerPreEtiqueta =
+        toolBar().addButton(QStringLiteral("btnLerPreEtiqueta"), QStringLiteral("<F9> &Ler Pré-Etiqueta"));
     btnLerPreEtiqueta->setEnabled(false);
-    for (QPushButton* b : {B_Sair, B_SaldoProducao, btnEtqPallet, btnCarregarGRF, btnLerPreEtiqueta})
-        barra->addWidget(b);
-    barra->addStretch(1);
-    return Panel_ToolBar;
 }
 
 QWidget* TF_ImpressaoEtiquetas::CriaPainelProdutosProcessos() {

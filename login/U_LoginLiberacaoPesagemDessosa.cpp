@@ -1,0 +1,60 @@
+#include "U_LoginLiberacaoPesagemDessosa.h"
+
+#include "C_Form5.h"
+#include "ConfereUsuario.h"
+#include "U_RotinasBanco.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace norix::login {
+
+TF_LoginLiberacaoPesagemDesossa::TF_LoginLiberacaoPesagemDesossa(QWidget* parent) : forms::TCF_Login(parent) {
+    setObjectName(QStringLiteral("F_LoginLiberacaoPesagemDesossa"));
+    setWindowTitle(QStringLiteral("Login para Liberação"));
+    disconnect(SpeedButton2, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton2Click);
+    disconnect(SpeedButton1, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TF_LoginLiberacaoPesagemDesossa::B_OkClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TF_LoginLiberacaoPesagemDesossa::B_CancelClick);
+}
+
+void TF_LoginLiberacaoPesagemDesossa::showEvent(QShowEvent* event) {
+    forms::TCF_Login::showEvent(event);
+    FormActivate();
+}
+
+void TF_LoginLiberacaoPesagemDesossa::FormActivate() {
+    Edit1->setText(module::UsuarioAtual());
+    Edit2->setFocus();
+}
+
+bool TF_LoginLiberacaoPesagemDesossa::FormKeyPress(QKeyEvent* event) {
+    if (forms::isEnterKey(event)) {
+        B_OkClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        B_CancelClick();
+        return true;
+    }
+    return false;
+}
+
+void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
+    commitActiveControl();
+    Conected = SenhaConfere(Edit1->text(), Edit2->text());
+    if (Conected) {
+        Username = NomeUsuario(Edit1->text());
+        UserCode = CodigoUsuario(Username).toInt();
+    }
+    done(Conected ? Accepted : Rejected);
+}
+
+void TF_LoginLiberacaoPesagemDesossa::B_CancelClick() {
+    commitActiveControl();
+    Conected = false;
+    done(Rejected);
+}
+
+}  // namespace norix::login

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "C_Login.h"
+
+namespace norix::login {
+
+// A supervisor releases a change of lot: the dialog checks the typed credentials and closes
+// without a word either way; the caller reads `Conected`, `Username` and `UserCode` and reports.
+class TF_LoginLiberacaoPesagemDesossa : public forms::TCF_Login {
+    Q_OBJECT
+public:
+    explicit TF_LoginLiberacaoPesagemDesossa(QWidget* parent = nullptr);
+
+    void FormActivate();
+    bool FormKeyPress(QKeyEvent* event) override;
+    void B_OkClick();
+    void B_CancelClick();
+
+    bool Conected = false;
+    QString Username;
+    int UserCode = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace norix::login

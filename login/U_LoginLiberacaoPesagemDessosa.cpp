@@ -44,6 +44,7 @@ bool TF_LoginLiberacaoPesagemDesossa::FormKeyPress(QKeyEvent* event) {
 void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
     commitActiveControl();
     Conected = SenhaConfere(Edit1->text(), Edit2->text());
+    Edit2->clear();  // the password goes no further than the check
     if (Conected) {
         Username = NomeUsuario(Edit1->text());
         UserCode = CodigoUsuario(Username).toInt();

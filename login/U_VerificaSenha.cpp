@@ -118,6 +118,7 @@ void TF_VerificaSenha::SpeedButton2Click() {
     } catch (...) {
         Conectou = false;
     }
+    Senha->clear();  // the password goes no further than the check
     if (Conectou) {
         done(Accepted);
         return;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "Rotinas.h"
+#include "U_RotinaBalanca.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -135,8 +138,10 @@ public:
     QString vEmpresaEtiqueta;
     QVariant utiliza_rendimento;
     bool v_permite_data_abate_impres_etq = false;
+    TParametrizacaoPeriferico parametroPeriferico;  // the selected scale item's device record
     bool parametrizado = false;
     QList<QObject*> FListaDeBalanca;  // connection objects, owned by the login
+    std::unique_ptr<TBalanca> objBalanca;
     bool pesagemAtiva = false;
     int replicar = 0;
     int contador_botao = 0;
@@ -173,5 +178,8 @@ private:
     QWidget* CriaCentro();
     QWidget* CriaBarraFuncoes();
 };
+
+// The station while it runs: created and freed by the login, read by the screens around it.
+extern TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas;
 
 }  // namespace norix::station

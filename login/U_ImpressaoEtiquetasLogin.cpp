@@ -1,9 +1,391 @@
 #include "U_ImpressaoEtiquetasLogin.h"
 
+#include "C_Form5.h"
+#include "ConfereUsuario.h"
+#include "FloorLook.h"
+#include "LoginConsultas.h"
+#include "U_ImpressaoEtiquetas.h"
+#include "U_MensagemPadrao.h"
+#include "U_RotinasBanco.h"
+#include "errors/UnexpectedErrors.h"
+#include "seam/Seam.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace norix::login {
 
-TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent) : QDialog(parent) {
+namespace {
+
+const QString kIdLinha = QStringLiteral("ID_LINHA_PRODUCAO");
+
+QComboBox* comboDeLista(QWidget* dono, const char* nome) {
+    auto* combo = new QComboBox(dono);
+    combo->setObjectName(QLatin1String(nome));
+    combo->setMinimumHeight(forms::look::buttonMinHeight);
+    combo->setMinimumContentsLength(20);
+    return combo;
+}
+
+}  // namespace
+
+const QStringList TF_ImpressaoEtiquetasLogin::portasImpressora{
+    QStringLiteral("TSPRN"), QStringLiteral("GENERIC"), QStringLiteral("PRN"),
+    QStringLiteral("LPT1"),  QStringLiteral("LPT2"),    QStringLiteral("LPT3"),
+    QStringLiteral("COM1"),  QStringLiteral("COM2"),    QStringLiteral("COM3")};
+
+TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent) : forms::TCF_Login(parent) {
+    setObjectName(QStringLiteral("F_ImpressaoEtiquetasLogin"));
     setWindowTitle(QStringLiteral("Login"));
+    CriaConsultas();
+    CriaControles();
+}
+
+TF_ImpressaoEtiquetasLogin::~TF_ImpressaoEtiquetasLogin() {
+    // The station is a child of this form: clear the global before it goes.
+    if (station::F_ImpressaoEtiquetas && station::F_ImpressaoEtiquetas->parent() == this)
+        station::F_ImpressaoEtiquetas = nullptr;
+}
+
+void TF_ImpressaoEtiquetasLogin::CriaConsultas() {
+    auto consulta = [this](const char* nome, const QStringList& sql) {
+        auto* q = new db::Query(QStringLiteral("Data_Base"), this);
+        q->setObjectName(QLatin1String(nome));
+        q->setSql(sql);
+        return q;
+    };
+    Q_Direitos = consulta("Q_Direitos", consultas::sqlDireitos());
+    Q_Linha = consulta("Q_Linha", consultas::sqlLinha());
+    Q_LinhaPadrao = consulta("Q_LinhaPadrao", consultas::sqlLinhaPadrao());
+    Q_Processo = consulta("Q_Processo", consultas::sqlProcesso());
+    Q_DireitosUsuarioEstorno = consulta("Q_DireitosUsuarioEstorno", consultas::sqlDireitosUsuarioEstorno());
+    DS_Linha = new db::QueryModel(Q_Linha, this);
+    dsProcesso = new db::QueryModel(Q_Processo, this);
+
+    connect(Q_Linha, &db::Query::afterScroll, this,
+            errors::guard(this, &TF_ImpressaoEtiquetasLogin::Q_LinhaAfterScroll));
+    connect(Q_DireitosUsuarioEstorno, &db::Query::beforeOpen, this,
+            [this] { Q_DireitosUsuarioEstornoBeforeOpen(); });
+}
+
+void TF_ImpressaoEtiquetasLogin::CriaControles() {
+    Edit1->setReadOnly(true);
+    SpeedButton2->setToolTip(QStringLiteral("Loga o usuário"));
+    SpeedButton1->setToolTip(QStringLiteral("Fecha a tela"));
+    disconnect(SpeedButton2, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton2Click);
+    disconnect(SpeedButton1, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ImpressaoEtiquetasLogin::B_OkClick));
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ImpressaoEtiquetasLogin::B_CancelClick));
+
+    DBLookupComboBox2 = comboDeLista(this, "DBLookupComboBox2");
+    DBLookupComboBox2->setModel(DS_Linha);
+    Label4 = new QLabel(QStringLiteral("Linha"), this);
+    Label4->setBuddy(DBLookupComboBox2);
+    cmbProcessos = comboDeLista(this, "cmbProcessos");
+    cmbProcessos->setModel(dsProcesso);
+    lblProcesso = new QLabel(QStringLiteral("Processo"), this);
+    lblProcesso->setObjectName(QStringLiteral("lblProcesso"));
+    lblProcesso->setBuddy(cmbProcessos);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Porta Impressora"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    ComboBox1 = comboDeLista(GroupBox1, "ComboBox1");
+    ComboBox1->setEditable(true);  // any other port may be typed
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems(portasImpressora);
+    auto* porta = new QVBoxLayout(GroupBox1);
+    porta->addWidget(ComboBox1);
+
+    auto* grade = new QGridLayout;
+    grade->addWidget(Label4, 0, 0);
+    grade->addWidget(DBLookupComboBox2, 0, 1);
+    grade->addWidget(lblProcesso, 1, 0);
+    grade->addWidget(cmbProcessos, 1, 1);
+    clientLayout()->addLayout(grade);
+    clientLayout()->addWidget(GroupBox1);
+
+    // Choosing in a list moves its dataset, as a data-bound list does.
+    connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int linha) {
+        errors::guarded([&] {
+            DS_Linha->setCurrentRow(linha);
+            DBLookupComboBox2CloseUp();
+        });
+    });
+    connect(cmbProcessos, &QComboBox::activated, this,
+            [this](int linha) { dsProcesso->setCurrentRow(linha); });
+    DBLookupComboBox2->installEventFilter(this);
+
+    PopupMenu1 = new QMenu(this);
+    Ok1 = PopupMenu1->addAction(QStringLiteral("&Ok"));
+    Ok1->setObjectName(QStringLiteral("Ok1"));
+    Ok1->setShortcut(Qt::Key_Return);
+    Cancel1 = PopupMenu1->addAction(QStringLiteral("&Cancel"));
+    Cancel1->setObjectName(QStringLiteral("Cancel1"));
+    Cancel1->setShortcut(Qt::Key_Escape);
+    connect(Ok1, &QAction::triggered, this, errors::guard(this, &TF_ImpressaoEtiquetasLogin::B_OkClick));
+    connect(Cancel1, &QAction::triggered, this,
+            errors::guard(this, &TF_ImpressaoEtiquetasLogin::B_CancelClick));
+}
+
+void TF_ImpressaoEtiquetasLogin::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+}
+
+bool TF_ImpressaoEtiquetasLogin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut)
+        errors::guarded([this] { DBLookupComboBox2Exit(); });
+    return forms::TCF_Login::eventFilter(watched, event);
+}
+
+void TF_ImpressaoEtiquetasLogin::showEvent(QShowEvent* event) {
+    forms::TCF_Login::showEvent(event);
+    errors::guarded([this] {
+        FormShow();
+        FormActivate();
+    });
+}
+
+bool TF_ImpressaoEtiquetasLogin::FormKeyPress(QKeyEvent* event) {
+    if (forms::isEnterKey(event)) {
+        errors::guarded([this] { B_OkClick(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        errors::guarded([this] { B_CancelClick(); });
+        return true;
+    }
+    return false;
+}
+
+// ---- the current line -------------------------------------------------------------------------
+
+QVariant TF_ImpressaoEtiquetasLogin::EmpresaLinha() const {
+    return Q_Linha->isEmpty() ? QVariant() : Q_Linha->fieldByName(QStringLiteral("CODIGO_EMPRESA"));
+}
+
+QString TF_ImpressaoEtiquetasLogin::TipoProcessoLinha() const {
+    return Q_Linha->isEmpty() ? QString() : Q_Linha->asString(QStringLiteral("TIPO_PROCESSO"));
+}
+
+void TF_ImpressaoEtiquetasLogin::MostraLinhaAtual() {
+    DBLookupComboBox2->setModelColumn(qMax(0, Q_Linha->fieldIndex(QStringLiteral("DESCRICAO"))));
+    DBLookupComboBox2->setCurrentIndex(Q_Linha->isEmpty() ? -1 : Q_Linha->recNo());
+}
+
+void TF_ImpressaoEtiquetasLogin::SelecionaLinha(const QVariant& idLinha) {
+    // A line outside the list leaves the list where it was and the selector empty.
+    if (!Q_Linha->isEmpty() && Q_Linha->locate(kIdLinha, idLinha))
+        DBLookupComboBox2->setCurrentIndex(Q_Linha->recNo());
+    else
+        DBLookupComboBox2->setCurrentIndex(-1);
+}
+
+void TF_ImpressaoEtiquetasLogin::AtualizaOrigemELocal() {
+    v_origem = TipoProcessoLinha();
+    UsandoLocalProducao = UsaProducaoPorLocal();
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetasLogin::FormShow() {
+    ID_Local_Producao = -1;
+    const QString usuario = module::UsuarioAtual();
+
+    Q_Direitos->close();
+    Q_Direitos->setParam(QStringLiteral("usuario"), usuario);
+    Q_Direitos->open();
+    consultas::GravaDireitosClausulaIn(consultas::LetrasDireitos(*Q_Direitos));
+
+    const QVariant empresa = module::EmpresaAtual();
+    Q_Linha->close();
+    Q_Linha->setParam(QStringLiteral("codigo_empresa"), empresa);
+    Q_Linha->setParam(QStringLiteral("usuario"), usuario);
+    Q_Linha->open();  // its after-scroll event sets up the processes of the first line
+    MostraLinhaAtual();
+    UsandoLocalProducao = UsaProducaoPorLocal();
+
+    Q_LinhaPadrao->close();
+    Q_LinhaPadrao->setParam(QStringLiteral("codigo_empresa"), empresa);
+    Q_LinhaPadrao->setParam(QStringLiteral("usuario"), usuario);
+    Q_LinhaPadrao->open();
+    SelecionaLinha(Q_LinhaPadrao->isEmpty() ? QVariant() : Q_LinhaPadrao->fieldByName(kIdLinha));
+    v_origem = TipoProcessoLinha();
+
+    ComboBox1->setCurrentIndex(0);
+    parametroPeriferico = CarregaParametrizacaoPeriferico(EmpresaLinha().toInt(), module::NomeTerminal());
+    ComboBox1->setEditText(parametroPeriferico.portaImpressora1);
+
+    arquivo_balanca = module::LeConfig(QStringLiteral("arquivo_balanca")).toString();
+}
+
+void TF_ImpressaoEtiquetasLogin::FormActivate() {
+    Edit1->setText(module::UsuarioAtual());
+    Edit2->setFocus();
+}
+
+void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2CloseUp() {
+    AtualizaOrigemELocal();
+}
+
+void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2Exit() {
+    AtualizaOrigemELocal();
+    ConfiguraProcessosLinha();
+}
+
+void TF_ImpressaoEtiquetasLogin::Q_LinhaAfterScroll() {
+    ConfiguraProcessosLinha();
+}
+
+void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
+    Q_DireitosUsuarioEstorno->setParam(QStringLiteral("codigo_empresa"), EmpresaLinha());
+    Q_DireitosUsuarioEstorno->setParam(QStringLiteral("usuario"), module::UsuarioAtual());
+}
+
+void TF_ImpressaoEtiquetasLogin::B_OkClick() {
+    commitActiveControl();
+    AtualizaOrigemELocal();
+
+    // The password first: nothing is stored for a terminal before its user has proven who they
+    // are. The password goes no further than the check and does not stay in the box.
+    const bool senhaConfere = SenhaConfere(Edit1->text(), Edit2->text());
+    Edit2->clear();
+    if (!senhaConfere) {
+        conectou = 0;
+        seam::message(QStringLiteral("Erro"), QStringLiteral("Senha e usuário não combinam !"),
+                      seam::Icon::Error);
+        current_user.clear();
+        Edit2->setFocus();
+        return;
+    }
+    consultas::GravaPortaImpressora(parametroPeriferico.id_parametro_balanca, ComboBox1->currentText());
+
+    Q_DireitosUsuarioEstorno->close();
+    Q_DireitosUsuarioEstorno->open();
+    conectou = 1;
+    current_user = Edit1->text();
+    codigo_user = CodigoUsuario(current_user).toInt();
+
+    if (!ValidaLinhaUsuario() || !ValidaOrdemProducaoAtiva())
+        return;
+    MostraEstacao();
+}
+
+void TF_ImpressaoEtiquetasLogin::MostraEstacao() {
+    auto* estacao = new station::TF_ImpressaoEtiquetas(this);
+    station::F_ImpressaoEtiquetas = estacao;
+    auto libera = [&] {
+        station::F_ImpressaoEtiquetas = nullptr;
+        delete estacao;
+    };
+    if (!ValidaLocalProducao()) {
+        libera();
+        done(Rejected);
+        return;
+    }
+    ConfiguraProcessosLinha();
+    try {
+        estacao->ShowModal();
+    } catch (...) {
+        libera();
+        throw;
+    }
+    libera();
+    done(Accepted);
+}
+
+void TF_ImpressaoEtiquetasLogin::B_CancelClick() {
+    commitActiveControl();
+    done(Rejected);
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+bool TF_ImpressaoEtiquetasLogin::UsaProducaoPorLocal() {
+    return consultas::UsaProducaoPorLocal(EmpresaLinha());
+}
+
+bool TF_ImpressaoEtiquetasLogin::BuscaLocalProducao() {
+    const std::optional<int> local = consultas::BuscaLocalProducao(EmpresaLinha(), module::UsuarioAtual());
+    ID_Local_Producao = local.value_or(-1);
+    return local.has_value();
+}
+
+bool TF_ImpressaoEtiquetasLogin::ValidaLocalProducao() {
+    if (!UsandoLocalProducao || BuscaLocalProducao())
+        return true;
+    seam::message(QStringLiteral("Erro"), consultas::MensagemSemLocalProducao(Edit1->text()),
+                  seam::Icon::Error);
+    return false;
+}
+
+bool TF_ImpressaoEtiquetasLogin::ValidaLinhaUsuario() {
+    if (!Q_Linha->isEmpty())
+        return true;
+    seam::message(QStringLiteral("Atenção"), QStringLiteral("O Usuário sem permissão para esta operação ! "),
+                  seam::Icon::Warning);
+    return false;
+}
+
+bool TF_ImpressaoEtiquetasLogin::ValidaOrdemProducaoAtiva() {
+    const QVariant idLinha = Q_Linha->fieldByName(kIdLinha);
+    if (consultas::ExisteOrdemProducaoAtiva(idLinha))
+        return true;
+    forms::MostraMensagemPadrao(
+        consultas::MensagemSemOrdemAtiva(idLinha, Q_Linha->asString(QStringLiteral("DESCRICAO"))), 27, true);
+    return false;
+}
+
+void TF_ImpressaoEtiquetasLogin::ConfiguraProcessosLinha() {
+    const bool comEtapas =
+        !Q_Linha->isEmpty() && Q_Linha->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() == 1;
+    station::TF_ImpressaoEtiquetas* estacao = station::F_ImpressaoEtiquetas;
+    lblProcesso->setVisible(comEtapas);
+    cmbProcessos->setVisible(comEtapas);
+    if (comEtapas) {
+        Q_Processo->close();
+        Q_Processo->setParam(kIdLinha, Q_Linha->fieldByName(kIdLinha));
+        Q_Processo->open();
+        Q_Processo->first();
+        cmbProcessos->setModelColumn(qMax(0, Q_Processo->fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
+        cmbProcessos->setCurrentIndex(Q_Processo->isEmpty() ? -1 : 0);
+    }
+    if (!estacao)
+        return;
+
+    estacao->pnlProcesso->setVisible(comEtapas);
+    estacao->pnlProdutosProcessos->setVisible(comEtapas);
+    estacao->B_SaldoProducao->setVisible(!comEtapas);
+    if (comEtapas) {
+        const int processo = Q_Processo->isEmpty() ? -1 : Q_Processo->recNo();
+        if (processo < estacao->cmbProcessoDetalhe->count())
+            estacao->cmbProcessoDetalhe->setCurrentIndex(processo);
+        estacao->resize(station::TF_ImpressaoEtiquetas::larguraComEtapas, estacao->height());
+    } else {
+        estacao->resize(
+            station::TF_ImpressaoEtiquetas::larguraBaseSemEtapas - estacao->pnlProdutosProcessos->width(),
+            estacao->height());
+    }
+    const bool localizaPorEtiqueta =
+        !Q_Linha->isEmpty() &&
+        Q_Linha->fieldByName(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 1;
+    estacao->pnlEtiqueta->setVisible(localizaPorEtiqueta);
+    int altura = station::TF_ImpressaoEtiquetas::alturaCabecalho;
+    if (estacao->pnlEtiqueta->isHidden())
+        altura -= estacao->pnlEtiqueta->height();
+    if (estacao->pnlProcesso->isHidden())
+        altura -= estacao->pnlProcesso->height();
+    estacao->Panel3->setFixedHeight(altura);
 }
 
 }  // namespace norix::login

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "DemoPlant.h"
+#include "HostSession.h"
+#include "LoginFixture.h"
+#include "ModuleLoader.h"
+#include "U_RotinasBanco.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUuid>
+
+namespace norix::test {
+namespace {
+
+QWidget* janelaVisivel(const QString& titulo) {
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->isVisible() && janela->windowTitle() == titulo)
+            return janela;
+    return nullptr;
+}
+
+void fotografa(QWidget* janela, const QString& arquivo) {
+    const QString pasta = qEnvironmentVariable("NORIX_SCREENS");
+    if (!pasta.isEmpty())
+        janela->grab().save(QDir(pasta).filePath(arquivo));
+}
+
+// The shipped plug-in, loaded as the host loads it, with its own real windows: an operator types
+// the password on the login and confirms; once the station window is on screen it is closed,
+// which ends the host's call. Pictures of both go to NORIX_SCREENS when set.
+bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QString& foto) {
+    expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
+    host::ModuleLoader modulo(QStringLiteral(NORIX_MODULE_PATH));
+    bool senhaDigitada = false;
+    bool estacaoAberta = false;
+    QTimer operador;
+    operador.setInterval(20);
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        QWidget* login = janelaVisivel(QStringLiteral("Login"));
+        if (!login || senhaDigitada)
+            return;
+        senhaDigitada = true;
+        fotografa(login, QStringLiteral("login.png"));
+        login->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(senha);
+        login->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+    });
+    QTimer olhar;
+    olhar.setInterval(20);
+    QObject::connect(&olhar, &QTimer::timeout, [&] {
+        QWidget* estacao = janelaVisivel(QStringLiteral("Saída da Produção"));
+        if (!estacao || estacaoAberta)
+            return;
+        estacaoAberta = true;
+        fotografa(estacao, foto);
+        estacao->findChild<QPushButton*>(QStringLiteral("B_Sair"))->click();
+    });
+    operador.start();
+    olhar.start();
+    modulo.run(sessao, true);
+    modulo.libExit();
+    EXPECT_TRUE(senhaDigitada);
+    EXPECT_EQ(janelaVisivel(QStringLiteral("Login")), nullptr);
+    return estacaoAberta;
+}
+
+using HostWalkthrough = LoginFixture;
+
+TEST_P(HostWalkthrough, OperatorGoesFromTheHostThroughTheLoginToTheStation) {
+    linha(10, QStringLiteral("Desossa 1"), QStringLiteral("D"));
+    host::writeSessionRows(sessao(), 1, kEmpresa);
+    EXPECT_TRUE(operadorChegaAEstacao(sessao(), kSenha, QStringLiteral("station-from-host.png")));
+}
+
+// The demo plant as scripts/run creates it, and the host's own log-in of its first operator.
+using DemoWalkthrough = DatabaseTest;
+
+TEST_P(DemoWalkthrough, DemoOperatorReachesTheStation) {
+    suite::DemoOptions opcoes;
+    opcoes.password = QStringLiteral("demo1234");
+    opcoes.terminal = module::NomeTerminal();
+    if (!isSqlite())  // roles belong to the whole server
+        opcoes.userPrefix = QStringLiteral("w") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+    const suite::DemoResult demo = suite::createDemoPlant(db(), opcoes);
+    ASSERT_TRUE(demo.created);
+    const QString operador = demo.users.value(0);
+    ASSERT_TRUE(operador.endsWith(QStringLiteral("OPERADOR1"))) << operador.toStdString();
+
+    host::SessionRequest pedido;
+    pedido.location = isSqlite() ? settings().database
+                                 : QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+                                       .arg(operador.toLower())
+                                       .arg(settings().port)
+                                       .arg(settings().database);
+    pedido.user = operador;
+    pedido.password = opcoes.password;
+    auto sessao = host::openSession(pedido);
+    EXPECT_TRUE(operadorChegaAEstacao(*sessao, opcoes.password, QStringLiteral("station-demo.png")));
+}
+
+NORIX_INSTANTIATE_BACKENDS(HostWalkthrough);
+NORIX_INSTANTIATE_BACKENDS(DemoWalkthrough);
+
+}  // namespace
+}  // namespace norix::test

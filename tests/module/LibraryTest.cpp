@@ -5,6 +5,7 @@
 #include "ModuleLoader.h"
 #include "RecordingSeam.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_Sessao.h"
@@ -82,6 +83,7 @@ TEST_P(LibraryTest, ClockCheckGuardsTheModalLogin) {
 TEST_P(LibraryTest, NonModalOpeningSkipsTheClockCheck) {
     module::DBSync(&db());
     shiftServerClock(600);
+    test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     module::Ex_F_ImpressaoEtiquetasLogin(false);
     EXPECT_TRUE(seam.messages.isEmpty());
     ASSERT_NE(module::F_ImpressaoEtiquetasLogin, nullptr);
@@ -151,6 +153,7 @@ TEST_P(LibraryTest, OwnConnectionRunsTheConnectTimeSteps) {
 TEST_P(LibraryTest, HostLoadsThePluginAndItConsumesTheSessionRows) {
     host::writeSessionRows(db(), 1, 1);
     host::ModuleLoader loader(QStringLiteral(NORIX_MODULE_PATH));
+    test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     loader.run(db(), false);  // non-modal: the login window opens and the call returns
     bool loginShown = false;
     for (QWidget* window : QApplication::topLevelWidgets())

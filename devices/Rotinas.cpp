@@ -224,7 +224,7 @@ QString entreAspas(const QString& texto) {
 }
 
 void avisoDispositivoDesconhecido() {
-    advertencia(QStringLiteral("Dispositivo desconhecido.\nEntre em contato com o suporte técnico!"));
+    advertencia(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
 }
 
 // A folder only this user can enter: created with mode 0700 (parents as needed), owned by the
@@ -466,7 +466,7 @@ bool AbrePortaBalanca(net::ClientSocket& socket, const TParametrizacaoPeriferico
         socket.open();
     } catch (const std::exception& e) {
         advertencia(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + p.balancaIP + u':' +
-                    QString::number(p.balancaIpPorta) + u'\n' + QString::fromUtf8(e.what()));
+                    QString::number(p.balancaIpPorta) + u'\r' + QString::fromUtf8(e.what()));
     }
     return false;  // the caller waits for the connection (AguardaConexaoBalanca)
 }

@@ -203,7 +203,7 @@ TEST_F(DevicePorts, UnknownDeviceIsRefused) {
     EXPECT_FALSE(AbrePortaBalanca(&outro, TParametrizacaoPeriferico{}));
     EXPECT_FALSE(AbrePortaLeitor(&outro, pacote, TParametrizacaoPeriferico{}));
     const QString texto =
-        QStringLiteral("Dispositivo desconhecido.\nEntre em contato com o suporte técnico!");
+        QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
     EXPECT_EQ(textos(), QStringList({texto, texto}));
 }
 
@@ -398,7 +398,7 @@ TEST_F(NetworkScale, NoAddressWarnsAtOpening) {
     EXPECT_FALSE(AbrePortaBalanca(socket, p));
     ASSERT_EQ(seam.messages.size(), 1u);
     EXPECT_TRUE(seam.messages[0].text.startsWith(
-        QStringLiteral("Não foi possível abrir a porta de comunicação \":4001\n")));
+        QStringLiteral("Não foi possível abrir a porta de comunicação \":4001\r")));
 }
 
 TEST(DeviceTextMappings, ParityAndFlowControl) {

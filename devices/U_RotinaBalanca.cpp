@@ -174,10 +174,8 @@ void TBalanca::processaColchetes(const QString& frame) {
         removePrimeiro(t, u'U');
         rejeitada = t.contains(u'U');
     }
-    if (rejeitada) {
-        mantemLeituraAnterior();
-        return;
-    }
+    if (rejeitada)
+        return;  // like an unreadable field: the last reading stands (the previous raw weight lags behind it)
     FStringProcessada = true;
 
     const auto peso = ExtraiPesoColchetes(frame);

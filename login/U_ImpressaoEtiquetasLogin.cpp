@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace norix::login {
@@ -150,8 +151,12 @@ bool TF_ImpressaoEtiquetasLogin::eventFilter(QObject* watched, QEvent* event) {
 
 void TF_ImpressaoEtiquetasLogin::showEvent(QShowEvent* event) {
     forms::TCF_Login::showEvent(event);
-    errors::guarded([this] {
-        FormShow();
+    // A window restored from the task bar is shown again by the window system: the station runs on
+    // this form's line and devices, so only a real show loads them.
+    const bool carrega = !event->spontaneous();
+    errors::guarded([this, carrega] {
+        if (carrega)
+            FormShow();
         FormActivate();
     });
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace norix::login {
 
@@ -70,7 +71,9 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent) : forms::TFilter5(parent) {
 
 void TF_VerificaSenha::showEvent(QShowEvent* event) {
     forms::TFilter5::showEvent(event);
-    FormShow();
+    // Not when the window system shows it again after a restore: the names typed stay.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TF_VerificaSenha::FormShow() {

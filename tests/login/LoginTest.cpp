@@ -288,6 +288,26 @@ TEST_P(Login, EnterAnywhereConfirms) {
     EXPECT_EQ(login->result(), QDialog::Rejected);
 }
 
+// Restoring the minimised login (the station over it minimised with it) loads nothing again: the
+// line, process list and printer box the operator chose stay as they are.
+TEST_P(Login, RestoringTheWindowKeepsTheChoices) {
+    linha(10, QStringLiteral("Alfa"), QStringLiteral("D"));
+    linha(20, QStringLiteral("Beta"), QStringLiteral("D"));
+    auto login = abre();
+    login->DBLookupComboBox2->setCurrentIndex(1);
+    emit login->DBLookupComboBox2->activated(1);
+    login->ComboBox1->setEditText(QStringLiteral("LPT3"));
+    ASSERT_EQ(linhaAtual(*login), QStringLiteral("Beta"));
+
+    login->showMinimized();
+    QCoreApplication::processEvents();
+    login->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(linhaAtual(*login), QStringLiteral("Beta"));
+    EXPECT_EQ(login->DBLookupComboBox2->currentIndex(), 1);
+    EXPECT_EQ(login->ComboBox1->currentText(), QStringLiteral("LPT3"));
+}
+
 // A terminal whose stored port is empty shows an empty box, and confirming stores it empty.
 TEST_P(Login, EmptyStoredPrinterPortStaysEmpty) {
     linha(10, QStringLiteral("Alfa"), QStringLiteral("D"));

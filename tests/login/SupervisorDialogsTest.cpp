@@ -97,6 +97,19 @@ TEST_P(SupervisorDialogs, VerificaSenhaEnterInUserMovesToPassword) {
     EXPECT_TRUE(dialog.Conectou);
 }
 
+// Restoring the minimised dialog keeps the name being typed: only showing it starts afresh.
+TEST_P(SupervisorDialogs, VerificaSenhaRestoredKeepsTheTypedName) {
+    test::ScriptedSeam seam;
+    TF_VerificaSenha dialog;
+    dialog.show();
+    dialog.Usuario->setText(supervisor.toUpper());
+    dialog.showMinimized();
+    QCoreApplication::processEvents();
+    dialog.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.Usuario->text(), supervisor.toUpper());
+}
+
 // The release dialog never speaks: the caller reads the outcome.
 TEST_P(SupervisorDialogs, LiberacaoReportsTheCheckedUserWithoutMessages) {
     const QVariant codigo = db().scalar(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = :u"),

@@ -1,6 +1,7 @@
 #include "C_PesquisaGlobal5.h"
 
 #include "FloorLook.h"
+#include "errors/UnexpectedErrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,18 +126,27 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_Global_Form5(parent
 
     connect(B_OK, &QPushButton::clicked, this, &TF_PesquisaGlobal5::B_OKClick);
     connect(B_Cancela, &QPushButton::clicked, this, &TF_PesquisaGlobal5::B_CancelaClick);
-    connect(B_Localiza, &QPushButton::clicked, this, &TF_PesquisaGlobal5::B_LocalizaClick);
-    connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal5::B_LocalizaClick);
+    // A search or a sort runs the caller's statement again while the window is open: a database
+    // error there goes to the error dialog and the window stays.
+    connect(B_Localiza, &QPushButton::clicked, this,
+            errors::guard(this, &TF_PesquisaGlobal5::B_LocalizaClick));
+    connect(Localizar1, &QAction::triggered, this, errors::guard(this, &TF_PesquisaGlobal5::B_LocalizaClick));
     connect(OK1, &QAction::triggered, this, &TF_PesquisaGlobal5::B_OKClick);
     connect(Cancela1, &QAction::triggered, this, &TF_PesquisaGlobal5::B_CancelaClick);
-    connect(Localizar2, &QAction::triggered, this, &TF_PesquisaGlobal5::Word_SearchEnter);
+    connect(Localizar2, &QAction::triggered, this,
+            errors::guard(this, &TF_PesquisaGlobal5::Word_SearchEnter));
     connect(Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaGlobal5::Word_SearchChange);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal5::DBGrid1DblClick);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { DBGrid1TitleClick(section - fieldColumnOffset_); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        errors::guarded([&] { DBGrid1TitleClick(section - fieldColumnOffset_); });
+    });
     connect(Query, &db::Query::afterOpen, this, &TF_PesquisaGlobal5::hideRowIdColumns);
 
-    keyPreview_ = new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyPress(event); });
+    keyPreview_ = new KeyPreview(this, [this](QKeyEvent* event) {
+        bool handled = true;  // a key whose action failed is still spent
+        errors::guarded([&] { handled = FormKeyPress(event); });
+        return handled;
+    });
 }
 
 void TF_PesquisaGlobal5::setGridModel(QAbstractItemModel* model, int fieldColumnOffset) {

@@ -7,9 +7,11 @@
 #include "ScriptedSeam.h"
 #include "TestDatabase.h"
 #include "database/Query.h"
+#include "errors/UnexpectedErrors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -298,6 +300,47 @@ TEST_P(LookupDialog, AnErrorInTheCallersStatementReachesTheCaller) {
     QVariant result;
     EXPECT_THROW(lookup.Open(QStringLiteral("SELECT NADA FROM NORIX_PCP.NAO_EXISTE"), 1, result),
                  db::DatabaseError);
+}
+
+// A search or a sort that the database refuses while the window is open (here: the table went
+// away) goes to the error dialog, not through the window's event handling; the window stays open
+// and Cancel still answers Null.
+TEST_P(LookupDialog, AnErrorWhileOpenIsReportedAndTheWindowStays) {
+    const struct {
+        const char* caso;
+        std::function<void(TF_PesquisaGlobal5&)> acao;
+    } casos[] = {
+        {"search",
+         [](TF_PesquisaGlobal5& d) {
+             d.Word_Search->setText(QStringLiteral("lombo"));
+             d.B_Localiza->click();
+         }},
+        {"sort", [](TF_PesquisaGlobal5& d) { emit d.DBGrid1->horizontalHeader()->sectionClicked(1); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        db().executeScript(
+            QStringLiteral("CREATE TABLE NORIX_PCP.PESQUISA_SUMIDA (CODIGO INTEGER, NOME VARCHAR(20))"));
+        db().execute(QStringLiteral("INSERT INTO NORIX_PCP.PESQUISA_SUMIDA VALUES (1, 'lombo')"));
+        QStringList relatados;
+        errors::setHandler([&relatados](const QString& mensagem) { relatados << mensagem; });
+        TF_PesquisaGlobal5 lookup;
+        test::ScriptedSeam seam;
+        seam.expectDialog<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            db().executeScript(QStringLiteral("DROP TABLE NORIX_PCP.PESQUISA_SUMIDA"));
+            caso.acao(d);
+            EXPECT_TRUE(d.isVisible());
+            d.B_Cancela->click();
+        });
+        QVariant result = 0;
+        bool escolheu = true;
+        EXPECT_NO_THROW(escolheu = lookup.Open(
+                            QStringLiteral("SELECT CODIGO, NOME FROM NORIX_PCP.PESQUISA_SUMIDA"), 1, result));
+        errors::setHandler({});
+        EXPECT_FALSE(escolheu);
+        EXPECT_TRUE(result.isNull());
+        EXPECT_EQ(relatados.size(), 1);
+    }
 }
 
 TEST_P(LookupDialog, OlderLookupStartsWithContendo) {

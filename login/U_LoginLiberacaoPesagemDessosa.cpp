@@ -3,6 +3,7 @@
 #include "C_Form5.h"
 #include "ConfereUsuario.h"
 #include "U_RotinasBanco.h"
+#include "errors/UnexpectedErrors.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,8 +16,10 @@ TF_LoginLiberacaoPesagemDesossa::TF_LoginLiberacaoPesagemDesossa(QWidget* parent
     setWindowTitle(QStringLiteral("Login para Liberação"));
     disconnect(SpeedButton2, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton2Click);
     disconnect(SpeedButton1, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TF_LoginLiberacaoPesagemDesossa::B_OkClick);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TF_LoginLiberacaoPesagemDesossa::B_CancelClick);
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            errors::guard(this, &TF_LoginLiberacaoPesagemDesossa::B_OkClick));
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            errors::guard(this, &TF_LoginLiberacaoPesagemDesossa::B_CancelClick));
 }
 
 void TF_LoginLiberacaoPesagemDesossa::showEvent(QShowEvent* event) {
@@ -31,11 +34,11 @@ void TF_LoginLiberacaoPesagemDesossa::FormActivate() {
 
 bool TF_LoginLiberacaoPesagemDesossa::FormKeyPress(QKeyEvent* event) {
     if (forms::isEnterKey(event)) {
-        B_OkClick();
+        errors::guarded([this] { B_OkClick(); });
         return true;
     }
     if (event->key() == Qt::Key_Escape) {
-        B_CancelClick();
+        errors::guarded([this] { B_CancelClick(); });
         return true;
     }
     return false;
@@ -43,11 +46,13 @@ bool TF_LoginLiberacaoPesagemDesossa::FormKeyPress(QKeyEvent* event) {
 
 void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
     commitActiveControl();
-    Conected = SenhaConfere(Edit1->text(), Edit2->text());
+    const bool confere = SenhaConfere(Edit1->text(), Edit2->text());
     Edit2->clear();  // the password goes no further than the check
-    if (Conected) {
+    Conected = false;
+    if (confere) {
         Username = NomeUsuario(Edit1->text());
         UserCode = CodigoUsuario(Username).toInt();
+        Conected = true;  // only once the caller has everything it reads
     }
     done(Conected ? Accepted : Rejected);
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "U_LoginLiberacaoPesagemDessosa.h"
 #include "U_VerificaSenha.h"
+#include "errors/UnexpectedErrors.h"
 #include "users/Users.h"
 
 #include <QLineEdit>
@@ -143,6 +144,25 @@ TEST_P(SupervisorDialogs, LiberacaoReportsTheCheckedUserWithoutMessages) {
             EXPECT_EQ(dialog.UserCode, codigo.toInt());
         }
     }
+}
+
+// The password is right but the user's code cannot be read: the error is reported and nothing
+// tells the caller that the check passed.
+TEST_P(SupervisorDialogs, LiberacaoReportsNoSuccessWhenTheUserCodeFails) {
+    db().executeScript(QStringLiteral("DROP VIEW ALL_USERS"));
+    QStringList relatados;
+    errors::setHandler([&relatados](const QString& mensagem) { relatados << mensagem; });
+    test::ScriptedSeam seam;
+    TF_LoginLiberacaoPesagemDesossa dialog;
+    dialog.show();
+    dialog.Edit1->setText(supervisor);
+    dialog.Edit2->setText(QStringLiteral("segredo"));
+    EXPECT_NO_THROW(QTest::keyClick(dialog.Edit2, Qt::Key_Return));
+    EXPECT_EQ(relatados.size(), 1);
+    EXPECT_FALSE(dialog.Conected);
+    dialog.close();
+    errors::setHandler({});
+    EXPECT_FALSE(dialog.Conected);
 }
 
 NORIX_INSTANTIATE_BACKENDS(SupervisorDialogs);

@@ -123,6 +123,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_Global_Form5(parent
     PopupMenu2 = new QMenu(Word_Search);
     Localizar2 =
         menuAction(PopupMenu2, QStringLiteral("Localizar"), Qt::Key_Return, QStringLiteral("Localizar2"));
+    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Word_Search, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
 
     connect(B_OK, &QPushButton::clicked, this, &TF_PesquisaGlobal5::B_OKClick);
     connect(B_Cancela, &QPushButton::clicked, this, &TF_PesquisaGlobal5::B_CancelaClick);

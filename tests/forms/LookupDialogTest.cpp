@@ -6,18 +6,23 @@
 #include "C_PesquisaGlobal5Report.h"
 #include "ScriptedSeam.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "database/Query.h"
 #include "errors/UnexpectedErrors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace norix;
 using namespace norix::forms;
@@ -278,6 +283,38 @@ TEST_P(LookupDialog, EnterInTheSearchBoxSearchesAndMovesToTheGrid) {
     QVariant result;
     EXPECT_TRUE(lookup.Open(produtos, 1, result));
     EXPECT_EQ(result.toInt(), 2);
+}
+
+// The search box's own pop-up menu is the one with "Localizar", not the standard edit menu.
+TEST_P(LookupDialog, SearchBoxPopUpOffersLocalizar) {
+    // What the offscreen platform says about any pop-up menu.
+    test::expectMessage(QStringLiteral("This plugin does not support raise()"));
+    test::expectMessage(QStringLiteral("This plugin does not support grabbing the keyboard"));
+    TF_PesquisaGlobal5 lookup;
+    test::ScriptedSeam seam;
+    seam.expectDialog<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& d) {
+        // A menu that runs its own loop is closed from inside it; one that just pops up is read here.
+        QPointer<QWidget> mostrado;
+        QTimer fecha;
+        fecha.setSingleShot(true);
+        QObject::connect(&fecha, &QTimer::timeout, [&mostrado] {
+            mostrado = QApplication::activePopupWidget();
+            if (mostrado)
+                mostrado->close();
+        });
+        fecha.start(0);
+        QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(4, 4),
+                                 d.Word_Search->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(d.Word_Search, &evento);
+        if (!mostrado)
+            mostrado = QApplication::activePopupWidget();
+        EXPECT_EQ(mostrado.data(), d.PopupMenu2);
+        if (mostrado)
+            mostrado->close();
+        d.B_Cancela->click();
+    });
+    QVariant result;
+    EXPECT_FALSE(lookup.Open(produtos, 1, result));
 }
 
 TEST_P(LookupDialog, SingleStyleShowsOnlyTheGrid) {

@@ -28,6 +28,7 @@ TCF_Login::TCF_Login(QWidget* parent) : TFilter5(parent) {
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*', as the suite masks
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);
     for (QLineEdit* edit : {Edit1, Edit2})

@@ -46,6 +46,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent) : forms::TFilter5(parent) {
     Senha = new QLineEdit(this);
     Senha->setObjectName(QStringLiteral("Senha"));
     Senha->setEchoMode(QLineEdit::Password);
+    Senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*', as the suite masks
     Label3 = new QLabel(QStringLiteral("Senha"), this);
     Label3->setBuddy(Senha);
     for (QLineEdit* edit : {Usuario, Senha})

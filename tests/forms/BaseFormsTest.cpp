@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -158,6 +159,8 @@ TEST(Login, PasswordIsMaskedAndLowerCase) {
     TCF_Login login;
     EXPECT_EQ(login.Label1->text(), QStringLiteral("Digite o nome e a Senha do Usuário"));
     EXPECT_EQ(login.Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login.Edit2->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, login.Edit2),
+              '*');
     activate(&login);
     login.Edit2->setFocus();
     QTest::keyClicks(login.Edit2, QStringLiteral("AbC"));

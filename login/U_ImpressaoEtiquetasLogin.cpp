@@ -196,6 +196,10 @@ void TF_ImpressaoEtiquetasLogin::SelecionaLinha(const QVariant& idLinha) {
         DBLookupComboBox2->setCurrentIndex(-1);
 }
 
+bool TF_ImpressaoEtiquetasLogin::LinhaComEtapas() const {
+    return !Q_Linha->isEmpty() && Q_Linha->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() == 1;
+}
+
 void TF_ImpressaoEtiquetasLogin::AtualizaOrigemELocal() {
     v_origem = TipoProcessoLinha();
     UsandoLocalProducao = UsaProducaoPorLocal();
@@ -258,7 +262,8 @@ void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
 }
 
 void TF_ImpressaoEtiquetasLogin::B_OkClick() {
-    commitActiveControl();
+    // The focus stays where it is: leaving the line selector would set its line up again and
+    // drop the process chosen.
     AtualizaOrigemELocal();
 
     // The password first: nothing is stored for a terminal before its user has proven who they
@@ -298,7 +303,7 @@ void TF_ImpressaoEtiquetasLogin::MostraEstacao() {
         done(Rejected);
         return;
     }
-    ConfiguraProcessosLinha();
+    AjustaEstacao();
     try {
         estacao->ShowModal();
     } catch (...) {
@@ -352,9 +357,7 @@ bool TF_ImpressaoEtiquetasLogin::ValidaOrdemProducaoAtiva() {
 }
 
 void TF_ImpressaoEtiquetasLogin::ConfiguraProcessosLinha() {
-    const bool comEtapas =
-        !Q_Linha->isEmpty() && Q_Linha->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() == 1;
-    station::TF_ImpressaoEtiquetas* estacao = station::F_ImpressaoEtiquetas;
+    const bool comEtapas = LinhaComEtapas();
     lblProcesso->setVisible(comEtapas);
     cmbProcessos->setVisible(comEtapas);
     if (comEtapas) {
@@ -365,9 +368,14 @@ void TF_ImpressaoEtiquetasLogin::ConfiguraProcessosLinha() {
         cmbProcessos->setModelColumn(qMax(0, Q_Processo->fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
         cmbProcessos->setCurrentIndex(Q_Processo->isEmpty() ? -1 : 0);
     }
+    AjustaEstacao();
+}
+
+void TF_ImpressaoEtiquetasLogin::AjustaEstacao() {
+    station::TF_ImpressaoEtiquetas* estacao = station::F_ImpressaoEtiquetas;
     if (!estacao)
         return;
-
+    const bool comEtapas = LinhaComEtapas();
     estacao->pnlProcesso->setVisible(comEtapas);
     estacao->pnlProdutosProcessos->setVisible(comEtapas);
     estacao->B_SaldoProducao->setVisible(!comEtapas);

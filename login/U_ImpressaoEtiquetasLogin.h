@@ -88,9 +88,13 @@ private:
     void SelecionaLinha(const QVariant& idLinha);
     QVariant EmpresaLinha() const;
     QString TipoProcessoLinha() const;
+    bool LinhaComEtapas() const;
     void AtualizaOrigemELocal();
     // The station, while it runs (owned by this form).
     void MostraEstacao();
+    // The station's panels and size for the current line and process (part of
+    // `ConfiguraProcessosLinha`, which also selects the line's first process).
+    void AjustaEstacao();
 };
 
 }  // namespace norix::login

@@ -249,6 +249,39 @@ TEST_P(Login, LineWithProcessStepsSelectsItsFirstManualProcess) {
     EXPECT_TRUE(seam.done());
 }
 
+// The process the operator chose is the one the station runs on, however the login is confirmed.
+TEST_P(Login, ChosenProcessReachesTheStation) {
+    linha(20, QStringLiteral("Beta"), QStringLiteral("D"), true, true, 1);
+    processo(20, 2, QStringLiteral("Embalagem"), 3, QStringLiteral("M"));
+    processo(20, 3, QStringLiteral("Corte"), 2, QStringLiteral("M"));
+    const struct {
+        const char* caso;
+        bool enterNaLinha;  // Enter with the focus back on the line selector, else the OK button
+    } casos[] = {{"OK button", false}, {"Enter on the line selector", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        auto login = abre();
+        ASSERT_EQ(login->cmbProcessos->currentText(), QStringLiteral("Corte"));
+        login->cmbProcessos->setFocus();
+        login->cmbProcessos->setCurrentIndex(1);
+        emit login->cmbProcessos->activated(1);
+        login->Edit2->setText(kSenha);
+        test::ScriptedSeam seam;
+        seam.expectDialog<TF_ImpressaoEtiquetas>([&login](TF_ImpressaoEtiquetas&) {
+            EXPECT_EQ(login->Q_Processo->asInteger(QStringLiteral("ID_PROCESSO")), 2);
+            EXPECT_EQ(login->cmbProcessos->currentText(), QStringLiteral("Embalagem"));
+            return int(QDialog::Accepted);
+        });
+        if (caso.enterNaLinha) {
+            login->DBLookupComboBox2->setFocus();
+            QTest::keyClick(login->DBLookupComboBox2, Qt::Key_Return);
+        } else {
+            login->SpeedButton2->click();
+        }
+        EXPECT_TRUE(seam.done());
+    }
+}
+
 TEST_P(Login, LineWithoutProcessStepsNarrowsTheStation) {
     linha(10, QStringLiteral("Alfa"), QStringLiteral("D"));
     auto login = abre();

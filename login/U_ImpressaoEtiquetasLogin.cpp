@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -144,7 +145,9 @@ void TF_ImpressaoEtiquetasLogin::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool TF_ImpressaoEtiquetasLogin::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut)
+    // Opening its own list takes the focus for a moment: that is not leaving the selector.
+    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         errors::guarded([this] { DBLookupComboBox2Exit(); });
     return forms::TCF_Login::eventFilter(watched, event);
 }

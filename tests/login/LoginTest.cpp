@@ -7,6 +7,7 @@
 #include "U_MensagemPadrao.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,6 +275,9 @@ TEST_P(Login, ChosenProcessReachesTheStation) {
         });
         if (caso.enterNaLinha) {
             login->DBLookupComboBox2->setFocus();
+            // Opening its list and closing it unchanged does not leave the selector.
+            QFocusEvent abreLista(QEvent::FocusOut, Qt::PopupFocusReason);
+            QCoreApplication::sendEvent(login->DBLookupComboBox2, &abreLista);
             QTest::keyClick(login->DBLookupComboBox2, Qt::Key_Return);
         } else {
             login->SpeedButton2->click();

@@ -63,7 +63,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
 }
 
 void TF_Erro::Translate(const QString& mensagem) {
-    // Errors of the on-line accounting take the road of the inconsistency report instead.
+    // Errors of the on-line accounting ("CTB_ONLINE") are not routed to their own report yet: they are shown
+    // here.
     sMensagemTecnica = mensagem;
     db::Query q;
     q.setSql(QStringLiteral("select NORIX.PKG_ERRO_MENSAGEM_ERRO(:1) mensagem from dual"));

@@ -16,10 +16,7 @@ namespace norix::forms {
 TFilter5::TFilter5(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Filter5"));
     setFont(look::body());
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    toolBar_.build(this, outer);
+    client_ = toolBar_.buildForm(this);
     Panel_ToolBar = toolBar_.Panel_ToolBar;
     Panel_TopToolBar = toolBar_.Panel_TopToolBar;
     ToolBar1 = toolBar_.ToolBar1;
@@ -28,11 +25,6 @@ TFilter5::TFilter5(QWidget* parent) : QDialog(parent) {
     SpeedButton1 = toolBar_.addButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Cancela"));
     connect(SpeedButton2, &QPushButton::clicked, this, &TFilter5::SpeedButton2Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFilter5::SpeedButton1Click);
-
-    client_ = new QVBoxLayout;
-    client_->setContentsMargins(8, 8, 8, 8);
-    client_->setSpacing(8);
-    outer->addLayout(client_, 1);
 
     keyPreview_ = new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyPress(event); });
 }

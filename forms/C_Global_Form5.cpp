@@ -15,19 +15,11 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(false);
     setFont(look::body());
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    toolBar_.build(this, outer);
+    client_ = toolBar_.buildForm(this);
     Panel_ToolBar = toolBar_.Panel_ToolBar;
     Panel_TopToolBar = toolBar_.Panel_TopToolBar;
     ToolBar1 = toolBar_.ToolBar1;
     Bevel_Panel = toolBar_.Bevel_Panel;
-
-    client_ = new QVBoxLayout;
-    client_->setContentsMargins(8, 8, 8, 8);
-    client_->setSpacing(8);
-    outer->addLayout(client_, 1);
 }
 
 int TF_Global_Form5::ShowModal() {

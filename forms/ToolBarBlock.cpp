@@ -8,6 +8,18 @@
 
 namespace norix::forms {
 
+QVBoxLayout* ToolBarBlock::buildForm(QWidget* owner) {
+    auto* outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    build(owner, outer);
+    auto* client = new QVBoxLayout;
+    client->setContentsMargins(8, 8, 8, 8);
+    client->setSpacing(8);
+    outer->addLayout(client, 1);
+    return client;
+}
+
 void ToolBarBlock::build(QWidget* owner, QBoxLayout* layout) {
     Panel_ToolBar = new QFrame(owner);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));

@@ -6,6 +6,7 @@ class QAbstractButton;
 class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -21,6 +22,9 @@ struct ToolBarBlock {
 
     // Builds the block as the first item of `layout`, children of `owner`.
     void build(QWidget* owner, QBoxLayout* layout);
+    // Lays out a whole form: the block on top and, under it, the returned layout for the form's
+    // own controls.
+    QVBoxLayout* buildForm(QWidget* owner);
     // A tool button appended to the bar (before the stretch).
     QPushButton* addButton(const QString& objectName, const QString& caption, const QString& hint = {});
 

@@ -52,11 +52,4 @@ TCF_Login::TCF_Login(QWidget* parent) : TFilter5(parent) {
     clientLayout()->addLayout(grid);
 }
 
-db::ConnectionSettings TCF_Login::loginSettings(const QString& user, const QString& password) {
-    db::ConnectionSettings settings = db::aliases::get(QStringLiteral("Data_Base")).settings();
-    settings.user = user;
-    settings.password = password;
-    return settings;
-}
-
 }  // namespace norix::forms

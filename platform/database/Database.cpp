@@ -41,22 +41,11 @@ QString newConnectionName() {
     throw DatabaseError(text, statement);
 }
 
-// Statements on one connection with `:name` parameters, converted for the backend.
-QSqlQuery run(const Database& db, const QString& sql, const QVariantMap& params) {
-    const PreparedText prepared = prepareText(sql, db.backend());
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(prepared.sql))
-        throwError(query.lastError(), sql);
+QSqlQuery runWithMap(const Database& db, const QString& sql, const QVariantMap& params) {
     QVariantMap upper;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         upper.insert(it.key().toUpper(), it.value());
-    for (const QString& name : prepared.parameterOrder)
-        query.addBindValue(toDriverValue(upper.value(name), db.backend()));
-    if (!query.exec())
-        throwError(query.lastError(), sql);
-    return query;
+    return db.run(sql, [&upper](const QString& name) { return upper.value(name); });
 }
 
 struct SqliteFunctionBox {
@@ -252,7 +241,22 @@ qint64 Database::nextSequenceValue(const QString& qualifiedName) {
 }
 
 void Database::execute(const QString& sql, const QVariantMap& params) const {
-    run(*this, sql, params);
+    runWithMap(*this, sql, params);
+}
+
+QSqlQuery Database::run(const QString& sql,
+                        const std::function<QVariant(const QString& name)>& valueOf) const {
+    const PreparedText prepared = prepareText(sql, backend());
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.prepare(prepared.sql))
+        throwError(query.lastError(), sql);
+    for (const QString& name : prepared.parameterOrder)
+        query.addBindValue(toDriverValue(valueOf(name), backend()));
+    if (!query.exec())
+        throwError(query.lastError(), sql);
+    return query;
 }
 
 void Database::executeScript(const QString& sql) const {
@@ -262,7 +266,7 @@ void Database::executeScript(const QString& sql) const {
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantMap& params) const {
-    QSqlQuery query = run(*this, sql, params);
+    QSqlQuery query = runWithMap(*this, sql, params);
     if (!query.next())
         return QVariant();
     return fromDriverValue(query.value(0), backend());

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -78,6 +79,10 @@ public:
 
     // Runs one statement without a result (`:name` parameters from `params`).
     void execute(const QString& sql, const QVariantMap& params = {}) const;
+    // Runs one statement with `:name` parameters whose values `valueOf` gives (by upper-case
+    // name), converted for the backend; a failure raises DatabaseError with the driver's text.
+    QSqlQuery run(const QString& sql, const std::function<QVariant(const QString& name)>& valueOf) const;
+
     // Runs a script statement as written (no parameters; schema mapping on SQLite).
     void executeScript(const QString& sql) const;
     // The first column of the first row, or a null variant.

@@ -2,7 +2,6 @@
 
 #include "ValueMapping.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -91,25 +90,10 @@ void Query::close() {
 
 void Query::runStatement(bool wantRows) {
     Database& db = database();
-    const QString text = sqlText();
-    const PreparedText prepared = prepareText(text, db.backend());
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    auto fail = [&](const QSqlError& error) {
-        QString driverText = error.databaseText().trimmed();
-        if (driverText.isEmpty())
-            driverText = error.text().trimmed();
-        throw DatabaseError(driverText, text);
-    };
-    if (!query.prepare(prepared.sql))
-        fail(query.lastError());
-    for (const QString& name : prepared.parameterOrder) {
+    QSqlQuery query = db.run(sqlText(), [this](const QString& name) {
         const Param* param = findParam(name);
-        query.addBindValue(toDriverValue(param ? param->value() : QVariant(), db.backend()));
-    }
-    if (!query.exec())
-        fail(query.lastError());
+        return param ? param->value() : QVariant();
+    });
     rowsAffected_ = query.numRowsAffected();
     rows_.clear();
     fields_.clear();

@@ -211,10 +211,11 @@ QString Database::param(const QString& name) const {
     return QString();
 }
 
+// The user who logged in: a role the session sets afterwards (NORIX_USER) does not change it.
 QString Database::currentUser() const {
     if (isSqlite())
         return settings_.user.toUpper();
-    return scalar(QStringLiteral("SELECT CAST(current_user AS VARCHAR(128))")).toString().toUpper();
+    return scalar(QStringLiteral("SELECT CAST(session_user AS VARCHAR(128))")).toString().toUpper();
 }
 
 QDateTime Database::serverTime() const {

@@ -10,6 +10,7 @@
 #include "U_Erro.h"
 #include "U_Sessao.h"
 #include "errors/UnexpectedErrors.h"
+#include "routines/SuiteRoutines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,6 +140,12 @@ TEST_P(LibraryTest, OwnConnectionRunsTheConnectTimeSteps) {
                   .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
                   .toInt(),
               4);
+    // Setting the suite's role leaves the session's user, and the user's company rights, as they were.
+    db::Database& propria = db::aliases::get(QStringLiteral("Data_Base"));
+    EXPECT_EQ(propria.currentUser(), db().currentUser());
+    db().execute(QStringLiteral("INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:u, 4)"),
+                 {{QStringLiteral("u"), db().currentUser()}});
+    EXPECT_TRUE(suite::permissaoEmpresa(propria, 4));
     module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=abc"};
     module::DataModule_Library->AbreConexaoPropria(settings());
     EXPECT_EQ(db::aliases::get(QStringLiteral("Data_Base"))

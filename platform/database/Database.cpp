@@ -179,6 +179,10 @@ void Database::open(const QVariantMap* inherited) {
     } else {
         scalar(QStringLiteral("SELECT set_config('norix.sessao', :sessao, false)"),
                {{QStringLiteral("sessao"), sessionId()}});
+        // Read once: the login user of a connection never changes.
+        setSessionValue(
+            QStringLiteral("USUARIO"),
+            scalar(QStringLiteral("SELECT CAST(session_user AS VARCHAR(128))")).toString().toUpper());
     }
     std::vector<ConnectionInitializer> hooks;
     {
@@ -215,7 +219,7 @@ QString Database::param(const QString& name) const {
 QString Database::currentUser() const {
     if (isSqlite())
         return settings_.user.toUpper();
-    return scalar(QStringLiteral("SELECT CAST(session_user AS VARCHAR(128))")).toString().toUpper();
+    return sessionValue(QStringLiteral("USUARIO")).toString();
 }
 
 QDateTime Database::serverTime() const {

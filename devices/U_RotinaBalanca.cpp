@@ -215,8 +215,10 @@ QString TBalanca::geraStringLeitura(const QString& recebido) {
                 FStringSerial.remove(0, inicio);  // keep the frame that has begun
             }
         }
-        if (FStringSerial.size() > 200)
-            FStringSerial = FStringSerial.right(200);
+        // Bounded, but never below one whole frame and its start character.
+        const qsizetype limite = std::max<qsizetype>(200, tamanho + 1);
+        if (FStringSerial.size() > limite)
+            FStringSerial = FStringSerial.right(limite);
         return frame;
     } catch (...) {
         FStringSerial.clear();

@@ -58,7 +58,8 @@ public:
     // Network scale: adds the received text to the stream and returns the next frame (the
     // TamanhoBuffer characters after a start character, 25 when not fixed), or empty.
     QString geraStringLeitura(const QString& recebido);
-    // How much of the network stream waits for a frame (bounded at 200 after each cut).
+    // How much of the network stream waits for a frame (bounded after each cut at 200, or at one
+    // frame and its start character when frames are longer).
     qsizetype tamanhoFluxoPendente() const { return FStringSerial.size(); }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "C_Form5.h"
 #include "FloorLook.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

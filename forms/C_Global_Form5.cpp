@@ -1,7 +1,7 @@
 #include "C_Global_Form5.h"
 
 #include "FloorLook.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QVBoxLayout>
 

@@ -1,10 +1,13 @@
 #include "ErrorSound.h"
 
 #include "seam/Seam.h"
+#include "settings/TerminalSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+
+#include <dlfcn.h>
 
 namespace norix::forms {
 
@@ -16,34 +19,38 @@ QString& overriddenFile() {
 }  // namespace
 
 QString defaultErrorSoundFile() {
-    // Installed beside the station: <prefix>/bin/station and <prefix>/share/norix/sounds/Erro.wav.
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/norix/sounds/Erro.wav");
+    // The station ships as a library with its sound beside it; dladdr names the file this code
+    // was loaded from (the library, or the program it is linked into).
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&defaultErrorSoundFile), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/Erro.wav");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Erro.wav");
 }
 
 QString errorSoundFile() {
     if (!overriddenFile().isEmpty())
         return overriddenFile();
-    if (!QCoreApplication::organizationName().isEmpty()) {
-        const QString configured = QSettings().value(QStringLiteral("Sound/ErrorFile")).toString();
-        if (!configured.isEmpty())
-            return configured;
-    }
-    return defaultErrorSoundFile();
+    const QString configured = settings::terminalSettings()->value(settings::kErrorSound).toString();
+    return configured.isEmpty() ? defaultErrorSoundFile() : configured;
 }
 
 void setErrorSoundFile(const QString& file) {
     overriddenFile() = file;
 }
 
-void playErrorSound() noexcept {
+void TSoundPlayer::Play() const noexcept {
     try {
-        const QString file = errorSoundFile();
+        const QString file = FileName.isEmpty() ? errorSoundFile() : FileName;
         if (QFileInfo(file).isFile())
             seam::playSound(file);
         else
             seam::beep();
     } catch (...) {
     }
+}
+
+void playErrorSound() noexcept {
+    TSoundPlayer().Play();
 }
 
 }  // namespace norix::forms

@@ -8,13 +8,13 @@ class QAbstractButton;
 class QWidget;
 
 // The look of the module's screens on a factory floor: type readable at arm's length, buttons
-// large enough for a gloved finger, and the keyboard first. The original fonts (Verdana, Times
-// New Roman) are asked for first; the DejaVu families stand in where they are not installed.
+// large enough for a gloved finger, and the keyboard first. The screens' own fonts (Verdana,
+// Times New Roman) are asked for first; the DejaVu families stand in where they are not installed.
 namespace norix::forms::look {
 
 // Body text of every screen, in points.
 inline constexpr int bodyPointSize = 12;
-// Tool bar buttons: never smaller than the original 70 x 26, and comfortable to touch.
+// Tool bar buttons: never smaller than 70 x 26, and comfortable to touch.
 inline constexpr int toolButtonWidth = 104;
 inline constexpr int toolButtonHeight = 44;
 // Any other push button.

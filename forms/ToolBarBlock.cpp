@@ -24,7 +24,7 @@ void ToolBarBlock::build(QWidget* owner, QBoxLayout* layout) {
     Panel_ToolBar = new QFrame(owner);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
     look::paintWhite(Panel_ToolBar);
-    // At least the original 37 pixels; taller here because the buttons are sized for touch.
+    // At least 37 pixels; taller in practice because the buttons are sized for touch.
     Panel_ToolBar->setMinimumHeight(37);
     auto* column = new QVBoxLayout(Panel_ToolBar);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "ErrorSound.h"
 #include "FloorLook.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QAction>
 #include <QFrame>
@@ -30,7 +30,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    // 896 x 130 in the original; it grows downwards for a long text at a large size.
+    // 896 x 130 at least; it grows downwards for a long text at a large size.
     PanelFundo = new QFrame(this);
     PanelFundo->setObjectName(QStringLiteral("PanelFundo"));
     PanelFundo->setFrameShape(QFrame::Box);
@@ -129,7 +129,7 @@ void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event) {
 }
 
 void TF_ImpressaoEtiquetasMensagem::FormShow() {
-    playErrorSound();
+    PlayerErro.Play();
 }
 
 void TF_ImpressaoEtiquetasMensagem::clearActiveControl() {

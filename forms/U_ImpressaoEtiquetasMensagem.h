@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorSound.h"
+
 #include <QDialog>
 
 class QAction;
@@ -42,6 +44,7 @@ public:
     QPushButton* SpeedButton3 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QAction* No2 = nullptr;
+    TSoundPlayer PlayerErro;  // the configured error sound
     int resultado = 0;
 
 protected:

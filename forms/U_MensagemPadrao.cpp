@@ -2,7 +2,7 @@
 
 #include "ErrorSound.h"
 #include "FloorLook.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +79,7 @@ void TF_MensagemPadrao::showEvent(QShowEvent* event) {
 
 void TF_MensagemPadrao::FormShow() {
     if (DisparaSomErro)
-        playErrorSound();
+        PlayerErro.Play();
 }
 
 void TF_MensagemPadrao::btnOkClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorSound.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -28,6 +30,7 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnSim = nullptr;
     QPushButton* btnNao = nullptr;
+    TSoundPlayer PlayerErro;  // the configured error sound
     bool DisparaSomErro = false;
 
 protected:

@@ -287,7 +287,7 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     Q_DireitosUsuarioEstorno->open();
     conectou = 1;
     current_user = Edit1->text();
-    codigo_user = CodigoUsuario(current_user).toInt();
+    codigo_user = CodigoUsuario(current_user).toLongLong();
 
     if (!ValidaLinhaUsuario() || !ValidaOrdemProducaoAtiva())
         return;

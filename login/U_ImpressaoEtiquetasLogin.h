@@ -72,7 +72,7 @@ public:
     int conectou = 0;
     QString current_user;
     QString arquivo_balanca;
-    int codigo_user = 0;
+    qint64 codigo_user = 0;
     QString v_origem;
 
 protected:

@@ -51,7 +51,7 @@ void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
     Conected = false;
     if (confere) {
         Username = NomeUsuario(Edit1->text());
-        UserCode = CodigoUsuario(Username).toInt();
+        UserCode = CodigoUsuario(Username).toLongLong();
         Conected = true;  // only once the caller has everything it reads
     }
     done(Conected ? Accepted : Rejected);

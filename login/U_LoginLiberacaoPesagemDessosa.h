@@ -18,7 +18,7 @@ public:
 
     bool Conected = false;
     QString Username;
-    int UserCode = 0;
+    qint64 UserCode = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -10,10 +10,14 @@
 #include "U_RotinasBanco.h"
 #include "U_Sessao.h"
 #include "errors/UnexpectedErrors.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace norix::module {
 
@@ -26,6 +30,9 @@ TDataModule_Library* DataModule_Library = nullptr;
 login::TF_ImpressaoEtiquetasLogin* F_ImpressaoEtiquetasLogin = nullptr;
 
 namespace {
+
+// The logins opened non-modally, newest last.
+std::vector<std::unique_ptr<login::TF_ImpressaoEtiquetasLogin>> LoginsNaoModais;
 
 // Frees an object after clearing its global, so nothing reaches a half-destroyed object.
 template <typename T>
@@ -40,6 +47,7 @@ void libera(T*& global) {
 void CarregaModulo() {
     if (DataModule_Library || !QApplication::instance())
         return;
+    seam::ProductionSeam::useAsDefault();
     F_PesquisaGlobal = new forms::TF_PesquisaGlobal;
     F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;
@@ -51,6 +59,10 @@ void CarregaModulo() {
 }
 
 void DBSync(db::Database* sessao) {
+    if (!QApplication::instance())
+        throw std::runtime_error("no application object: the host must create it before DBSync");
+    if (!sessao)
+        throw std::runtime_error("no session handle");
     CarregaModulo();
     errors::setHandler([](const QString& mensagem) {
         if (F_Erro)
@@ -65,20 +77,24 @@ void DBSync(db::Database* sessao) {
 
 void Ex_F_ImpressaoEtiquetasLogin(bool modal) {
     CarregaModulo();
+    // Each call opens a login of its own. A non-modal one stays until the module goes (the station
+    // reads the newest through the global); a modal one lives for this call only, and the login a
+    // non-modal call left on screen is untouched by it.
+    auto* login = new login::TF_ImpressaoEtiquetasLogin;
     if (!modal) {
-        if (!F_ImpressaoEtiquetasLogin)
-            F_ImpressaoEtiquetasLogin = new login::TF_ImpressaoEtiquetasLogin;
-        F_ImpressaoEtiquetasLogin->show();
+        LoginsNaoModais.emplace_back(login);
+        F_ImpressaoEtiquetasLogin = login;
+        login->show();
         return;
     }
-    if (!RelogiosConferem(DataHoraServidor(), QDateTime::currentDateTime())) {
+    const QPointer<login::TF_ImpressaoEtiquetasLogin> anterior = F_ImpressaoEtiquetasLogin;
+    const std::unique_ptr<login::TF_ImpressaoEtiquetasLogin> modalLogin(login);
+    F_ImpressaoEtiquetasLogin = login;
+    if (!RelogiosConferem(DataHoraServidor(), seam::now()))
         seam::message(QStringLiteral("Atenção"), kAvisoRelogio, seam::Icon::Warning);
-        return;
-    }
-    libera(F_ImpressaoEtiquetasLogin);
-    F_ImpressaoEtiquetasLogin = new login::TF_ImpressaoEtiquetasLogin;
-    seam::exec(*F_ImpressaoEtiquetasLogin);
-    libera(F_ImpressaoEtiquetasLogin);
+    else
+        seam::exec(*login);
+    F_ImpressaoEtiquetasLogin = anterior;
 }
 
 void LibExit() {
@@ -89,7 +105,9 @@ void LibExit() {
     libera(F_PesquisaGlobal5Report);
     libera(F_Erro);
     libera(DataModule_Library);
-    libera(F_ImpressaoEtiquetasLogin);
+    F_ImpressaoEtiquetasLogin = nullptr;
+    // The library's windows cannot outlive its code.
+    LoginsNaoModais.clear();
 }
 
 }  // namespace norix::module

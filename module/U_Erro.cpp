@@ -1,7 +1,7 @@
 #include "U_Erro.h"
 
 #include "database/Query.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QAction>
 #include <QApplication>

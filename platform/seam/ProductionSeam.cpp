@@ -1,11 +1,11 @@
 #include "ProductionSeam.h"
 
+#include "AudioPlayer.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 
@@ -47,7 +47,22 @@ QMessageBox::StandardButton toQt(Button button) {
     }
 }
 
+DialogRunner* runner() {
+    return dynamic_cast<DialogRunner*>(&current());
+}
+
 }  // namespace
+
+int exec(QDialog& dialog) {
+    Q_ASSERT_X(QThread::currentThread() == dialog.thread(), "seam::exec", "dialogs run on the screen thread");
+    DialogRunner* seam = runner();
+    return seam ? seam->execDialog(dialog) : dialog.exec();
+}
+
+void ProductionSeam::useAsDefault() {
+    static ProductionSeam production;
+    setDefault(&production);
+}
 
 Button ProductionSeam::showMessage(const Message& message) {
     QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton,
@@ -63,37 +78,45 @@ Button ProductionSeam::showMessage(const Message& message) {
                          message.buttons.contains(Cancel) ? Cancel : message.defaultButton);
 }
 
+bool ProductionSeam::askYesNo(const Message& question) {
+    Message yesNo = question;
+    yesNo.buttons = {Yes, No};
+    return showMessage(yesNo) == Yes;
+}
+
+int ProductionSeam::pickOne(const Choice& choice) {
+    bool ok = false;
+    const QString item = QInputDialog::getItem(QApplication::activeWindow(), choice.caption, choice.text,
+                                               choice.items, choice.current, false, &ok);
+    return ok ? int(choice.items.indexOf(item)) : -1;
+}
+
+std::optional<double> ProductionSeam::askNumber(const NumberQuestion& question) {
+    bool ok = false;
+    const double value =
+        QInputDialog::getDouble(QApplication::activeWindow(), question.caption, question.text, question.value,
+                                question.minimum, question.maximum, question.decimals, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 int ProductionSeam::execDialog(QDialog& dialog) {
     return dialog.exec();
 }
 
 void ProductionSeam::playSound(const QString& file) {
-    // A missing file, or a player that cannot start, falls back to the beep; nothing here may
-    // stop the message that the sound accompanies.
-    if (!file.isEmpty() && QFile::exists(file)) {
-        for (const char* player : {"paplay", "aplay"}) {
-            if (QProcess::startDetached(QString::fromLatin1(player), {QStringLiteral("-q"), file}))
-                return;
-        }
+    // Played in the background; when no player can play it the operator hears the beep instead.
+    if (file.isEmpty()) {
+        beep();
+        return;
     }
-    QApplication::beep();
+    auto* player = new AudioPlayer(qApp);
+    QObject::connect(player, &AudioPlayer::failed, player, [] { QApplication::beep(); });
+    QObject::connect(player, &AudioPlayer::finished, player, &QObject::deleteLater);
+    player->play(file);
 }
 
 void ProductionSeam::beep() {
     QApplication::beep();
-}
-
-void ProductionSeam::sleep(int milliseconds, bool processEvents) {
-    if (!processEvents) {
-        QThread::msleep(milliseconds);
-        return;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(std::min<qint64>(10, std::max<qint64>(0, milliseconds - timer.elapsed())));
-    }
 }
 
 }  // namespace norix::seam

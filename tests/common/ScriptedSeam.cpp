@@ -3,10 +3,13 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
 
 namespace norix::test {
 
-ScriptedSeam::ScriptedSeam() {
+ScriptedSeam::ScriptedSeam(Time time) : time_(time) {
     seam::install(this);
     // The offscreen platform says so whenever a window with size limits is shown.
     norix::test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
@@ -14,29 +17,88 @@ ScriptedSeam::ScriptedSeam() {
 
 ScriptedSeam::~ScriptedSeam() {
     seam::install(nullptr);
+    QMutexLocker lock(&mutex_);
+    for (seam::Timer* timer : realTimers_) {
+        RealTimeSeam::disarm(*timer);
+        timer->forget();
+    }
+    for (const auto& [timer, pending] : timers_)
+        timer->forget();
+    lock.unlock();
     verify();
 }
 
-ScriptedSeam& ScriptedSeam::expectMessage(const QString& text, seam::Button answer) {
-    expected_.push_back({Expectation::Message, text, answer, {}, nullptr});
+ScriptedSeam& ScriptedSeam::queue(Expectation expectation) {
+    QMutexLocker lock(&mutex_);
+    expected_.push_back(std::move(expectation));
     return *this;
+}
+
+ScriptedSeam& ScriptedSeam::expectMessage(const QString& text, seam::Button answer) {
+    return queue({Expectation::Message, text, answer, {}, {}, nullptr});
 }
 
 ScriptedSeam& ScriptedSeam::expectMessageContaining(const QString& fragment, seam::Button answer) {
-    expected_.push_back({Expectation::MessageFragment, fragment, answer, {}, nullptr});
-    return *this;
+    return queue({Expectation::MessageFragment, fragment, answer, {}, {}, nullptr});
 }
 
-ScriptedSeam& ScriptedSeam::queueDialog(const char* className, DialogAnswer answer, const QMetaObject* meta) {
-    expected_.push_back(
-        {Expectation::Dialog, QString::fromLatin1(className), seam::Ok, std::move(answer), meta});
-    return *this;
+ScriptedSeam& ScriptedSeam::expectQuestion(const QString& text, bool yes) {
+    return queue({Expectation::Question, text, yes ? seam::Yes : seam::No, {}, {}, nullptr});
+}
+
+ScriptedSeam& ScriptedSeam::expectChoice(const QString& text, int index) {
+    return queue({Expectation::Choice, text, index, {}, {}, nullptr});
+}
+
+ScriptedSeam& ScriptedSeam::expectNumber(const QString& text, std::optional<double> value) {
+    return queue({Expectation::Number, text, 0, value, {}, nullptr});
+}
+
+ScriptedSeam& ScriptedSeam::queueDialog(DialogAnswer answer, const QMetaObject* meta) {
+    return queue(
+        {Expectation::Dialog, QString::fromLatin1(meta->className()), 0, {}, std::move(answer), meta});
+}
+
+bool ScriptedSeam::done() const {
+    QMutexLocker lock(&mutex_);
+    return expected_.empty();
 }
 
 void ScriptedSeam::verify() {
+    QMutexLocker lock(&mutex_);
     for (const Expectation& expectation : expected_)
         ADD_FAILURE() << "expected but never shown: " << describe(expectation).toStdString();
     expected_.clear();
+}
+
+QStringList ScriptedSeam::messages() const {
+    QMutexLocker lock(&mutex_);
+    return messages_;
+}
+
+QList<seam::Message> ScriptedSeam::shownMessages() const {
+    QMutexLocker lock(&mutex_);
+    return shownMessages_;
+}
+
+QStringList ScriptedSeam::dialogs() const {
+    QMutexLocker lock(&mutex_);
+    return dialogs_;
+}
+
+QStringList ScriptedSeam::sounds() const {
+    QMutexLocker lock(&mutex_);
+    return sounds_;
+}
+
+int ScriptedSeam::beeps() const {
+    QMutexLocker lock(&mutex_);
+    return beeps_;
+}
+
+QList<int> ScriptedSeam::sleeps() const {
+    QMutexLocker lock(&mutex_);
+    return sleeps_;
 }
 
 QString ScriptedSeam::describe(const Expectation& expectation) {
@@ -45,51 +107,91 @@ QString ScriptedSeam::describe(const Expectation& expectation) {
             return QStringLiteral("message \"%1\"").arg(expectation.text);
         case Expectation::MessageFragment:
             return QStringLiteral("message containing \"%1\"").arg(expectation.text);
+        case Expectation::Question:
+            return QStringLiteral("yes/no question \"%1\"").arg(expectation.text);
+        case Expectation::Choice:
+            return QStringLiteral("choice \"%1\"").arg(expectation.text);
+        case Expectation::Number:
+            return QStringLiteral("number question \"%1\"").arg(expectation.text);
         case Expectation::Dialog:
             break;
     }
     return QStringLiteral("dialog %1").arg(expectation.text);
 }
 
-bool ScriptedSeam::takeMessage(const QString& text, seam::Button* answer) {
+std::optional<ScriptedSeam::Expectation> ScriptedSeam::take(Expectation::Kind kind, const QString& text) {
+    QMutexLocker lock(&mutex_);
     messages_.append(text);
     if (expected_.empty()) {
         ADD_FAILURE() << "unexpected message: \"" << text.toStdString() << '"';
-        return false;
+        return std::nullopt;
     }
     const Expectation& next = expected_.front();
-    const bool matches = (next.kind == Expectation::Message && next.text == text) ||
-                         (next.kind == Expectation::MessageFragment && text.contains(next.text));
+    const bool matches = kind == Expectation::Message
+                             ? (next.kind == Expectation::Message && next.text == text) ||
+                                   (next.kind == Expectation::MessageFragment && text.contains(next.text))
+                             : next.kind == kind && next.text == text;
     if (!matches) {
         ADD_FAILURE() << "unexpected message: \"" << text.toStdString() << "\"; expected "
                       << describe(next).toStdString();
-        return false;
+        return std::nullopt;
     }
-    *answer = next.answer;
+    Expectation taken = std::move(expected_.front());
     expected_.pop_front();
-    return true;
+    return taken;
 }
 
 seam::Button ScriptedSeam::showMessage(const seam::Message& message) {
-    seam::Button answer = seam::Ok;
-    if (takeMessage(message.text, &answer))
-        return answer;
+    {
+        QMutexLocker lock(&mutex_);
+        shownMessages_.append(message);
+    }
+    if (const auto expectation = take(Expectation::Message, message.text))
+        return seam::Button(expectation->answer);
     return message.buttons.contains(seam::Cancel) ? seam::Cancel
            : message.buttons.contains(seam::No)   ? seam::No
                                                   : message.defaultButton;
 }
 
+bool ScriptedSeam::askYesNo(const seam::Message& question) {
+    const auto expectation = take(Expectation::Question, question.text);
+    return expectation && expectation->answer == seam::Yes;
+}
+
+int ScriptedSeam::pickOne(const seam::Choice& choice) {
+    const auto expectation = take(Expectation::Choice, choice.text);
+    if (!expectation)
+        return -1;
+    if (expectation->answer >= choice.items.size()) {
+        ADD_FAILURE() << "the choice \"" << choice.text.toStdString() << "\" has no item "
+                      << expectation->answer;
+        return -1;
+    }
+    return expectation->answer;
+}
+
+std::optional<double> ScriptedSeam::askNumber(const seam::NumberQuestion& question) {
+    const auto expectation = take(Expectation::Number, question.text);
+    return expectation ? expectation->number : std::nullopt;
+}
+
 int ScriptedSeam::execDialog(QDialog& dialog) {
     const QMetaObject* meta = dialog.metaObject();
-    dialogs_.append(QString::fromLatin1(meta->className()));
     const QVariant messageText = dialog.property(seam::messageTextProperty);
-    const bool dialogExpected = !expected_.empty() && expected_.front().kind == Expectation::Dialog &&
-                                meta->inherits(expected_.front().dialogClass);
-    if (!dialogExpected && !messageText.isValid()) {
-        ADD_FAILURE() << "unexpected dialog " << meta->className()
-                      << (expected_.empty() ? std::string()
-                                            : "; expected " + describe(expected_.front()).toStdString());
-        return QDialog::Rejected;
+    std::optional<Expectation> expectedDialog;
+    {
+        QMutexLocker lock(&mutex_);
+        dialogs_.append(QString::fromLatin1(meta->className()));
+        if (!expected_.empty() && expected_.front().kind == Expectation::Dialog &&
+            meta->inherits(expected_.front().dialogClass)) {
+            expectedDialog = std::move(expected_.front());
+            expected_.pop_front();
+        } else if (!messageText.isValid()) {
+            ADD_FAILURE() << "unexpected dialog " << meta->className()
+                          << (expected_.empty() ? std::string()
+                                                : "; expected " + describe(expected_.front()).toStdString());
+            return QDialog::Rejected;
+        }
     }
 
     // As exec() does: a fresh result, the window shown (its show handlers run) and active.
@@ -97,19 +199,16 @@ int ScriptedSeam::execDialog(QDialog& dialog) {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     int result = QDialog::Rejected;
-    if (dialogExpected) {
-        DialogAnswer answer = std::move(expected_.front().dialogAnswer);
-        expected_.pop_front();
-        result = answer(dialog);
+    if (expectedDialog) {
+        result = expectedDialog->dialogAnswer(dialog);
     } else {
-        seam::Button button = seam::Ok;
-        if (!takeMessage(messageText.toString(), &button))
-            button = seam::Cancel;
+        const auto expectation = take(Expectation::Message, messageText.toString());
+        const int button = expectation ? expectation->answer : int(seam::Cancel);
         QMetaObject::invokeMethod(&dialog, "answer", Qt::DirectConnection, Q_RETURN_ARG(int, result),
-                                  Q_ARG(int, int(button)));
+                                  Q_ARG(int, button));
         if (result == -1) {
             ADD_FAILURE() << "the message \"" << messageText.toString().toStdString()
-                          << "\" does not offer button " << int(button);
+                          << "\" does not offer button " << button;
             result = QDialog::Rejected;
         }
     }
@@ -119,15 +218,97 @@ int ScriptedSeam::execDialog(QDialog& dialog) {
 }
 
 void ScriptedSeam::playSound(const QString& file) {
+    QMutexLocker lock(&mutex_);
     sounds_.append(file);
 }
 
 void ScriptedSeam::beep() {
+    QMutexLocker lock(&mutex_);
     ++beeps_;
 }
 
-void ScriptedSeam::sleep(int milliseconds, bool) {
-    sleeps_.append(milliseconds);
+QDateTime ScriptedSeam::now() {
+    if (time_ == Time::Real)
+        return RealTimeSeam::now();
+    QMutexLocker lock(&mutex_);
+    return start_.addMSecs(now_);
+}
+
+void ScriptedSeam::setNow(const QDateTime& now) {
+    QMutexLocker lock(&mutex_);
+    now_ = start_.msecsTo(now);
+}
+
+void ScriptedSeam::sleep(int milliseconds, bool processEvents) {
+    {
+        QMutexLocker lock(&mutex_);
+        sleeps_.append(milliseconds);
+    }
+    if (time_ == Time::Real) {
+        RealTimeSeam::sleep(milliseconds, processEvents);
+        return;
+    }
+    if (processEvents)
+        QCoreApplication::processEvents();
+    advance(milliseconds);
+}
+
+seam::Timer* ScriptedSeam::takeDue(qint64 until) {
+    QMutexLocker lock(&mutex_);
+    auto due = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        const Pending& p = it->second;
+        if (p.due <= until && (due == timers_.end() || p.due < due->second.due ||
+                               (p.due == due->second.due && p.order < due->second.order)))
+            due = it;
+    }
+    if (due == timers_.end())
+        return nullptr;
+    seam::Timer* timer = due->first;
+    now_ = std::max(now_, due->second.due);
+    if (timer->isSingleShot())
+        timers_.erase(due);
+    else
+        due->second = {now_ + std::max(1, due->second.interval), due->second.interval, ++armings_};
+    return timer;
+}
+
+void ScriptedSeam::advance(int milliseconds) {
+    qint64 until = 0;
+    {
+        QMutexLocker lock(&mutex_);
+        until = now_ + std::max(0, milliseconds);
+    }
+    while (seam::Timer* timer = takeDue(until)) {
+        if (timer->thread() == QThread::currentThread())
+            timer->fire();
+        else
+            QMetaObject::invokeMethod(timer, &seam::Timer::fire, Qt::BlockingQueuedConnection);
+    }
+    QMutexLocker lock(&mutex_);
+    now_ = std::max(now_, until);
+}
+
+int ScriptedSeam::activeTimers() const {
+    QMutexLocker lock(&mutex_);
+    return int(timers_.size() + realTimers_.size());
+}
+
+void ScriptedSeam::arm(seam::Timer& timer, int milliseconds) {
+    QMutexLocker lock(&mutex_);
+    if (time_ == Time::Real) {
+        realTimers_.insert(&timer);
+        RealTimeSeam::arm(timer, milliseconds);
+        return;
+    }
+    timers_[&timer] = {now_ + std::max(0, milliseconds), milliseconds, ++armings_};
+}
+
+void ScriptedSeam::disarm(seam::Timer& timer) {
+    QMutexLocker lock(&mutex_);
+    if (realTimers_.erase(&timer))
+        RealTimeSeam::disarm(timer);
+    timers_.erase(&timer);
 }
 
 }  // namespace norix::test

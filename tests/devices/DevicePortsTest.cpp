@@ -40,15 +40,8 @@ protected:
         return p;
     }
 
-    QStringList textos() const {
-        QStringList list;
-        for (const auto& m : seam.messages)
-            list << m.text;
-        return list;
-    }
-
     test::DeviceEnvironment environment;
-    test::RecordingSeam seam;
+    test::ScriptedSeam seam{test::ScriptedSeam::Time::Real};
 };
 
 TEST_F(DevicePorts, PortExistsOnlyForAFreeTerminal) {
@@ -76,7 +69,6 @@ TEST_F(DevicePorts, ScalePortOpensWithTheRecordsSettings) {
     EXPECT_TRUE(porta.connected());
     EXPECT_EQ(porta.port(), QStringLiteral("COM4"));
     EXPECT_EQ(porta.settings().baudRate, 9600);
-    EXPECT_TRUE(seam.messages.empty());
 
     pty.write(
         "\x02"
@@ -88,13 +80,13 @@ TEST_F(DevicePorts, ScalePortOpensWithTheRecordsSettings) {
 
 TEST_F(DevicePorts, MissingScalePortWarnsAndStaysClosed) {
     ComPort porta;
+    seam.expectMessage(
+        QStringLiteral("Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível."));
     EXPECT_FALSE(AbrePortaBalanca(porta, balancaSerial(QStringLiteral("COM3"))));
     EXPECT_FALSE(porta.connected());
-    ASSERT_EQ(seam.messages.size(), 1u);
-    EXPECT_EQ(seam.messages[0].caption, QStringLiteral(".:: Advertência ::."));
-    EXPECT_EQ(seam.messages[0].icon, seam::Icon::Warning);
-    EXPECT_EQ(seam.messages[0].text,
-              QStringLiteral("Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível."));
+    ASSERT_EQ(seam.shownMessages().size(), 1);
+    EXPECT_EQ(seam.shownMessages()[0].caption, QStringLiteral(".:: Advertência ::."));
+    EXPECT_EQ(seam.shownMessages()[0].icon, seam::Icon::Warning);
 }
 
 TEST_F(DevicePorts, LineSettingsOutsideTheListsKeepThePortsOwn) {
@@ -120,6 +112,8 @@ TEST_F(DevicePorts, LineSettingsOutsideTheListsKeepThePortsOwn) {
         p.BitsDados = c.dados;
         p.Paridade = ppMarca;
         p.ControleFluxo = cfSoftware;
+        seam.expectMessage(
+            QStringLiteral("Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível."));
         AbrePortaBalanca(porta, p);  // COM3 leads nowhere: only the settings are looked at
         EXPECT_EQ(porta.settings().baudRate, c.baudsEsperado) << c.bauds;
         EXPECT_EQ(porta.settings().stopBits, c.paradaEsperada) << c.parada;
@@ -191,20 +185,19 @@ TEST_F(DevicePorts, ReaderPortDeliversPackets) {
     EXPECT_EQ(pacotes.at(0).at(0).toString(), QStringLiteral("7891234567895"));
 
     p.PortaComunicacaoLeitor = QStringLiteral("COM9");
+    seam.expectMessage(
+        QStringLiteral("Leitor Serial parametrizado \"COM9\" não existe ou está indisponível."));
     EXPECT_FALSE(AbrePortaLeitor(porta, pacote, p));
-    EXPECT_EQ(
-        textos(),
-        QStringList{QStringLiteral("Leitor Serial parametrizado \"COM9\" não existe ou está indisponível.")});
 }
 
 TEST_F(DevicePorts, UnknownDeviceIsRefused) {
     QObject outro;
     ComDataPacket pacote;
-    EXPECT_FALSE(AbrePortaBalanca(&outro, TParametrizacaoPeriferico{}));
-    EXPECT_FALSE(AbrePortaLeitor(&outro, pacote, TParametrizacaoPeriferico{}));
     const QString texto =
         QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
-    EXPECT_EQ(textos(), QStringList({texto, texto}));
+    seam.expectMessage(texto).expectMessage(texto);
+    EXPECT_FALSE(AbrePortaBalanca(&outro, TParametrizacaoPeriferico{}));
+    EXPECT_FALSE(AbrePortaLeitor(&outro, pacote, TParametrizacaoPeriferico{}));
 }
 
 TEST_F(DevicePorts, ProbeReturnsWhatThePortSends) {
@@ -224,17 +217,16 @@ TEST_F(DevicePorts, DetectionWithoutAnyScaleWarns) {
     TParametrizacaoPeriferico p = balancaSerial(QStringLiteral("COM3"));
     p.detectar_porta_serial = 1;
     porta.setPort(QStringLiteral("COM3"));
+    seam.expectMessage(
+        QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
+                       "ligada e conectada na Estação de Trabalho!!"));
     DetectaPortaSerialBalanca(p, porta);
-    EXPECT_EQ(textos(),
-              QStringList{QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
-                                         "ligada e conectada na Estação de Trabalho!!")});
     EXPECT_EQ(porta.port(), QStringLiteral("COM20"));
+    EXPECT_TRUE(seam.done());
 
-    seam.messages.clear();
     p.detectar_porta_serial = 0;  // detection not asked for: nothing is probed
     porta.setPort(QStringLiteral("COM3"));
     DetectaPortaSerialBalanca(p, porta);
-    EXPECT_TRUE(seam.messages.empty());
     EXPECT_EQ(porta.port(), QStringLiteral("COM3"));
 }
 
@@ -306,7 +298,6 @@ TEST_F(NetworkScale, ConnectsAndFramesTheStream) {
     net::ClientSocket socket;
     EXPECT_FALSE(AbrePortaBalanca(socket, balancaRede(servidor.serverPort())));
     ASSERT_TRUE(AguardaConexaoBalanca(socket));
-    EXPECT_TRUE(seam.messages.empty());
     ASSERT_TRUE(servidor.hasPendingConnections() || servidor.waitForNewConnection(5000));
     QTcpSocket* escala = servidor.nextPendingConnection();
 
@@ -383,22 +374,19 @@ TEST_F(NetworkScale, NobodyListeningWarnsWithHostAndPort) {
         livre = servidor.serverPort();
     }
     net::ClientSocket socket;
+    seam.expectMessage(QStringLiteral("Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe "
+                                      "ou está indisponível.")
+                           .arg(livre));
     AbrePortaBalanca(socket, balancaRede(livre));
     EXPECT_FALSE(AguardaConexaoBalanca(socket));
-    EXPECT_EQ(textos(),
-              QStringList{QStringLiteral("Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe "
-                                         "ou está indisponível.")
-                              .arg(livre)});
 }
 
 TEST_F(NetworkScale, NoAddressWarnsAtOpening) {
     net::ClientSocket socket;
     TParametrizacaoPeriferico p = balancaRede(4001);
     p.balancaIP.clear();
+    seam.expectMessageContaining(QStringLiteral("Não foi possível abrir a porta de comunicação \":4001\r"));
     EXPECT_FALSE(AbrePortaBalanca(socket, p));
-    ASSERT_EQ(seam.messages.size(), 1u);
-    EXPECT_TRUE(seam.messages[0].text.startsWith(
-        QStringLiteral("Não foi possível abrir a porta de comunicação \":4001\r")));
 }
 
 TEST(DeviceTextMappings, ParityAndFlowControl) {

@@ -168,7 +168,7 @@ protected:
             .toString();
     }
     test::DeviceEnvironment environment;
-    test::RecordingSeam seam;
+    test::ScriptedSeam seam{test::ScriptedSeam::Time::Real};
 };
 
 TEST_P(PortDetection, ScaleFoundOnAnotherPortIsStored) {
@@ -185,7 +185,6 @@ TEST_P(PortDetection, ScaleFoundOnAnotherPortIsStored) {
     EXPECT_EQ(porta.port(), QStringLiteral("COM7"));
     EXPECT_TRUE(porta.connected());
     EXPECT_EQ(portaGravada(), QStringLiteral("COM7"));
-    EXPECT_TRUE(seam.messages.empty());
 }
 
 TEST_P(PortDetection, ScaleOnItsOwnPortStoresNothing) {

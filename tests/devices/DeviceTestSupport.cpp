@@ -18,26 +18,6 @@
 
 namespace norix::test {
 
-seam::Button RecordingSeam::showMessage(const seam::Message& message) {
-    messages.push_back(message);
-    return seam::Ok;
-}
-
-int RecordingSeam::execDialog(QDialog&) {
-    ADD_FAILURE() << "no dialog expected";
-    return 0;
-}
-
-void RecordingSeam::sleep(int milliseconds, bool processEvents) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        if (processEvents)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    } while (timer.elapsed() < milliseconds);
-}
-
 TestPty::TestPty() {
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {

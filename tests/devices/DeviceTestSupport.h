@@ -1,10 +1,10 @@
 #pragma once
 
-// Real parts for the device tests: a seam that records the operator's messages, pseudo-terminals
-// mapped as COM ports through a private terminal settings file, and the scale simulator.
+// Real parts for the device tests: pseudo-terminals mapped as COM ports through a private terminal
+// settings file, and the scale simulator.
 #include <gtest/gtest.h>
 
-#include "seam/Seam.h"
+#include "ScriptedSeam.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -12,21 +12,6 @@
 #include <vector>
 
 namespace norix::test {
-
-// Records messages (answering OK) and waits for real: the devices' waits are short, and data
-// from a pseudo-terminal or a socket must be able to arrive meanwhile.
-class RecordingSeam : public seam::Seam {
-public:
-    RecordingSeam() { seam::install(this); }
-    ~RecordingSeam() override { seam::install(nullptr); }
-
-    seam::Button showMessage(const seam::Message& message) override;
-    int execDialog(QDialog&) override;
-    void playSound(const QString&) override {}
-    void sleep(int milliseconds, bool processEvents) override;
-
-    std::vector<seam::Message> messages;
-};
 
 // A pseudo-terminal whose other side the test holds: what the test writes, the port reads.
 class TestPty {

@@ -257,6 +257,21 @@ TEST_F(NetworkFraming, StreamWithoutStartIsBounded) {
     EXPECT_EQ(balanca.geraStringLeitura(stx + body), body);
 }
 
+// A frame longer than the usual bound is still read, however it arrives.
+TEST_F(NetworkFraming, FramesOf200OrMoreCharactersAreRead) {
+    for (const int tamanho : {200, 250, 400}) {
+        TBalanca longa;
+        longa.setCaracterInicioString(2);
+        longa.setTamanhoBuffer(tamanho);
+        const QString frame = QString(tamanho - 1, u'0') + u'7';
+        // Noise, the start and most of the frame: the stream is cut while the frame is incomplete.
+        EXPECT_EQ(longa.geraStringLeitura(QString(60, u'x') + stx + frame.left(tamanho - 50)), QString())
+            << tamanho;
+        EXPECT_EQ(longa.geraStringLeitura(frame.mid(tamanho - 50)), frame) << tamanho;
+        EXPECT_LE(longa.tamanhoFluxoPendente(), std::max(200, tamanho + 1)) << tamanho;
+    }
+}
+
 TEST_F(NetworkFraming, AnyChunkSizeGivesTheSameFrames) {
     const QString stream = QStringLiteral("noise") + stx + body + QStringLiteral("\r\n") + stx + body +
                            QStringLiteral("--") + stx + body;

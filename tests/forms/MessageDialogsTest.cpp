@@ -7,9 +7,12 @@
 #include "U_MensagemPadrao.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +61,24 @@ TEST(MensagemPadrao, ShowsTheTrimmedTextAtItsSizeWithOnlyOk) {
                          27, false);
     EXPECT_EQ(seam.beeps(), 0);
     EXPECT_TRUE(seam.sounds().isEmpty());
+}
+
+// Where the error sound comes from: the terminal's setting (no application settings needed),
+// else the file beside the library.
+TEST(ErrorSound, TheTerminalSettingNamesTheFile) {
+    const QString folder = test::temporaryFolder();
+    const QString terminal = folder + QStringLiteral("/terminal.ini");
+    {
+        QSettings settings(terminal, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("sounds/error"), folder + QStringLiteral("/Alarme.wav"));
+    }
+    ASSERT_TRUE(QCoreApplication::organizationName().isEmpty());
+    qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(terminal));
+    EXPECT_EQ(errorSoundFile(), folder + QStringLiteral("/Alarme.wav"));
+    qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(folder + QStringLiteral("/none.ini")));
+    EXPECT_EQ(errorSoundFile(), defaultErrorSoundFile());
+    EXPECT_EQ(QFileInfo(defaultErrorSoundFile()).absolutePath(), QCoreApplication::applicationDirPath());
+    qunsetenv("NORIX_TERMINAL_SETTINGS");
 }
 
 // The error sound: the file when it is there, the beep when it is not, nothing when not asked.

@@ -7,7 +7,7 @@
 #include "database/Database.h"
 #include "routines/SuiteRoutines.h"
 #include "schema/Schema.h"
-#include "seam/Seam.h"
+#include "seam/ProductionSeam.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +24,7 @@ using namespace norix;
 namespace {
 
 // Instead of waiting for the operator, each dialog is drawn to a file and closed.
-class ScreenshotSeam : public seam::Seam {
+class ScreenshotSeam : public seam::RealTimeSeam, public seam::DialogRunner {
 public:
     explicit ScreenshotSeam(QString folder) : folder_(std::move(folder)) {}
     void next(const QString& file, std::function<void(QDialog&)> prepare = {}) {

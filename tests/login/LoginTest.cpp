@@ -86,7 +86,7 @@ TEST_P(Login, RightPasswordStoresThePrinterAndOpensTheStation) {
     EXPECT_EQ(login->codigo_user,
               db().scalar(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = :u"),
                           {{QStringLiteral("u"), operador()}})
-                  .toInt());
+                  .toLongLong());
     ASSERT_FALSE(login->Q_DireitosUsuarioEstorno->isEmpty());
     EXPECT_EQ(login->Q_DireitosUsuarioEstorno->asString(QStringLiteral("TIPO_PERMISSAO_ESTORNO")),
               QStringLiteral("U"));

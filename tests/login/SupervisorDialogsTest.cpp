@@ -141,9 +141,33 @@ TEST_P(SupervisorDialogs, LiberacaoReportsTheCheckedUserWithoutMessages) {
         EXPECT_EQ(dialog.result(), caso.conectado ? QDialog::Accepted : QDialog::Rejected);
         if (caso.conectado) {
             EXPECT_EQ(dialog.Username, supervisor.toUpper());
-            EXPECT_EQ(dialog.UserCode, codigo.toInt());
+            EXPECT_EQ(dialog.UserCode, codigo.toLongLong());
         }
     }
+}
+
+// A user id above 2^31 (a PostgreSQL role's oid can be) reaches the caller whole.
+TEST_P(SupervisorDialogs, LiberacaoReportsAUserIdAboveThirtyOneBits) {
+    db().executeScript(QStringLiteral("DROP VIEW ALL_USERS"));
+    db().executeScript(
+        isSqlite()
+            ? QStringLiteral("CREATE VIEW ALL_USERS AS SELECT USERNAME, USER_ID + 3000000000 AS USER_ID "
+                             "FROM NORIX.USUARIO")
+            : QStringLiteral("CREATE VIEW ALL_USERS AS SELECT CAST(UPPER(rolname) AS VARCHAR(128)) AS "
+                             "USERNAME, CAST(oid AS BIGINT) + 3000000000 AS USER_ID FROM pg_roles "
+                             "WHERE rolcanlogin; GRANT SELECT ON ALL_USERS TO NORIX_USER"));
+    const qint64 codigo = db().scalar(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = :u"),
+                                      {{QStringLiteral("u"), supervisor.toUpper()}})
+                              .toLongLong();
+    ASSERT_GT(codigo, qint64(3000000000));
+    test::ScriptedSeam seam;
+    TF_LoginLiberacaoPesagemDesossa dialog;
+    dialog.show();
+    dialog.Edit1->setText(supervisor);
+    dialog.Edit2->setText(QStringLiteral("Segredo"));
+    QTest::keyClick(dialog.Edit2, Qt::Key_Return);
+    EXPECT_TRUE(dialog.Conected);
+    EXPECT_EQ(dialog.UserCode, codigo);
 }
 
 // The password is right but the user's code cannot be read: the error is reported and nothing

@@ -3,18 +3,24 @@
 #include "HostSession.h"
 #include "Library.h"
 #include "ModuleLoader.h"
-#include "RecordingSeam.h"
+#include "ScriptedSeam.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
+#include "U_ImpressaoEtiquetasLogin.h"
 #include "U_Sessao.h"
 #include "errors/UnexpectedErrors.h"
 #include "routines/SuiteRoutines.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
 
 using namespace norix;
 
@@ -42,7 +48,7 @@ protected:
                                .arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
     }
 
-    test::RecordingSeam seam;
+    test::ScriptedSeam seam;
 };
 
 TEST_P(LibraryTest, DBSyncTakesTheSessionAndItsParameters) {
@@ -67,16 +73,12 @@ TEST_P(LibraryTest, ClockCheckGuardsTheModalLogin) {
     };
     for (const Case c : {Case{179, true}, Case{181, false}, Case{-181, false}, Case{-179, true}}) {
         shiftServerClock(c.minutes);
-        seam.messages.clear();
-        seam.dialogs.clear();
+        if (c.opens)
+            seam.expectDialog<login::TF_ImpressaoEtiquetasLogin>(QDialog::Rejected);
+        else
+            seam.expectMessage(module::kAvisoRelogio);
         module::Ex_F_ImpressaoEtiquetasLogin(true);
-        if (c.opens) {
-            EXPECT_EQ(seam.dialogs, QStringList{"Login"}) << c.minutes;
-            EXPECT_TRUE(seam.messages.isEmpty()) << c.minutes;
-        } else {
-            EXPECT_TRUE(seam.dialogs.isEmpty()) << c.minutes;
-            EXPECT_EQ(seam.messages, QStringList{module::kAvisoRelogio}) << c.minutes;
-        }
+        EXPECT_TRUE(seam.done()) << c.minutes;
         EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, nullptr);  // freed before the call returns
     }
 }
@@ -84,11 +86,38 @@ TEST_P(LibraryTest, ClockCheckGuardsTheModalLogin) {
 TEST_P(LibraryTest, NonModalOpeningSkipsTheClockCheck) {
     module::DBSync(&db());
     shiftServerClock(600);
-    test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     module::Ex_F_ImpressaoEtiquetasLogin(false);
-    EXPECT_TRUE(seam.messages.isEmpty());
     ASSERT_NE(module::F_ImpressaoEtiquetasLogin, nullptr);
-    EXPECT_TRUE(reinterpret_cast<QWidget*>(module::F_ImpressaoEtiquetasLogin)->isVisible());
+    EXPECT_TRUE(module::F_ImpressaoEtiquetasLogin->isVisible());
+}
+
+// Every call opens a login of its own; a modal one never takes away a login still on screen.
+TEST_P(LibraryTest, EachCallOpensItsOwnLogin) {
+    module::DBSync(&db());
+    module::Ex_F_ImpressaoEtiquetasLogin(false);
+    const QPointer<QWidget> primeiro = module::F_ImpressaoEtiquetasLogin;
+    module::Ex_F_ImpressaoEtiquetasLogin(false);
+    const QPointer<QWidget> segundo = module::F_ImpressaoEtiquetasLogin;
+    ASSERT_TRUE(primeiro && segundo);
+    EXPECT_NE(primeiro, segundo);
+    EXPECT_TRUE(primeiro->isVisible() && segundo->isVisible());
+
+    QPointer<QWidget> modal;
+    seam.expectDialog<login::TF_ImpressaoEtiquetasLogin>([&](login::TF_ImpressaoEtiquetasLogin& login) {
+        modal = &login;
+        EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, &login);  // the station reads the one running
+        return int(QDialog::Rejected);
+    });
+    module::Ex_F_ImpressaoEtiquetasLogin(true);
+    EXPECT_TRUE(seam.done());
+    EXPECT_TRUE(modal.isNull());  // freed before the call returned
+    ASSERT_TRUE(primeiro && segundo);
+    EXPECT_TRUE(segundo->isVisible());
+    EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, segundo.data());
+
+    module::LibExit();
+    EXPECT_TRUE(primeiro.isNull() && segundo.isNull());
+    EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, nullptr);
 }
 
 TEST_P(LibraryTest, LibExitTwiceFreesOnce) {
@@ -107,10 +136,10 @@ TEST_P(LibraryTest, LibExitTwiceFreesOnce) {
 TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
     module::DBSync(&db());
     QString shown;
-    seam.onDialog = [&](QDialog& dialog) {
+    seam.expectDialog<module::TF_Erro>([&](module::TF_Erro& dialog) {
         shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
         return int(QDialog::Accepted);
-    };
+    });
     errors::guarded([] {
         throw db::DatabaseError(QStringLiteral("UNIQUE constraint failed: X.ID"), QStringLiteral("INSERT"));
     });
@@ -126,9 +155,10 @@ TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
 TEST_P(LibraryTest, AnErrorWhileTranslatingIsStillShown) {
     module::DBSync(&db());
     db::aliases::detach(QStringLiteral("Data_Base"));  // the translation cannot reach the database
+    seam.expectMessageContaining(QStringLiteral("Peso inválido"));
     errors::guarded([] { throw db::UserError(QStringLiteral("Peso inválido")); });
-    ASSERT_EQ(seam.messages.size(), 1);
-    EXPECT_TRUE(seam.messages.first().startsWith(QStringLiteral("Peso inválido")));
+    ASSERT_EQ(seam.messages().size(), 1);
+    EXPECT_TRUE(seam.messages().first().startsWith(QStringLiteral("Peso inválido")));
     db::aliases::attach(QStringLiteral("Data_Base"), &db());
 }
 
@@ -172,6 +202,30 @@ TEST_P(LibraryTest, HostLoadsThePluginAndItConsumesTheSessionRows) {
 }
 
 NORIX_INSTANTIATE_BACKENDS(LibraryTest);
+
+// DBSync without what it needs returns its failure code instead of crashing across the boundary.
+TEST(DBSyncExport, WithoutSessionOrApplicationItFails) {
+    QLibrary module(QStringLiteral(NORIX_MODULE_PATH));
+    auto dbSync = reinterpret_cast<int (*)(void*, void*, void*)>(module.resolve("DBSync"));
+    ASSERT_NE(dbSync, nullptr) << module.errorString().toStdString();
+    EXPECT_EQ(dbSync(nullptr, nullptr, nullptr), 1);
+    reinterpret_cast<void (*)()>(module.resolve("LibExit"))();
+
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    probe.start(QStringLiteral(NORIX_DBSYNC_PROBE), {QStringLiteral(NORIX_MODULE_PATH)});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 1);
+}
+
+// The plug-in's error sound is installed beside it, as a WAV file the players take.
+TEST(ModuleFiles, TheErrorSoundShipsBesideThePlugin) {
+    QFile sound(QFileInfo(QStringLiteral(NORIX_MODULE_PATH)).absolutePath() + QStringLiteral("/Erro.wav"));
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QByteArray head = sound.read(12);
+    EXPECT_TRUE(head.startsWith("RIFF") && head.mid(8) == "WAVE");
+}
 
 TEST(ModuleLoaderTest, MissingLibraryIsAClearFailure) {
     try {

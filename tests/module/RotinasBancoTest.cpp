@@ -8,13 +8,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <functional>
 
 using namespace norix;
 using namespace norix::module;
@@ -124,7 +131,7 @@ TEST_P(RotinasBancoTest, SwitchedOffSectionLosesItsParameters) {
     q.setSql(QStringList{QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA TMP WHERE ID > :minimo"),
                          QStringLiteral("/*FILTRO(I)*/ AND NOME = :nome /*FILTRO(F)*/"),
                          QStringLiteral("/*DESCRICAO(I)*/ ORDER BY TMP.NOME /*DESCRICAO(F)*/")});
-    const QString original = q.sqlText();
+    const QString before = q.sqlText();
     EXPECT_EQ(q.params().size(), 2);
     AlternaMarcasSQL(q, {QStringLiteral("FILTRO"), QStringLiteral("DESCRICAO")}, false);
     EXPECT_TRUE(q.sqlText().contains(QStringLiteral("/*DESCRICAO(R) ORDER BY TMP.NOME DESCRICAO(R)*/")));
@@ -136,7 +143,7 @@ TEST_P(RotinasBancoTest, SwitchedOffSectionLosesItsParameters) {
 
     AlternaMarcasSQL(q, {QStringLiteral("FILTRO")}, false);  // already off: unchanged
     AlternaMarcasSQL(q, {QStringLiteral("FILTRO"), QStringLiteral("DESCRICAO")}, true);
-    EXPECT_EQ(q.sqlText(), original);
+    EXPECT_EQ(q.sqlText(), before);
     EXPECT_EQ(q.params().size(), 2);
 }
 
@@ -231,32 +238,68 @@ TEST(NomeTerminalTest, Rules) {
     qunsetenv("NORIX_TERMINAL_SETTINGS");
 }
 
-TEST(HabilitaControlesTest, EditsBecomeReadOnlyInputsDisabledLabelsUntouched) {
+// Which controls HabilitaControles switches, by kind: read-only for single-line edits, enabled for
+// the input controls it names, untouched for everything else.
+struct ControlCase {
+    const char* kind;
+    std::function<QWidget*(QWidget*)> make;
+    bool disabled;  // after HabilitaControles(false)
+    bool readOnly;
+};
+
+template <class W>
+std::function<QWidget*(QWidget*)> cria(const char* classe = nullptr) {
+    return [classe](QWidget* parent) {
+        QWidget* widget = new W(parent);
+        if (classe)
+            widget->setProperty(classeControleProperty, QString::fromLatin1(classe));
+        return widget;
+    };
+}
+
+TEST(HabilitaControlesTest, SwitchesOnlyTheControlsItNames) {
+    const ControlCase cases[] = {
+        {"single-line edit", cria<QLineEdit>(), false, true},
+        {"spin edit", cria<QSpinBox>(), true, false},
+        {"date edit", cria<QDateEdit>("TcxDateEdit"), true, false},
+        {"memo", cria<QPlainTextEdit>(), true, false},
+        {"push button", cria<QPushButton>(), true, false},
+        {"speed button", cria<QToolButton>(), true, false},
+        {"check box", cria<QCheckBox>(), true, false},
+        {"radio group", cria<QGroupBox>("TRadioGroup"), true, false},
+        {"component library radio group", cria<QGroupBox>("TcxRadioGroup"), true, false},
+        {"lookup combo box", cria<QComboBox>("TDBLookupComboBox"), true, false},
+        {"component library grid", cria<QTableView>("TcxGrid"), true, false},
+        {"component library button", cria<QPushButton>("TcxButton"), false, false},
+        {"plain combo box", cria<QComboBox>(), false, false},
+        {"single radio button", cria<QRadioButton>(), false, false},
+        {"plain grid", cria<QTableView>(), false, false},
+        {"label", cria<QLabel>(), false, false},
+        {"group box", cria<QGroupBox>(), false, false},
+    };
+    for (const ControlCase& c : cases) {
+        QWidget form;
+        auto* panel = new QFrame(&form);  // inside a container: children are handled too
+        QWidget* control = c.make(panel);
+        HabilitaControles(&form, false);
+        EXPECT_EQ(!control->isEnabled(), c.disabled) << c.kind;
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        EXPECT_EQ(edit && edit->isReadOnly(), c.readOnly) << c.kind;
+        EXPECT_TRUE(panel->isEnabled()) << c.kind;
+        HabilitaControles(&form, true);
+        EXPECT_TRUE(control->isEnabled()) << c.kind;
+        EXPECT_FALSE(edit && edit->isReadOnly()) << c.kind;
+    }
+}
+
+TEST(HabilitaControlesTest, AComboBoxEditIsPartOfItsComboBox) {
     QWidget form;
-    auto* group = new QGroupBox(&form);
-    auto* edit = new QLineEdit(group);
-    auto* spin = new QSpinBox(group);
-    auto* check = new QCheckBox(&form);
-    auto* button = new QPushButton(&form);
     auto* combo = new QComboBox(&form);
+    combo->setProperty(classeControleProperty, QStringLiteral("TDBLookupComboBox"));
     combo->setEditable(true);
-    auto* label = new QLabel(&form);
-
     HabilitaControles(&form, false);
-    EXPECT_TRUE(edit->isEnabled());
-    EXPECT_TRUE(edit->isReadOnly());
-    EXPECT_FALSE(spin->isEnabled());
-    EXPECT_FALSE(check->isEnabled());
-    EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(combo->isEnabled());
-    EXPECT_FALSE(combo->lineEdit()->isReadOnly());  // part of the combo box, not an edit of its own
-    EXPECT_TRUE(label->isEnabled());
-    EXPECT_TRUE(group->isEnabled());
-
-    HabilitaControles(&form, true);
-    EXPECT_FALSE(edit->isReadOnly());
-    EXPECT_TRUE(spin->isEnabled());
-    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(combo->lineEdit()->isReadOnly());
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ void AbreConsultaLayout(db::Query& query) {
     }
     database.executeScript(QStringLiteral("BEGIN READ ONLY"));
     try {
-        database.executeScript(QStringLiteral("SET LOCAL statement_timeout = %1").arg(kTempoLimiteConsultaMs));
+        database.executeScript(
+            QStringLiteral("SET LOCAL statement_timeout = %1").arg(kTempoLimiteConsultaMs));
         query.open();
         database.executeScript(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -76,17 +76,18 @@ bool converte(const QVariant& valor, TFieldType tipo, QVariant* convertido) {
 }
 
 QString mensagemVazio(const QString& campo, double id) {
-    return QStringLiteral("O campo %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.").arg(campo, textoId(id));
+    return QStringLiteral("O campo %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+        .arg(campo, textoId(id));
 }
 
-// The column names of the open query as the database names them: PostgreSQL folds an unquoted
-// name to lower case where the suite's own server folds it to upper case.
+// The column names of the open query as the suite's server names them: it folds an unquoted name
+// to upper case, where PostgreSQL folds it to lower case and SQLite keeps it as written. A name
+// without any upper-case letter is taken as folded.
 QStringList nomesColunas(const db::Query& query) {
     QStringList nomes = query.fieldNames();
-    if (!query.database().isSqlite())
-        for (QString& nome : nomes)
-            if (nome == nome.toLower())
-                nome = nome.toUpper();
+    for (QString& nome : nomes)
+        if (nome == nome.toLower())
+            nome = nome.toUpper();
     return nomes;
 }
 
@@ -135,7 +136,8 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
         oferece(QStringLiteral("DATA"), ftDateTime, [&] { return data(e.dataProducao); });
     oferece(QStringLiteral("PESO"), ftFloat, [&] { return QVariant(e.pesoLiquido); });
     oferece(QStringLiteral("NUMERO_LOTE"), ftFloat, [&] { return QVariant(e.numeroLote); });
-    oferece(QStringLiteral("DATA_VALIDADE"), modelo ? ftDateTime : ftDate, [&] { return data(e.dataValidade); });
+    oferece(QStringLiteral("DATA_VALIDADE"), modelo ? ftDateTime : ftDate,
+            [&] { return data(e.dataValidade); });
     oferece(QStringLiteral("QUANTIDADE"), ftFloat, [&] { return QVariant(e.qtdPC); });
     oferece(QStringLiteral("CODIGO_PRODUTO"), ftString, [&] { return QVariant(e.codigoProduto); });
     oferece(QStringLiteral("TARA_CAIXA"), ftFloat, [&] { return QVariant(e.taraCaixa); });
@@ -149,7 +151,8 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
     oferece(QStringLiteral("CLIENTE"), ftFloat, [&] { return e.codigoCliente; });
     oferece(QStringLiteral("CODIGO_FABRICA"), ftString, [&] { return QVariant(e.codigoFabricaCodBar); });
     oferece(QStringLiteral("PRODUTO_SIMILAR"), ftString, [&] { return e.codigoProdutoSimilar; });
-    oferece(QStringLiteral("SEQUENCIAL_PRODUTO_SIMILAR"), ftFloat, [&] { return e.sequencialProdutoSimilar; });
+    oferece(QStringLiteral("SEQUENCIAL_PRODUTO_SIMILAR"), ftFloat,
+            [&] { return e.sequencialProdutoSimilar; });
     oferece(QStringLiteral("ID_CARCACA_PESAGEM"), ftFloat, [&] { return e.idCarcacaPesagem; });
     oferece(QStringLiteral("CRACHA"), ftString, [&] { return QVariant(e.cracha); });
     oferece(QStringLiteral("DATA_ABATE"), ftDateTime, [&] { return e.dataAbate; });
@@ -163,48 +166,58 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
     oferece(QStringLiteral("ID_TABELA_PCP"), ftFloat, [&] { return e.idTabelaPcp; });
     oferece(QStringLiteral("ID_ITEM_TABELA_PCP"), ftFloat, [&] { return e.idItemTabelaPcp; });
     if (e.etiquetaInterna) {
-        oferece(QStringLiteral("REPRESENTANTE"), ftInteger, [&] { return QVariant(quantidadeEtiquetasInternas); });
+        oferece(QStringLiteral("REPRESENTANTE"), ftInteger,
+                [&] { return QVariant(quantidadeEtiquetasInternas); });
         oferece(QStringLiteral("QUANTIDADE_ETIQUETAS"), ftInteger,
                 [&] { return QVariant(quantidadeEtiquetasInternas); });
         oferece(QStringLiteral("EMPRESA"), ftString, [&] { return QVariant(e.codigoProduto); });
-        oferece(QStringLiteral("CODIGO_BARRA"), ftString, [&] { return QVariant(e.codigoBarrasEtiquetaInterna); });
+        oferece(QStringLiteral("CODIGO_BARRA"), ftString,
+                [&] { return QVariant(e.codigoBarrasEtiquetaInterna); });
     }
     for (const auto& [nome, valor] : e.parametrosAdicionais)
         lista.Add(nome, valor, ftString);
     return lista;
 }
 
-bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros, const QString& porta,
-                         const QString& sqlFixa, double idLayout, const QString& resolucaoDada,
-                         const QString& nomeTerminal) {
+bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
+                         const QString& porta, const QString& sqlFixa, double idLayout,
+                         const QString& resolucaoDada, const QString& nomeTerminal) {
     const QString id = textoId(idLayout);
     QString resolucao = resolucaoDada;
     if (resolucao.isEmpty()) {
         db::Query r(database);
-        r.setSql(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
-                                "   from norix_pcp.parametro_balanca b \n"
-                                "  where b.codigo_empresa = :codigo_empresa \n"
-                                "    and b.estacao = :estacao "));
-        r.setParam(QStringLiteral("codigo_empresa"), QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
+        r.setSql(
+            QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
+                           "   from norix_pcp.parametro_balanca b \n"
+                           "  where b.codigo_empresa = :codigo_empresa \n"
+                           "    and b.estacao = :estacao "));
+        r.setParam(QStringLiteral("codigo_empresa"),
+                   QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
         r.setParam(QStringLiteral("estacao"), nomeTerminal);
         r.open();
-        resolucao = r.isEmpty() ? QStringLiteral("1") : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
+        resolucao = r.isEmpty() ? QStringLiteral("1")
+                                : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
     }
 
     db::Query layout(database);
-    layout.setSql(QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
-                                 "  FROM NORIX_VEN.LAYOUT_EXP L \n"
-                                 " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
-                                 "   AND L.NOVO_LAYOUT = 1 "));
+    layout.setSql(QStringLiteral(
+        "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
+        "  FROM NORIX_VEN.LAYOUT_EXP L \n"
+        " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
+        "   AND L.NOVO_LAYOUT = 1 "));
     layout.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
     layout.open();
     if (layout.isEmpty())
-        throw db::UserError(QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+        throw db::UserError(
+            QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
     const QString sqlLayout = texto(layout.fieldByName(QStringLiteral("SQL")));
     if (sqlLayout.trimmed().isEmpty())
-        throw db::UserError(QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.").arg(id));
+        throw db::UserError(
+            QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
+                .arg(id));
 
-    static const QStringList colunas{QStringLiteral("LAYOUT_ETIQUETA"), QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
+    static const QStringList colunas{QStringLiteral("LAYOUT_ETIQUETA"),
+                                     QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
                                      QStringLiteral("LAYOUT_ETIQUETA_600dpi")};
     static const QStringList dpis{QStringLiteral("203"), QStringLiteral("300"), QStringLiteral("600")};
     const int codigo = resolucao.trimmed() == QStringLiteral("1")   ? 1
@@ -213,32 +226,37 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
                                                                     : 0;
     if (codigo == 0)
         throw db::UserError(
-            QStringLiteral("Resolução de impressora (%1) inválida para o Layout Etiqueta (%2). Por favor verifique.")
+            QStringLiteral(
+                "Resolução de impressora (%1) inválida para o Layout Etiqueta (%2). Por favor verifique.")
                 .arg(resolucao, id));
     const QString modelo = texto(layout.fieldByName(colunas[codigo - 1]));
     if (modelo.trimmed().isEmpty())
-        throw db::UserError(mensagemVazio(QStringLiteral("Código ZPL %1 dpi").arg(dpis[codigo - 1]), idLayout));
+        throw db::UserError(
+            mensagemVazio(QStringLiteral("Código ZPL %1 dpi").arg(dpis[codigo - 1]), idLayout));
 
     db::Query dados(database);
     dados.setSql(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
     for (const QString& nome : ParametrosDeclarados(dados.sqlText()))
         if (!parametros.GetParam(nome))
-            throw db::UserError(QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
-                                               "previsto na Rotina de Impressão")
-                                    .arg(nome, id));
+            throw db::UserError(
+                QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+                               "previsto na Rotina de Impressão")
+                    .arg(nome, id));
     for (db::Param& param : dados.params()) {
         const PParametrosEtiqueta p = parametros.GetParam(param.name());
         QVariant valor;
         if (!converte(p->valor, p->tipoDados, &valor))
-            throw db::UserError(QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
-                                    .arg(param.name(), texto(p->valor))
-                                    .arg(int(p->tipoDados)));
+            throw db::UserError(
+                QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                    .arg(param.name(), texto(p->valor))
+                    .arg(int(p->tipoDados)));
         param.setValue(valor);
     }
     AbreConsultaLayout(dados);
     if (dados.isEmpty())
         throw db::UserError(
-            QStringLiteral("O SQL do Layout Etiqueta (%1) não retornou dados. Etiqueta não impressa.").arg(id));
+            QStringLiteral("O SQL do Layout Etiqueta (%1) não retornou dados. Etiqueta não impressa.")
+                .arg(id));
 
     const QStringList nomes = nomesColunas(dados);
     for (dados.first(); !dados.eof(); dados.next()) {
@@ -247,7 +265,9 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
             valores << texto(dados.value(dados.recNo(), c));
         const QString etiqueta = PreencheModelo(modelo, nomes, valores);
         if (etiqueta.trimmed().isEmpty())
-            throw db::UserError(QStringLiteral("O Layout Etiqueta (%1) gerou uma etiqueta vazia. Por favor verifique.").arg(id));
+            throw db::UserError(
+                QStringLiteral("O Layout Etiqueta (%1) gerou uma etiqueta vazia. Por favor verifique.")
+                    .arg(id));
         EnviaTextoImpressora(etiqueta, porta);
         suite::setarDataUtilizacao(database, idLayout);
     }
@@ -265,7 +285,8 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
         // "PRN" is not this routine's text channel: only "TSPRN" is.
         printing::sendToPort(porta, (texto + QStringLiteral("\r\n")).toUtf8(), false);
     } catch (const printing::PrinterError& erro) {
-        QString mensagem = QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
+        QString mensagem =
+            QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
         if (erro.stage() == printing::Stage::NotReady)
             mensagem += u'\r' + erro.detail();
         throw db::UserError(mensagem);

@@ -50,9 +50,9 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
 // db::UserError with the operator's message on any failure: also when the query returns no row,
 // the resolution code is not 1 to 3 or a filled text is empty, so the label is never taken as
 // printed when nothing was sent.
-bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros, const QString& porta,
-                         const QString& sqlFixa, double idLayout, const QString& resolucao,
-                         const QString& nomeTerminal);
+bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
+                         const QString& porta, const QString& sqlFixa, double idLayout,
+                         const QString& resolucao, const QString& nomeTerminal);
 
 // Sends one finished text (UTF-8, then CR LF) to the port at once; a blank text sends nothing.
 // Raises db::UserError "Problemas ao abrir conexão com a porta ... da impressora !".

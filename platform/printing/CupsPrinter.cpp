@@ -65,10 +65,12 @@ int submitJob(const QString& queue, const QByteArray& bytes, JobFormat format, c
     const Destinations dests;
     const cups_dest_t* dest = queue.isEmpty() ? nullptr : dests.find(queue);
     if (!dest)
-        throw PrinterError(Stage::Open, QStringLiteral("Fila de impressão \"%1\" não localizada.").arg(queue));
+        throw PrinterError(Stage::Open,
+                           QStringLiteral("Fila de impressão \"%1\" não localizada.").arg(queue));
     requireReady(*dest, queue);
     const QByteArray name = queue.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.toUtf8().constData(), 0, nullptr);
+    const int job =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.toUtf8().constData(), 0, nullptr);
     if (job == 0)
         throw PrinterError(Stage::Open, lastError());
     const char* mime = format == JobFormat::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
@@ -78,8 +80,8 @@ int submitJob(const QString& queue, const QByteArray& bytes, JobFormat format, c
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         throw PrinterError(Stage::Write, error);
     }
-    const bool written =
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
+    const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) ==
+                         HTTP_STATUS_CONTINUE;
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
     if (!written || finished > IPP_STATUS_OK_CONFLICTING) {
         const QString error = lastError();

@@ -12,12 +12,12 @@
 #include <QSaveFile>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace norix::printing {
 
@@ -30,8 +30,10 @@ QString systemError(int error) {
 }
 
 QString lptPath(int number) {
-    const QString mapped =
-        settings::terminalSettings()->value(kLptPrefix + QStringLiteral("LPT%1").arg(number)).toString().trimmed();
+    const QString mapped = settings::terminalSettings()
+                               ->value(kLptPrefix + QStringLiteral("LPT%1").arg(number))
+                               .toString()
+                               .trimmed();
     return mapped.isEmpty() ? QStringLiteral("/dev/usb/lp%1").arg(number - 1) : mapped;
 }
 
@@ -49,8 +51,8 @@ std::optional<Channel> deviceChannel(const QString& port) {
 
 std::optional<Channel> tcpChannel(const QString& port) {
     // host:port or [v6-address]:port
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)):([0-9]{1,5})$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)):([0-9]{1,5})$"));
     const auto m = pattern.match(port);
     if (!m.hasMatch())
         return std::nullopt;
@@ -100,11 +102,10 @@ void writeDevice(const QString& path, const QByteArray& bytes) {
         }
         const int error = n < 0 && errno != EAGAIN ? errno : EIO;
         ::close(fd);
-        throw PrinterError(Stage::Write,
-                           path + QStringLiteral(": %1 of %2 bytes written (%3)")
-                                      .arg(done)
-                                      .arg(bytes.size())
-                                      .arg(systemError(error)));
+        throw PrinterError(Stage::Write, path + QStringLiteral(": %1 of %2 bytes written (%3)")
+                                                    .arg(done)
+                                                    .arg(bytes.size())
+                                                    .arg(systemError(error)));
     }
     if (::close(fd) != 0)
         throw PrinterError(Stage::Close, path + QStringLiteral(": ") + systemError(errno));
@@ -113,8 +114,8 @@ void writeDevice(const QString& path, const QByteArray& bytes) {
 void writeSpoolFile(const QString& folder, const QByteArray& bytes) {
     // Written beside under a temporary name and renamed when complete, so a reader of the folder
     // never sees half a label.
-    const QString name = folder + QStringLiteral("/label-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                         QStringLiteral(".prn");
+    const QString name = folder + QStringLiteral("/label-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".prn");
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         throw PrinterError(Stage::Open, name + QStringLiteral(": ") + file.errorString());
@@ -148,8 +149,9 @@ void send(const Channel& channel, const QByteArray& bytes) {
         case ChannelKind::CupsRaw: {
             const QString queue = findQueue(channel.target);
             if (queue.isEmpty())
-                throw PrinterError(Stage::Open, QStringLiteral("Nenhuma fila de impressão contém \"%1\".")
-                                                    .arg(channel.target));
+                throw PrinterError(
+                    Stage::Open,
+                    QStringLiteral("Nenhuma fila de impressão contém \"%1\".").arg(channel.target));
             submitJob(queue, bytes, JobFormat::Raw, QStringLiteral("Spooler Document Name"));
             return;
         }
@@ -171,7 +173,8 @@ void send(const Channel& channel, const QByteArray& bytes) {
 void sendToPort(const QString& port, const QByteArray& bytes, bool prnIsText) {
     const auto channel = resolvePort(port, prnIsText);
     if (!channel)
-        throw PrinterError(Stage::Resolve, QStringLiteral("%1: not a printer port of this terminal").arg(port));
+        throw PrinterError(Stage::Resolve,
+                           QStringLiteral("%1: not a printer port of this terminal").arg(port));
     send(*channel, bytes);
 }
 

@@ -6,13 +6,13 @@
 
 #include <QDeadlineTimer>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace norix::printing {
 
@@ -214,9 +214,8 @@ void sendTcp(const QString& host, quint16 port, const QByteArray& bytes, const T
     Socket s(connectTo(host, port, deadlines.connectMs));
     if (deadlines.statusMs > 0) {
         if (const auto status = askStatus(s.fd(), deadlines.statusMs, name); status && !status->ready())
-            throw PrinterError(Stage::NotReady,
-                               QStringLiteral("Impressora %1 não está pronta: %2.")
-                                   .arg(name, status->causes().join(QStringLiteral(", "))));
+            throw PrinterError(Stage::NotReady, QStringLiteral("Impressora %1 não está pronta: %2.")
+                                                    .arg(name, status->causes().join(QStringLiteral(", "))));
     }
     if (drainAndCheckClosed(s.fd(), nullptr))
         throw PrinterError(Stage::Write, name + QStringLiteral(": the printer closed the connection"));

@@ -95,7 +95,8 @@ TEST_F(PrinterChannels, OnlyTheKnownNamesResolve) {
             }
         }
     }
-    EXPECT_FALSE(printing::resolvePort(QStringLiteral("PRN"), false)) << "PRN is a text channel only where asked";
+    EXPECT_FALSE(printing::resolvePort(QStringLiteral("PRN"), false))
+        << "PRN is a text channel only where asked";
 }
 
 TEST_F(PrinterChannels, TcpPrinterGetsEveryByteAsSent) {
@@ -168,7 +169,10 @@ TEST_F(PrinterChannels, HostStatusAnswers) {
     const auto paperOut = printing::parseHostStatus(PrinterCapture::statusAnswer({.paperOut = true}));
     ASSERT_TRUE(paperOut);
     EXPECT_EQ(paperOut->causes(), QStringList{QStringLiteral("sem papel")});
-    EXPECT_FALSE(printing::parseHostStatus("\x02" "030,0,0\x03\r\n\x02" "001,0,0,0\x03"));  // two strings
+    EXPECT_FALSE(
+        printing::parseHostStatus("\x02"
+                                  "030,0,0\x03\r\n\x02"
+                                  "001,0,0,0\x03"));  // two strings
     EXPECT_FALSE(printing::parseHostStatus("garbage"));
 }
 

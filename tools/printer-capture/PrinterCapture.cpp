@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace norix::tools {
 
@@ -54,7 +54,8 @@ QList<QByteArray> PrinterCapture::jobs() const {
 
 bool PrinterCapture::waitForJobs(int count, int timeoutMs) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return jobs_.size() >= count; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return jobs_.size() >= count; });
 }
 
 QByteArray PrinterCapture::statusAnswer(const State& s) {
@@ -64,7 +65,9 @@ QByteArray PrinterCapture::statusAnswer(const State& s) {
               ",1245,000,0,0,0,000,0,0,0\x03\r\n";
     answer += QByteArray("\x02") + "001,0," + flag(s.headOpen) + "," + flag(s.ribbonOut) +
               ",1,2,6,0,00000000,1,000\x03\r\n";
-    answer += "\x02" "1234,0\x03\r\n";
+    answer +=
+        "\x02"
+        "1234,0\x03\r\n";
     return answer;
 }
 

@@ -4,9 +4,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -14,13 +14,14 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral("Raw TCP printer that keeps what it receives."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("port"), QStringLiteral("Loopback port (0 = any free one, printed)."), QStringLiteral("port"),
-         QStringLiteral("9100")},
+        {QStringLiteral("port"), QStringLiteral("Loopback port (0 = any free one, printed)."),
+         QStringLiteral("port"), QStringLiteral("9100")},
         {QStringLiteral("folder"), QStringLiteral("Folder for the received jobs."), QStringLiteral("folder"),
          QStringLiteral(".")},
         {QStringLiteral("append"), QStringLiteral("Append every job to capture.prn instead of job-N.prn.")},
         {QStringLiteral("state"),
-         QStringLiteral("Host status to answer: ready, paper-out, paused, head-open, ribbon-out (comma list)."),
+         QStringLiteral(
+             "Host status to answer: ready, paper-out, paused, head-open, ribbon-out (comma list)."),
          QStringLiteral("state"), QStringLiteral("ready")},
         {QStringLiteral("no-status"), QStringLiteral("Do not answer ~HS.")},
         {QStringLiteral("refuse"), QStringLiteral("Close every connection at once.")},

@@ -45,19 +45,21 @@ void AbreConsultaLayout(db::Query& query) {
         query.open();
         return;
     }
-    database.executeScript(QStringLiteral("BEGIN READ ONLY"));
+    // The statement runs in its own read-only transaction with a deadline; the session's own
+    // settings come back afterwards, also when it fails.
+    database.executeScript(QStringLiteral("SET default_transaction_read_only = on"));
+    database.executeScript(QStringLiteral("SET statement_timeout = %1").arg(kTempoLimiteConsultaMs));
+    const auto restaura = [&database] {
+        database.executeScript(QStringLiteral("RESET statement_timeout"));
+        database.executeScript(QStringLiteral("RESET default_transaction_read_only"));
+    };
     try {
-        database.executeScript(
-            QStringLiteral("SET LOCAL statement_timeout = %1").arg(kTempoLimiteConsultaMs));
         query.open();
-        database.executeScript(QStringLiteral("COMMIT"));
     } catch (...) {
-        try {
-            database.executeScript(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
+        restaura();
         throw;
     }
+    restaura();
 }
 
 QStringList ParametrosDeclarados(const QString& sql) {

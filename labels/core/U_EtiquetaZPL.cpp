@@ -5,6 +5,7 @@
 #include "database/Query.h"
 #include "printing/PrinterChannel.h"
 #include "routines/SuiteRoutines.h"
+#include "routines/SuiteSqlText.h"
 
 #include <cmath>
 
@@ -235,7 +236,7 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
             mensagemVazio(QStringLiteral("Código ZPL %1 dpi").arg(dpis[codigo - 1]), idLayout));
 
     db::Query dados(database);
-    dados.setSql(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
+    dados.setSql(suite::mapSuiteFunctions(sqlFixa.isEmpty() ? sqlLayout : sqlFixa));
     for (const QString& nome : ParametrosDeclarados(dados.sqlText()))
         if (!parametros.GetParam(nome))
             throw db::UserError(

@@ -120,7 +120,7 @@ TEST_P(TemplateLabel, ResolutionChoosesTheTemplate) {
 
 TEST_P(TemplateLabel, EveryRowIsOneLabelAndOneUseMark) {
     layout(11,
-           QStringLiteral("select descricao, codigo_produto from NORIX_VEN.PRODUTO where :numero_caixa is "
+           QStringLiteral("select descricao, codigo_produto from NORIX_VEN.PRODUTO where CAST(:numero_caixa AS VARCHAR(20)) is "
                           "not null order by codigo_produto"),
            QStringLiteral("^XA^FD<<DESCRICAO>>^FS<<codigo_produto>>^XZ"));
     imprime(11);

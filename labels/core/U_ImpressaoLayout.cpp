@@ -86,40 +86,36 @@ QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QStrin
     const QString K = literal(campo.conteudo);
     const QString F = literal(campo.formato);
     const QString T = QString::number(campo.tamanho);
-    const QString nome = QStringLiteral("X%1_%2").arg(campo.ordemRegistro).arg(campo.ordem);
+    const QString nome = QStringLiteral(" AS X%1_%2").arg(campo.ordemRegistro).arg(campo.ordem);
     const QString S = campo.tipo == QStringLiteral("U") ? QStringLiteral("UNICODE") : QString();
-    const bool constante = campo.tipo != QStringLiteral("V") && campo.tipo != QStringLiteral("U");
-    const bool apara = campo.eliminaEspacoVazio;
     const QString C = identificador(coluna);
-    const QString nls = QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')");
-    if (constante) {
+    const QString numero = QStringLiteral("TO_CHAR(") + C + QStringLiteral(", ") + F +
+                           QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')");
+    const QString data = QStringLiteral("TO_CHAR(") + C + QStringLiteral(" , ") + F + u')';
+    const bool apara = campo.eliminaEspacoVazio;
+    const auto rpad = [&T](const QString& x) { return QStringLiteral("RPAD(") + x + QStringLiteral(", ") + T + u')'; };
+    const auto trim = [](const QString& x) { return QStringLiteral("TRIM(") + x + u')'; };
+
+    if (campo.tipo != QStringLiteral("V") && campo.tipo != QStringLiteral("U")) {
         if (apara)
-            return QStringLiteral(" TRIM(") + K + QStringLiteral(") AS ") + nome;
-        return campo.fixo ? QStringLiteral(" RPAD(") + K + QStringLiteral(", ") + T + QStringLiteral(") AS ") + nome
-                          : K + QStringLiteral(" AS ") + nome;
+            return u' ' + trim(K) + nome;
+        return campo.fixo ? u' ' + rpad(K) + nome : K + nome;
     }
     QString valor;
     switch (tipo) {
         case TipoColuna::Numero:
-            valor = QStringLiteral("TO_CHAR(") + C + QStringLiteral(", ") + F + nls;
-            if (campo.fixo)
-                valor = QStringLiteral("TRIM(") + valor + u')';
+            valor = campo.fixo ? (apara ? trim(numero) : rpad(trim(numero))) : (apara ? trim(u' ' + numero) : numero);
             break;
         case TipoColuna::DataHora:
-            valor = QStringLiteral("TO_CHAR(") + C + QStringLiteral(" , ") + F + u')';
+            valor = campo.fixo ? (apara ? trim(data) : rpad(data)) : (apara ? trim(u' ' + data) : data);
             break;
         case TipoColuna::Texto:
-            valor = C;
+            valor = apara ? trim(C) : campo.fixo ? rpad(C) : C;
             break;
         case TipoColuna::Outro:
             return QString();
     }
-    if (apara)
-        valor = QStringLiteral("TRIM(") + (campo.fixo || tipo == TipoColuna::Texto ? QString() : QStringLiteral(" ")) +
-                (campo.fixo && tipo == TipoColuna::Numero ? valor.mid(5, valor.size() - 6) : valor) + u')';
-    else if (campo.fixo)
-        valor = QStringLiteral("RPAD(") + valor + QStringLiteral(", ") + T + u')';
-    return u' ' + valor + QStringLiteral(" AS ") + nome + S;
+    return u' ' + valor + nome + S;
 }
 
 TImpressaoLayout::TImpressaoLayout(db::Database& database, TEtiqueta& etiqueta, ContextoImpressao& contexto,

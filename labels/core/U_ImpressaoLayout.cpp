@@ -93,7 +93,9 @@ QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QStrin
                            QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')");
     const QString data = QStringLiteral("TO_CHAR(") + C + QStringLiteral(" , ") + F + u')';
     const bool apara = campo.eliminaEspacoVazio;
-    const auto rpad = [&T](const QString& x) { return QStringLiteral("RPAD(") + x + QStringLiteral(", ") + T + u')'; };
+    const auto rpad = [&T](const QString& x) {
+        return QStringLiteral("RPAD(") + x + QStringLiteral(", ") + T + u')';
+    };
     const auto trim = [](const QString& x) { return QStringLiteral("TRIM(") + x + u')'; };
 
     if (campo.tipo != QStringLiteral("V") && campo.tipo != QStringLiteral("U")) {
@@ -104,7 +106,8 @@ QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QStrin
     QString valor;
     switch (tipo) {
         case TipoColuna::Numero:
-            valor = campo.fixo ? (apara ? trim(numero) : rpad(trim(numero))) : (apara ? trim(u' ' + numero) : numero);
+            valor = campo.fixo ? (apara ? trim(numero) : rpad(trim(numero)))
+                               : (apara ? trim(u' ' + numero) : numero);
             break;
         case TipoColuna::DataHora:
             valor = campo.fixo ? (apara ? trim(data) : rpad(data)) : (apara ? trim(u' ' + data) : data);
@@ -133,9 +136,10 @@ bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     const double id = Secundario ? etiqueta_.idLayoutImpressaoSecundaria : etiqueta_.idLayoutImpressao;
 
     db::Query layout(database_);
-    layout.setSql(QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.SQL, L.ATIVO, "
-                                 "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
-                                 "FROM NORIX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
+    layout.setSql(
+        QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.SQL, L.ATIVO, "
+                       "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
+                       "FROM NORIX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
     layout.setParam(QStringLiteral("ID_LAYOUT"), id);
     layout.open();
     if (layout.isEmpty()) {
@@ -154,11 +158,12 @@ bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
 }
 
 bool TImpressaoLayout::imprimeModelo(double id, const QString& sqlLayout) {
-    const TParametrosEtiquetaList parametros = MontaParametrosEtiqueta(
-        database_, etiqueta_, ParametrosDeclarados(sqlLayout), TipoLayout::Modelo, quantidadeEtiquetasInternas_);
+    const TParametrosEtiquetaList parametros =
+        MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(sqlLayout), TipoLayout::Modelo,
+                                quantidadeEtiquetasInternas_);
     try {
-        return ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora, etiqueta_.sqlFixaImpressao, id,
-                                   QString(), etiqueta_.nomeTerminal);
+        return ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora,
+                                   etiqueta_.sqlFixaImpressao, id, QString(), etiqueta_.nomeTerminal);
     } catch (const db::UserError& e) {
         mensagem(e.text(), 20);
     } catch (const db::DatabaseError& e) {
@@ -174,32 +179,37 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
     std::unique_ptr<QTemporaryFile> arquivo;
     try {
         // A private file per label; the label number only names it.
-        const QString numero = QString(etiqueta_.numeroCaixa).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+        const QString numero =
+            QString(etiqueta_.numeroCaixa).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
         arquivo = std::make_unique<QTemporaryFile>(pasta_ + QStringLiteral("/etiqueta_") + numero +
                                                    QStringLiteral("_XXXXXX"));
         if (pasta_.isEmpty() || !arquivo->open())
             throw db::UserError(QStringLiteral("Não foi possível criar o arquivo de impressão da etiqueta."));
         if (!ativo) {
             const QString inativo =
-                QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!").arg(textoId(id));
+                QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
+                    .arg(textoId(id));
             mensagem(inativo, 20);
             throw db::UserError(inativo);
         }
 
         const bool fixa = !etiqueta_.sqlFixaImpressao.trimmed().isEmpty();
-        const QString sqlDados = suite::mapSuiteFunctions(fixa ? etiqueta_.sqlFixaImpressao.trimmed() : sqlLayout);
+        const QString sqlDados =
+            suite::mapSuiteFunctions(fixa ? etiqueta_.sqlFixaImpressao.trimmed() : sqlLayout);
         db::Query dados(database_);
         dados.setSql(sqlDados);
-        vinculaParametros(dados, MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(sqlDados),
-                                                         TipoLayout::RegistroCampo, quantidadeEtiquetasInternas_));
+        vinculaParametros(dados,
+                          MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(sqlDados),
+                                                  TipoLayout::RegistroCampo, quantidadeEtiquetasInternas_));
         AbreConsultaLayout(dados);
 
         db::Query campos(database_);
-        campos.setSql(QStringLiteral("SELECT r.ORDEM ORDEM_REGISTRO, l.ORDEM, l.TIPO, l.FORMATO, l.TAMANHO, l.CONTEUDO, "
-                                     "l.ELIMINA_ESPACO_VAZIO, r.FIXO "
-                                     "FROM NORIX_VEN.LAYOUT_EXP_CAMPO l "
-                                     "JOIN NORIX_VEN.LAYOUT_EXP_REGISTRO r ON l.ID_LAYOUT_EXP_REGISTRO = r.ID_LAYOUT_EXP_REGISTRO "
-                                     "WHERE r.ID_LAYOUT_EXP = :id_layout_exp ORDER BY r.ORDEM, l.ORDEM"));
+        campos.setSql(QStringLiteral(
+            "SELECT r.ORDEM ORDEM_REGISTRO, l.ORDEM, l.TIPO, l.FORMATO, l.TAMANHO, l.CONTEUDO, "
+            "l.ELIMINA_ESPACO_VAZIO, r.FIXO "
+            "FROM NORIX_VEN.LAYOUT_EXP_CAMPO l "
+            "JOIN NORIX_VEN.LAYOUT_EXP_REGISTRO r ON l.ID_LAYOUT_EXP_REGISTRO = r.ID_LAYOUT_EXP_REGISTRO "
+            "WHERE r.ID_LAYOUT_EXP = :id_layout_exp ORDER BY r.ORDEM, l.ORDEM"));
         campos.setParam(QStringLiteral("id_layout_exp"), id);
         campos.open();
         QString colunas;
@@ -226,12 +236,13 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
             const QString texto = MontaColunaCampo(c, tipo, coluna);
             if (texto.isEmpty())
                 continue;
-            colunas = colunas.isEmpty() ? QStringLiteral("SELECT ") + texto : colunas + QStringLiteral(", ") + kCR + texto;
+            colunas = colunas.isEmpty() ? QStringLiteral("SELECT ") + texto
+                                        : colunas + QStringLiteral(", ") + kCR + texto;
         }
 
         db::Query envolvente(database_);
-        envolvente.setSql((colunas.isEmpty() ? QStringLiteral("SELECT NULL LINHA") : colunas) + QStringLiteral("   FROM (") +
-                          sqlDados + QStringLiteral(") W"));
+        envolvente.setSql((colunas.isEmpty() ? QStringLiteral("SELECT NULL LINHA") : colunas) +
+                          QStringLiteral("   FROM (") + sqlDados + QStringLiteral(") W"));
         for (db::Param& param : envolvente.params())
             if (const db::Param* p = dados.findParam(param.name()))
                 param.setValue(p->value());
@@ -242,8 +253,9 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
             QString lista;
             for (const db::Param& p : dados.params())
                 lista += p.name() + QStringLiteral(" = ") + p.value().toString() + kCR;
-            const QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
-                                                 "Parametros: %2Total parametros: %3")
+            const QString texto = QStringLiteral(
+                                      "Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
+                                      "Parametros: %2Total parametros: %3")
                                       .arg(textoId(id), lista)
                                       .arg(dados.params().size());
             contexto_.CancelaEtiqueta(QStringLiteral("02-") + texto);
@@ -300,9 +312,10 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
             erro = d->driverText();
         else
             erro = QString::fromLocal8Bit(e.what());
-        const QString texto = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r%1 - %2!")
-                                  .arg(textoId(id), descricao) +
-                              kCR + kCR + erro;
+        const QString texto =
+            QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r%1 - %2!")
+                .arg(textoId(id), descricao) +
+            kCR + kCR + erro;
         mensagem(texto, 9);
         contexto_.CancelaEtiqueta(QStringLiteral("03-") + texto);
         resultado = false;
@@ -329,19 +342,24 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
 }
 
 void TImpressaoLayout::MarcaImpressaoRegistroAbate(const TEtiqueta& etq) {
-    const QString onde = QStringLiteral(" WHERE SUBSTR(CRACHA,1,4) = SUBSTR(:CRACHA,1,4) "
-                                        "   AND DATA_ABATE     = :DATA_ABATE "
-                                        "   AND CODIGO_EMPRESA = :CODIGO_EMPRESA ");
+    const QString onde = QStringLiteral(
+        " WHERE SUBSTR(CRACHA,1,4) = SUBSTR(:CRACHA,1,4) "
+        "   AND DATA_ABATE     = :DATA_ABATE "
+        "   AND CODIGO_EMPRESA = :CODIGO_EMPRESA ");
     const auto vincula = [&etq](db::Query& q) {
         q.setParam(QStringLiteral("CRACHA"), etq.cracha);
         q.setParam(QStringLiteral("DATA_ABATE"),
-                   etq.dataAbate.isNull() ? QVariant() : QVariant(QDateTime(etq.dataAbate.toDateTime().date(), QTime(0, 0))));
-        q.setParam(QStringLiteral("CODIGO_EMPRESA"), etq.codigoEmpresa.isNull() ? QVariant() : QVariant(etq.codigoEmpresa.toDouble()));
+                   etq.dataAbate.isNull()
+                       ? QVariant()
+                       : QVariant(QDateTime(etq.dataAbate.toDateTime().date(), QTime(0, 0))));
+        q.setParam(QStringLiteral("CODIGO_EMPRESA"),
+                   etq.codigoEmpresa.isNull() ? QVariant() : QVariant(etq.codigoEmpresa.toDouble()));
     };
     db::WriteTransaction transacao(database_);
     db::Query q(database_);
     if (etq.seta2ViaImpressa) {
-        q.setSql(QStringLiteral("UPDATE NORIX_PEC.REGISTRO_ABATE SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = :USUARIO") +
+        q.setSql(QStringLiteral(
+                     "UPDATE NORIX_PEC.REGISTRO_ABATE SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = :USUARIO") +
                  onde + QStringLiteral(" AND COALESCE(IMPRIMIU, 0) = 1"));
         vincula(q);
         q.setParam(QStringLiteral("USUARIO"), database_.currentUser().trimmed());
@@ -392,7 +410,8 @@ bool TImpressaoLayout::ImprimirArquivoPorta(const QString& arquivo, const QStrin
                 falha(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta));
                 break;
             case printing::Stage::NotReady:
-                falha(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta) + kCR + e.detail());
+                falha(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta) + kCR +
+                      e.detail());
                 break;
             case printing::Stage::Write:
                 falha(QStringLiteral("Problemas ao enviar dados para a impressora !"));
@@ -414,8 +433,9 @@ int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QStri
     }
     if (fila.isEmpty() || printing::findQueue(fila) != fila) {
         contexto_.MostraMensagem(
-            QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
-                           "impressão diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!"),
+            QStringLiteral(
+                "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
+                "impressão diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!"),
             9, true);
         return 1;
     }
@@ -428,13 +448,15 @@ int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QStri
         return 2;
     }
     try {
-        printing::submitJob(fila, entrada.readAll(), printing::JobFormat::Raw, QStringLiteral("Spooler Document Name"));
+        printing::submitJob(fila, entrada.readAll(), printing::JobFormat::Raw,
+                            QStringLiteral("Spooler Document Name"));
         return 0;
     } catch (const printing::PrinterError& e) {
-        contexto_.MostraMensagem(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
-                                                "Técnico do Erro => %1")
-                                     .arg(e.detail()),
-                                 9, true);
+        contexto_.MostraMensagem(
+            QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
+                           "Técnico do Erro => %1")
+                .arg(e.detail()),
+            9, true);
         return 3;
     }
 }

@@ -38,16 +38,17 @@ std::pair<QString, QString> roundDecimal(const QString& digits, int decimals) {
 
 const QStringList& monthNames() {
     static const QStringList names{
-        QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARÇO"),    QStringLiteral("ABRIL"),
-        QStringLiteral("MAIO"),    QStringLiteral("JUNHO"),     QStringLiteral("JULHO"),    QStringLiteral("AGOSTO"),
-        QStringLiteral("SETEMBRO"), QStringLiteral("OUTUBRO"),  QStringLiteral("NOVEMBRO"), QStringLiteral("DEZEMBRO")};
+        QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARÇO"),
+        QStringLiteral("ABRIL"),   QStringLiteral("MAIO"),      QStringLiteral("JUNHO"),
+        QStringLiteral("JULHO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SETEMBRO"),
+        QStringLiteral("OUTUBRO"), QStringLiteral("NOVEMBRO"),  QStringLiteral("DEZEMBRO")};
     return names;
 }
 
 const QStringList& dayNames() {  // Sunday first
-    static const QStringList names{QStringLiteral("DOMINGO"),       QStringLiteral("SEGUNDA-FEIRA"),
-                                   QStringLiteral("TERÇA-FEIRA"),   QStringLiteral("QUARTA-FEIRA"),
-                                   QStringLiteral("QUINTA-FEIRA"),  QStringLiteral("SEXTA-FEIRA"),
+    static const QStringList names{QStringLiteral("DOMINGO"),      QStringLiteral("SEGUNDA-FEIRA"),
+                                   QStringLiteral("TERÇA-FEIRA"),  QStringLiteral("QUARTA-FEIRA"),
+                                   QStringLiteral("QUINTA-FEIRA"), QStringLiteral("SEXTA-FEIRA"),
                                    QStringLiteral("SÁBADO")};
     return names;
 }
@@ -219,8 +220,8 @@ QString formatDate(const QDateTime& value, const QString& model) {
             i = end + 1;
             continue;
         }
-        const auto m =
-            element.match(model, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const auto m = element.match(model, i, QRegularExpression::NormalMatch,
+                                     QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch()) {
             const QChar c = model.at(i);
             if (c.isLetterOrNumber())
@@ -286,7 +287,8 @@ QVariant toChar(const QVariant& value, const QVariant& model, const QVariant& nl
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
         date = value.toDateTime();
     } else if (value.typeId() == QMetaType::QString) {
-        static const QRegularExpression dateText(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2})?)?"));
+        static const QRegularExpression dateText(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2})?)?"));
         if (dateText.match(value.toString()).hasMatch())
             date = QDateTime::fromString(value.toString().left(19).replace(u'T', u' '),
                                          value.toString().size() >= 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")

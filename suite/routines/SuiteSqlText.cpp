@@ -9,8 +9,9 @@ namespace norix::suite {
 namespace {
 
 const QRegularExpression& suiteCall() {
-    static const QRegularExpression call(QStringLiteral("(?<![A-Za-z0-9_$#.\"])(TO_CHAR|RPAD|TRIM|NVL)(?=\\s*\\()"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression call(
+        QStringLiteral("(?<![A-Za-z0-9_$#.\"])(TO_CHAR|RPAD|TRIM|NVL)(?=\\s*\\()"),
+        QRegularExpression::CaseInsensitiveOption);
     return call;
 }
 

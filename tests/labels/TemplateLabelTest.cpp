@@ -1,55 +1,18 @@
 // Template labels on both backends, sent to a loopback TCP printer.
 #include <gtest/gtest.h>
 
-#include "PrinterCapture.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
+#include "LabelFixture.h"
 #include "U_EtiquetaZPL.h"
 #include "database/Query.h"
-#include "printing/PrinterSettings.h"
 #include "routines/SuiteRoutines.h"
-
-#include <QSettings>
 
 namespace norix::labels {
 namespace {
 
 const QString kTerminal = QStringLiteral("BALANCA-01");
 
-class TemplateLabel : public test::DatabaseTest {
+class TemplateLabel : public test::LabelFixture {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        const QString folder = test::temporaryFolder();
-        qputenv("NORIX_TERMINAL_SETTINGS", (folder + QStringLiteral("/terminal.ini")).toLocal8Bit());
-        QSettings(folder + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
-            .setValue(printing::kTcpStatusTimeout, 2000);
-        db().execute(QStringLiteral(
-            "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigo')"));
-        suite::setEmpresa(db(), 1);
-        for (const auto& [codigo, descricao] :
-             {std::pair{101, "Picanha"}, {102, "Alcatra"}, {103, "Maminha"}})
-            db().execute(
-                QStringLiteral(
-                    "INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
-                    "VALUES (:c, :c, :d)"),
-                {{QStringLiteral("c"), codigo}, {QStringLiteral("d"), QString::fromUtf8(descricao)}});
-    }
-
-    void layout(int id, const QString& sql, const QString& t203, const QString& t300 = {},
-                const QString& t600 = {}, int novo = 1) {
-        db().execute(
-            QStringLiteral(
-                "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
-                "LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI) "
-                "VALUES (:id, 'Caixa', :sql, 1, :novo, :a, :b, :c)"),
-            {{QStringLiteral("id"), id},
-             {QStringLiteral("sql"), sql},
-             {QStringLiteral("novo"), novo},
-             {QStringLiteral("a"), t203},
-             {QStringLiteral("b"), t300},
-             {QStringLiteral("c"), t600}});
-    }
     void resolucao(const QString& codigo) {
         db().execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, "
                                     "CODIGO_EMPRESA, RESOLUCAO_IMPRESSORA_ZEBRA) VALUES (5, :e, 1, :r)"),
@@ -80,7 +43,6 @@ protected:
         return printer.jobs();
     }
 
-    tools::PrinterCapture printer;
     const QString umProduto = QStringLiteral(
         "SELECT P.DESCRICAO, CAST(:NUMERO_CAIXA AS VARCHAR(20)) AS CAIXA FROM NORIX_VEN.PRODUTO P "
         "WHERE P.CODIGO_PRODUTO = CAST(:CODIGO_PRODUTO AS INTEGER)");
@@ -120,7 +82,8 @@ TEST_P(TemplateLabel, ResolutionChoosesTheTemplate) {
 
 TEST_P(TemplateLabel, EveryRowIsOneLabelAndOneUseMark) {
     layout(11,
-           QStringLiteral("select descricao, codigo_produto from NORIX_VEN.PRODUTO where CAST(:numero_caixa AS VARCHAR(20)) is "
+           QStringLiteral("select descricao, codigo_produto from NORIX_VEN.PRODUTO where CAST(:numero_caixa "
+                          "AS VARCHAR(20)) is "
                           "not null order by codigo_produto"),
            QStringLiteral("^XA^FD<<DESCRICAO>>^FS<<codigo_produto>>^XZ"));
     imprime(11);

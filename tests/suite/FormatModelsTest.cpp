@@ -62,8 +62,9 @@ const DateCase kDates[] = {
 
 TEST(FormatModels, NumbersAndDates) {
     for (const NumberCase& c : kNumbers)
-        EXPECT_EQ(formatNumber(QString::fromUtf8(c.value), QString::fromUtf8(c.model), QString::fromUtf8(c.nls)),
-                  QString::fromUtf8(c.expected))
+        EXPECT_EQ(
+            formatNumber(QString::fromUtf8(c.value), QString::fromUtf8(c.model), QString::fromUtf8(c.nls)),
+            QString::fromUtf8(c.expected))
             << c.value << " " << c.model;
     const QDateTime when(QDate(2026, 3, 1), QTime(18, 5, 9));
     for (const DateCase& c : kDates)
@@ -74,16 +75,18 @@ TEST(FormatModels, NumbersAndDates) {
 }
 
 TEST(FormatModels, SuiteCallsAreMappedOutsideQuotes) {
-    EXPECT_EQ(mapSuiteFunctions(QStringLiteral("SELECT to_char(x, 'TO_CHAR(y)'), a.rpad(x), TRIM (y), \"NVL\"(z), "
-                                               "RPADX(1), NVL(w,0) FROM t")),
-              QStringLiteral("SELECT NORIX.to_char(x, 'TO_CHAR(y)'), a.rpad(x), NORIX.TRIM (y), \"NVL\"(z), "
-                             "RPADX(1), NORIX.NVL(w,0) FROM t"));
+    EXPECT_EQ(
+        mapSuiteFunctions(QStringLiteral("SELECT to_char(x, 'TO_CHAR(y)'), a.rpad(x), TRIM (y), \"NVL\"(z), "
+                                         "RPADX(1), NVL(w,0) FROM t")),
+        QStringLiteral("SELECT NORIX.to_char(x, 'TO_CHAR(y)'), a.rpad(x), NORIX.TRIM (y), \"NVL\"(z), "
+                       "RPADX(1), NORIX.NVL(w,0) FROM t"));
 }
 
 class FormatFunctions : public test::DatabaseTest {
 protected:
     QVariant select(const QString& expression, const QVariantMap& params) {
-        return db().scalar(QStringLiteral("SELECT ") + expression + QStringLiteral(" AS R FROM DUAL"), params);
+        return db().scalar(QStringLiteral("SELECT ") + expression + QStringLiteral(" AS R FROM DUAL"),
+                           params);
     }
 };
 

@@ -431,7 +431,7 @@ int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QStri
         if (fila.isEmpty())
             fila = printing::defaultQueue();
     }
-    if (fila.isEmpty() || printing::findQueue(fila) != fila) {
+    if (fila.isEmpty() || !printing::hasQueue(fila)) {
         contexto_.MostraMensagem(
             QStringLiteral(
                 "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "

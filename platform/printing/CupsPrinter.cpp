@@ -53,6 +53,11 @@ QString findQueue(const QString& fragment) {
     return QString();
 }
 
+bool hasQueue(const QString& name) {
+    const Destinations dests;
+    return dests.find(name) != nullptr;
+}
+
 QString defaultQueue() {
     const Destinations dests;
     for (const cups_dest_t& d : dests)

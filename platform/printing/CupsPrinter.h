@@ -11,6 +11,8 @@ enum class JobFormat { Raw, Text };
 
 // The first queue whose name contains `fragment` (compared without case); empty when none.
 QString findQueue(const QString& fragment);
+// Whether a queue of exactly that name exists.
+bool hasQueue(const QString& name);
 // The default queue's name; empty when there is none.
 QString defaultQueue();
 

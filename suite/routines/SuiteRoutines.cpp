@@ -1,5 +1,7 @@
 #include "SuiteRoutines.h"
 
+#include "SuiteSqlText.h"
+
 #include "SqliteFunctions.h"
 
 #include <mutex>
@@ -52,8 +54,10 @@ void installSessionSupport() {
     static std::once_flag once;
     std::call_once(once, [] {
         db::Database::addConnectionInitializer([](db::Database& fresh, const QVariantMap* inherited) {
-            if (fresh.isSqlite())
+            if (fresh.isSqlite()) {
                 registerSqliteFunctions(fresh);
+                registerFormatFunctions(fresh);
+            }
             if (inherited) {
                 const QVariant empresa = inherited->value(QStringLiteral("EMPRESA"));
                 if (!empresa.isNull())

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TEtiqueta.h"
+#include "database/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// Template labels: a printer-language text per printer resolution whose placeholders take the
+// columns of the layout's data query, and the routines that push a finished text to a printer.
+namespace norix::labels {
+
+// The data types a layout parameter is bound with (the ordinal appears in a message).
+enum TFieldType { ftUnknown = 0, ftString = 1, ftInteger = 3, ftFloat = 6, ftDate = 9, ftDateTime = 11 };
+
+struct TParametrosEtiqueta {
+    QString nome;
+    QVariant valor;
+    TFieldType tipoDados = ftUnknown;
+};
+using PParametrosEtiqueta = TParametrosEtiqueta*;
+
+// Owns its records. Duplicate names are allowed; `GetParam` finds the first, ignoring case.
+class TParametrosEtiquetaList {
+public:
+    int Add(std::unique_ptr<TParametrosEtiqueta> value);
+    int Add(const QString& nome, const QVariant& valor, TFieldType tipo);
+    PParametrosEtiqueta Get(int index) const { return items_.at(std::size_t(index)).get(); }
+    PParametrosEtiqueta GetParam(const QString& paramName) const;
+    int Count() const { return int(items_.size()); }
+
+private:
+    std::vector<std::unique_ptr<TParametrosEtiqueta>> items_;
+};
+
+// Which layout kind a parameter set is offered to.
+enum class TipoLayout { Modelo, RegistroCampo };
+
+// The parameters of the set that `declarados` (names a data query declares, any case) asks for,
+// in the set's order; a template layout also gets the label's additional parameters.
+// `quantidadeEtiquetasInternas` is the job's internal-label count.
+TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TEtiqueta& etiqueta,
+                                                const QStringList& declarados, TipoLayout tipo,
+                                                int quantidadeEtiquetasInternas = 0);
+
+// Renders every row of the template layout's data query and sends each to `porta`. Raises
+// db::UserError with the operator's message on any failure: also when the query returns no row,
+// the resolution code is not 1 to 3 or a filled text is empty, so the label is never taken as
+// printed when nothing was sent.
+bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
+                         const QString& porta, const QString& sqlFixa, double idLayout,
+                         const QString& resolucao, const QString& nomeTerminal);
+
+// Sends one finished text (UTF-8, then CR LF) to the port at once; a blank text sends nothing.
+// Raises db::UserError "Problemas ao abrir conexão com a porta ... da impressora !".
+void EnviaTextoImpressora(const QString& texto, const QString& porta);
+
+// Sends one text (UTF-8) as a raw job to the first CUPS queue whose name contains the name.
+// Raises printing::PrinterError when the spooler did not take it.
+void ImprimirRawWindows(const QString& nomeImpressora, const QString& texto);
+
+// The layout id as the messages write it: plain decimal, no decimals when whole.
+QString textoId(double id);
+
+}  // namespace norix::labels

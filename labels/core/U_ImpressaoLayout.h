@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TEtiqueta.h"
+#include "database/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Rendering one label with its layout and sending it: the template kind (U_EtiquetaZPL) or the
+// record/field kind, compiled into one statement that formats every field on the database, written
+// to a private temporary file line by line and sent through the printer channels.
+namespace norix::labels {
+
+// What the label job offers the rendering: the operator's messages (they wait for the operator)
+// and the cancellation of the label's production row with a coded reason.
+class ContextoImpressao {
+public:
+    virtual ~ContextoImpressao() = default;
+    virtual void MostraMensagem(const QString& texto, int tamanhoFonte, bool somErro) = 0;
+    virtual void CancelaEtiqueta(const QString& motivo) = 0;
+};
+
+// The label's layout does not exist: the message was shown and the whole job ends.
+class TrabalhoAbortado : public std::runtime_error {
+public:
+    TrabalhoAbortado() : std::runtime_error("label job aborted") {}
+};
+
+// One field row of a record/field layout.
+struct CampoLayout {
+    int ordemRegistro = 0;
+    bool fixo = false;
+    int ordem = 0;
+    QString tipo;  // "V" column, "U" column of hexadecimal UTF-16LE, else constant
+    QString conteudo;
+    QString formato;
+    int tamanho = 0;
+    bool eliminaEspacoVazio = false;
+};
+
+// How a data-query column is formatted.
+enum class TipoColuna { Numero, DataHora, Texto, Outro };
+
+// The compiled column of one field (empty when the field adds none), named X<record>_<field>
+// (+ "UNICODE"); `coluna` is the data-query column's name as the query returns it.
+QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QString& coluna);
+
+class TImpressaoLayout {
+public:
+    // `pastaTemporaria`: the module's private folder (mode 0700) for the label files.
+    TImpressaoLayout(db::Database& database, TEtiqueta& etiqueta, ContextoImpressao& contexto,
+                     QString pastaTemporaria, int quantidadeEtiquetasInternas = 0);
+
+    // Renders and sends the primary or the secondary layout; true when sent (and for a label
+    // without a secondary layout). Raises TrabalhoAbortado when the layout does not exist.
+    bool ImprimeLayout(bool Secundario);
+    void MarcaImpressaoRegistroAbate(const TEtiqueta& etq);
+    // True when it failed (the message was shown).
+    bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta);
+    // 0 when the spooler took the file.
+    int ImprimirArquivoSpooler(const QString& arquivo, const QString& impressora);
+
+    bool etiquetaImpressa = false;
+    bool Impressaodll = false;
+    bool disparaSomErro = false;
+
+private:
+    bool imprimeModelo(double id, const QString& sqlLayout);
+    bool imprimeRegistroCampo(double id, const QString& descricao, const QString& sqlLayout, bool ativo);
+    void mensagem(const QString& texto, int fonte) { contexto_.MostraMensagem(texto, fonte, true); }
+
+    db::Database& database_;
+    TEtiqueta& etiqueta_;
+    ContextoImpressao& contexto_;
+    QString pasta_;
+    int quantidadeEtiquetasInternas_;
+};
+
+}  // namespace norix::labels

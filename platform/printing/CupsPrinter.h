@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Jobs of the CUPS spooler. A queue that is stopped or not accepting jobs, a job the server
+// refuses and a document it does not take completely are failures (PrinterError).
+namespace norix::printing {
+
+enum class JobFormat { Raw, Text };
+
+// The first queue whose name contains `fragment` (compared without case); empty when none.
+QString findQueue(const QString& fragment);
+// Whether a queue of exactly that name exists.
+bool hasQueue(const QString& name);
+// The default queue's name; empty when there is none.
+QString defaultQueue();
+
+// Submits one job to the named queue and returns its job id.
+int submitJob(const QString& queue, const QByteArray& bytes, JobFormat format, const QString& title);
+
+}  // namespace norix::printing

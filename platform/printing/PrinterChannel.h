@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+// Printer channels: where the bytes of a label go for a port name. Rendering a label makes bytes;
+// a channel delivers them and says whether the printer took them. Only these names resolve:
+//   "GENERIC" (any case)   a raw job to the first CUPS queue whose name contains "GENERIC"
+//   "TSPRN", "PRN"         a text job to the chosen CUPS queue (settings) or the default one
+//   "LPTn", "COMn"         the character device the terminal settings map them to
+//   "host:port"            a raw TCP printer (port 9100 printers)
+//   a listed spool folder  a new file with a generated name inside that folder
+// Anything else is refused, so a port name typed at the login or stored in the database can
+// never create or overwrite a file.
+namespace norix::printing {
+
+enum class ChannelKind { CupsRaw, CupsText, Device, Tcp, SpoolFolder };
+
+struct Channel {
+    ChannelKind kind;
+    QString target;  // CUPS queue fragment, device path, host, or folder
+    quint16 port = 0;
+};
+
+// What went wrong, so callers can say it in their own words.
+enum class Stage { Resolve, Open, Write, Close, NotReady };
+
+class PrinterError : public std::runtime_error {
+public:
+    PrinterError(Stage stage, const QString& detail)
+        : std::runtime_error(detail.toStdString()), stage_(stage), detail_(detail) {}
+    Stage stage() const { return stage_; }
+    const QString& detail() const { return detail_; }
+
+private:
+    Stage stage_;
+    QString detail_;
+};
+
+// The channel a port name stands for; nothing when the name is not one of the above.
+// "TSPRN" is always the text channel; "PRN" only when `prnIsText` (both exact, upper case).
+std::optional<Channel> resolvePort(const QString& port, bool prnIsText = true);
+
+// Delivers the bytes. Raises PrinterError when the printer did not take all of them.
+void send(const Channel& channel, const QByteArray& bytes);
+
+// Resolves and delivers; a name that resolves to nothing raises PrinterError(Stage::Resolve).
+void sendToPort(const QString& port, const QByteArray& bytes, bool prnIsText = true);
+
+}  // namespace norix::printing

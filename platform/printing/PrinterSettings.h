@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Keys of the terminal settings (settings/TerminalSettings.h) that the printer channels read.
+namespace norix::printing {
+
+// "LPTn" -> device path (default /dev/usb/lp{n-1}); COM ports use the serial map.
+inline const QString kLptPrefix = QStringLiteral("printers/");
+// Folders (comma-separated list) that a port name may name: a label becomes a new file there.
+inline const QString kSpoolFolders = QStringLiteral("printers/spoolFolders");
+// The CUPS queue of the text channel (TSPRN/PRN); empty = the default queue.
+inline const QString kTextQueue = QStringLiteral("printers/textQueue");
+inline const QString kAnsiCodePage = QStringLiteral("printers/ansiCodePage");
+// Deadlines of a TCP printer, in milliseconds.
+inline const QString kTcpConnectTimeout = QStringLiteral("printers/tcpConnectTimeoutMs");
+inline const QString kTcpWriteTimeout = QStringLiteral("printers/tcpWriteTimeoutMs");
+inline const QString kTcpStatusTimeout = QStringLiteral("printers/tcpStatusTimeoutMs");
+// Whether a TCP printer is asked its host status (~HS) before each job (default true).
+inline const QString kTcpAskStatus = QStringLiteral("printers/tcpAskStatus");
+
+}  // namespace norix::printing

@@ -1,0 +1,45 @@
+#include "LabelFixture.h"
+
+#include "TestSupport.h"
+#include "printing/PrinterSettings.h"
+#include "routines/SuiteRoutines.h"
+
+#include <QSettings>
+
+namespace norix::test {
+
+void LabelFixture::SetUp() {
+    DatabaseTest::SetUp();
+    folder = temporaryFolder();
+    qputenv("NORIX_TERMINAL_SETTINGS", (folder + QStringLiteral("/terminal.ini")).toLocal8Bit());
+    setting(printing::kTcpStatusTimeout, 2000);
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigo')"));
+    suite::setEmpresa(db(), 1);
+    for (const auto& [codigo, descricao] : {std::pair{101, "Picanha"}, {102, "Alcatra"}, {103, "Maminha"}})
+        db().execute(
+            QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
+                           "VALUES (:c, :c, :d)"),
+            {{QStringLiteral("c"), codigo}, {QStringLiteral("d"), QString::fromUtf8(descricao)}});
+}
+
+void LabelFixture::setting(const QString& key, const QVariant& value) {
+    QSettings(folder + QStringLiteral("/terminal.ini"), QSettings::IniFormat).setValue(key, value);
+}
+
+void LabelFixture::layout(int id, const QString& sql, const QString& t203, const QString& t300,
+                          const QString& t600, int novo, int ativo) {
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
+                       "LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI) "
+                       "VALUES (:id, 'Caixa', :sql, :ativo, :novo, :a, :b, :c)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("sql"), sql},
+         {QStringLiteral("ativo"), ativo},
+         {QStringLiteral("novo"), novo},
+         {QStringLiteral("a"), t203},
+         {QStringLiteral("b"), t300},
+         {QStringLiteral("c"), t600}});
+}
+
+}  // namespace norix::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PrinterCapture.h"
+#include "TestDatabase.h"
+
+#include <QString>
+
+namespace norix::test {
+
+// A plant with one company and three products, layouts written by the test, the terminal's
+// settings in a private file, and a loopback TCP printer.
+class LabelFixture : public DatabaseTest {
+protected:
+    void SetUp() override;
+
+    void layout(int id, const QString& sql, const QString& t203 = {}, const QString& t300 = {},
+                const QString& t600 = {}, int novo = 1, int ativo = 1);
+    void setting(const QString& key, const QVariant& value);
+
+    QString folder;  // private to the test
+    tools::PrinterCapture printer;
+};
+
+}  // namespace norix::test

@@ -1,0 +1,257 @@
+// Record/field layouts on both backends: the compile table, the rendered bytes (the same on
+// SQLite and PostgreSQL), and every way a label ends up not printed.
+#include <gtest/gtest.h>
+
+#include "LabelFixture.h"
+#include "U_ImpressaoLayout.h"
+#include "database/Query.h"
+
+#include <QDir>
+
+namespace norix::labels {
+namespace {
+
+TEST(MontaColunaCampo, EveryRowOfTheCompileTable) {
+    struct Case {
+        bool fixo;
+        const char* tipo;
+        TipoColuna coluna;
+        bool apara;
+        const char* esperado;
+    };
+    const QString nls = QStringLiteral("'NLS_NUMERIC_CHARACTERS='',.'''");
+    const Case cases[] = {
+        {true, "C", TipoColuna::Texto, false, " RPAD('o''k', 5) AS X2_3"},
+        {true, "C", TipoColuna::Texto, true, " TRIM('o''k') AS X2_3"},
+        {true, "V", TipoColuna::Numero, false, " RPAD(TRIM(TO_CHAR(\"PESO\", '9G9', NLS)), 5) AS X2_3"},
+        {true, "V", TipoColuna::Numero, true, " TRIM(TO_CHAR(\"PESO\", '9G9', NLS)) AS X2_3"},
+        {true, "V", TipoColuna::DataHora, false, " RPAD(TO_CHAR(\"PESO\" , '9G9'), 5) AS X2_3"},
+        {true, "V", TipoColuna::DataHora, true, " TRIM(TO_CHAR(\"PESO\" , '9G9')) AS X2_3"},
+        {true, "V", TipoColuna::Texto, false, " RPAD(\"PESO\", 5) AS X2_3"},
+        {true, "U", TipoColuna::Texto, true, " TRIM(\"PESO\") AS X2_3UNICODE"},
+        {false, "C", TipoColuna::Texto, false, "'o''k' AS X2_3"},
+        {false, "C", TipoColuna::Texto, true, " TRIM('o''k') AS X2_3"},
+        {false, "V", TipoColuna::Numero, false, " TO_CHAR(\"PESO\", '9G9', NLS) AS X2_3"},
+        {false, "V", TipoColuna::Numero, true, " TRIM( TO_CHAR(\"PESO\", '9G9', NLS)) AS X2_3"},
+        {false, "V", TipoColuna::DataHora, false, " TO_CHAR(\"PESO\" , '9G9') AS X2_3"},
+        {false, "U", TipoColuna::DataHora, true, " TRIM( TO_CHAR(\"PESO\" , '9G9')) AS X2_3UNICODE"},
+        {false, "V", TipoColuna::Texto, false, " \"PESO\" AS X2_3"},
+        {false, "V", TipoColuna::Texto, true, " TRIM(\"PESO\") AS X2_3"},
+        {false, "V", TipoColuna::Outro, false, ""},
+    };
+    for (const Case& c : cases) {
+        CampoLayout campo;
+        campo.ordemRegistro = 2;
+        campo.ordem = 3;
+        campo.fixo = c.fixo;
+        campo.tipo = QString::fromUtf8(c.tipo);
+        campo.conteudo = campo.tipo == QStringLiteral("C") ? QStringLiteral("o'k") : QStringLiteral("PESO");
+        campo.formato = QStringLiteral("9G9");
+        campo.tamanho = 5;
+        campo.eliminaEspacoVazio = c.apara;
+        EXPECT_EQ(MontaColunaCampo(campo, c.coluna, QStringLiteral("PESO")),
+                  QString::fromUtf8(c.esperado).replace(QStringLiteral("NLS"), nls))
+            << c.esperado;
+    }
+}
+
+// The job's side: messages and cancellations, kept in order.
+class Contexto : public ContextoImpressao {
+public:
+    void MostraMensagem(const QString& texto, int fonte, bool som) override {
+        mensagens << QStringLiteral("%1|%2|").arg(fonte).arg(som) + texto;
+    }
+    void CancelaEtiqueta(const QString& motivo) override { cancelamentos << motivo; }
+    QStringList mensagens;
+    QStringList cancelamentos;
+};
+
+class RecordFieldLayout : public test::LabelFixture {
+protected:
+    void SetUp() override {
+        LabelFixture::SetUp();
+        db().execute(
+            QStringLiteral("INSERT INTO NORIX_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CRACHA, DATA_ABATE, "
+                           "CODIGO_EMPRESA, IMPRIMIU) VALUES (1, '0042A', :d, 1, 0)"),
+            {{QStringLiteral("d"), QDateTime(QDate(2026, 3, 1), QTime(0, 0))}});
+        pasta = folder + QStringLiteral("/private");
+        QDir().mkpath(pasta);
+        etiqueta.idLayoutImpressao = 20;
+        etiqueta.numeroCaixa = QStringLiteral("000123");
+        etiqueta.codigoProduto = QStringLiteral("101");
+        etiqueta.portaImpressora = printer.address();
+        etiqueta.codigoEmpresa = 1;
+        layout(20, kDados, {}, {}, {}, 0);
+    }
+    void registro(int id, int ordem, bool fixo) {
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO NORIX_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, "
+                "ORDEM, FIXO) VALUES (:id, 20, :o, :f)"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("o"), ordem}, {QStringLiteral("f"), fixo ? 1 : 0}});
+    }
+    void campo(int registro, int ordem, const QString& tipo, const QString& conteudo, int tamanho = 0,
+               const QString& formato = {}, bool apara = false) {
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO NORIX_VEN.LAYOUT_EXP_CAMPO (ID_LAYOUT_EXP_CAMPO, ID_LAYOUT_EXP_REGISTRO, "
+                "ORDEM, TIPO, CONTEUDO, FORMATO, TAMANHO, ELIMINA_ESPACO_VAZIO) "
+                "VALUES (:id, :r, :o, :t, :c, :f, :n, :a)"),
+            {{QStringLiteral("id"), registro * 100 + ordem},
+             {QStringLiteral("r"), registro},
+             {QStringLiteral("o"), ordem},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("c"), conteudo},
+             {QStringLiteral("f"), formato},
+             {QStringLiteral("n"), tamanho},
+             {QStringLiteral("a"), apara ? 1 : 0}});
+    }
+    // The demo layout: a fixed record and a free one.
+    void layoutDemo() {
+        registro(1, 1, true);
+        campo(1, 1, QStringLiteral("C"), QStringLiteral("^FD"), 5);
+        campo(1, 2, QStringLiteral("V"), QStringLiteral("DESCRICAO"), 4);
+        campo(1, 3, QStringLiteral("C"), QStringLiteral("|"), 1);
+        campo(1, 4, QStringLiteral("V"), QStringLiteral("PESO"), 10, QStringLiteral("9G999D99"));
+        campo(1, 5, QStringLiteral("V"), QStringLiteral("ABATE"), 12, QStringLiteral("DD/MM/YYYY"));
+        registro(2, 2, false);
+        campo(2, 1, QStringLiteral("C"), QStringLiteral("Abate: "));
+        campo(2, 2, QStringLiteral("V"), QStringLiteral("DATA_TEXTO"), 0, {}, true);
+        campo(2, 3, QStringLiteral("C"), QStringLiteral(" ^XZ"));
+    }
+    bool imprime(bool secundario = false) {
+        TImpressaoLayout impressao(db(), etiqueta, contexto, pasta);
+        return impressao.ImprimeLayout(secundario);
+    }
+    QList<QByteArray> jobs(int count) {
+        EXPECT_TRUE(printer.waitForJobs(count));
+        return printer.jobs();
+    }
+
+    const QString kDados = QStringLiteral(
+        "SELECT P.DESCRICAO, 1234.5 AS PESO, R.DATA_ABATE AS ABATE, TO_CHAR(R.DATA_ABATE, 'FMDD \"de\" "
+        "Month') "
+        "AS DATA_TEXTO FROM NORIX_VEN.PRODUTO P, NORIX_PEC.REGISTRO_ABATE R "
+        "WHERE P.CODIGO_PRODUTO = CAST(:CODIGO_PRODUTO AS INTEGER) ORDER BY P.CODIGO_PRODUTO");
+    TEtiqueta etiqueta;
+    Contexto contexto;
+    QString pasta;
+};
+
+TEST_P(RecordFieldLayout, DemoLayoutRendersTheSameBytesOnEveryBackend) {
+    layoutDemo();
+    EXPECT_TRUE(imprime());
+    // Through a port the lines are joined; the fixed record pads and cuts, the number takes the
+    // comma as decimal and the period between thousands.
+    EXPECT_EQ(jobs(1).value(0), QByteArray("^FD  Pica|1.234,50  01/03/2026Abate: 1 de Março ^XZ\r\n")
+                                    .replace("Mar\xc3\xa7o", "Mar\xe7o"));
+    EXPECT_TRUE(contexto.mensagens.isEmpty()) << contexto.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(pasta).isEmpty()) << "the label file is removed";
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT DATA_UTILIZACAO FROM NORIX_VEN.LAYOUT_EXP")).isNull());
+}
+
+TEST_P(RecordFieldLayout, PartExamplesAndRowsInOrder) {
+    registro(1, 1, true);
+    campo(1, 1, QStringLiteral("C"), QStringLiteral("AB"), 5);
+    campo(1, 2, QStringLiteral("V"), QStringLiteral("SIGLA"), 3);
+    registro(2, 2, false);
+    campo(2, 1, QStringLiteral("V"), QStringLiteral("DESCRICAO"));
+    etiqueta.sqlFixaImpressao = QStringLiteral(
+        "  SELECT DESCRICAO, SUBSTR(DESCRICAO, 1, 2) AS SIGLA FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO < "
+        "103 "
+        "ORDER BY CODIGO_PRODUTO  ");
+    setting(QStringLiteral("printers/spoolFolders"), QStringList{folder});
+    etiqueta.portaImpressora = folder;
+    EXPECT_TRUE(imprime());
+    const QStringList files = QDir(folder).entryList({QStringLiteral("label-*")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile f(folder + u'/' + files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("AB   PiPicanhaAB   AlAlcatra\r\n"));
+}
+
+TEST_P(RecordFieldLayout, UnicodeFieldsSendOneText) {
+    db().execute(QStringLiteral(
+        "UPDATE NORIX_VEN.PRODUTO SET DESCRICAO = '4F006C00E1002000' WHERE CODIGO_PRODUTO = 101"));
+    registro(1, 1, false);
+    campo(1, 1, QStringLiteral("C"), QStringLiteral("^XA^FD"));
+    campo(1, 2, QStringLiteral("U"), QStringLiteral("DESCRICAO"));
+    registro(2, 2, false);
+    campo(2, 1, QStringLiteral("C"), QStringLiteral("^FS^XZ"));
+    EXPECT_TRUE(imprime());
+    EXPECT_EQ(jobs(1).value(0), QByteArray("^XA^FDOl\xc3\xa1 ^FS^XZ\r\n"));
+    EXPECT_TRUE(QDir(pasta).isEmpty());
+}
+
+TEST_P(RecordFieldLayout, EveryFailureCancelsWithItsReason) {
+    layoutDemo();
+    const QString erro =
+        QStringLiteral("9|1|Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r20 - Caixa!\r\r");
+
+    etiqueta.codigoProduto = QStringLiteral("999");  // no row
+    EXPECT_FALSE(imprime());
+    ASSERT_EQ(contexto.cancelamentos.size(), 1);
+    EXPECT_TRUE(contexto.cancelamentos[0].startsWith(QStringLiteral(
+        "02-Etiqueta não impressa, faça a pesagem novamente.Layout (20) ! Parametros: CODIGO_PRODUTO = "
+        "999\rTotal parametros: 1")))
+        << contexto.cancelamentos[0].toStdString();
+
+    etiqueta.codigoProduto = QStringLiteral("101");
+    etiqueta.portaImpressora = QStringLiteral("tsprn");
+    contexto = {};
+    EXPECT_FALSE(imprime());
+    EXPECT_EQ(contexto.cancelamentos, QStringList{QStringLiteral("04-Falha na impressão")});
+    EXPECT_EQ(
+        contexto.mensagens,
+        QStringList{QStringLiteral("20|1|Problemas ao abrir conexão com a porta tsprn da impressora !")});
+
+    campo(2, 4, QStringLiteral("V"), QStringLiteral("NAO_EXISTE"));
+    contexto = {};
+    EXPECT_FALSE(imprime());
+    ASSERT_EQ(contexto.mensagens.size(), 1);
+    EXPECT_TRUE(contexto.mensagens[0].startsWith(erro)) << contexto.mensagens[0].toStdString();
+    EXPECT_EQ(contexto.cancelamentos, QStringList{QStringLiteral("03-") + contexto.mensagens[0].mid(4)});
+
+    db().execute(QStringLiteral("UPDATE NORIX_VEN.LAYOUT_EXP SET ATIVO = 0"));
+    contexto = {};
+    EXPECT_FALSE(imprime());
+    const QString inativo =
+        QStringLiteral("O Layout Informado(20) encontra-se inativo! Por favor, verifique!");
+    EXPECT_EQ(contexto.mensagens, (QStringList{QStringLiteral("20|1|") + inativo, erro + inativo}));
+    EXPECT_EQ(contexto.cancelamentos, QStringList{QStringLiteral("03-") + erro.mid(4) + inativo});
+    EXPECT_TRUE(QDir(pasta).isEmpty());
+    EXPECT_TRUE(printer.jobs().isEmpty());
+}
+
+TEST_P(RecordFieldLayout, MissingOrAbsentLayouts) {
+    etiqueta.idLayoutImpressaoSecundaria = 0;
+    EXPECT_TRUE(imprime(true));
+    etiqueta.idLayoutImpressao = 77;
+    EXPECT_THROW(imprime(), TrabalhoAbortado);
+    EXPECT_EQ(contexto.mensagens,
+              QStringList{QStringLiteral("20|1|Verifique a existência do Layout Informado(77)!")});
+}
+
+TEST_P(RecordFieldLayout, SlaughterRegistrationMarks) {
+    layoutDemo();
+    etiqueta.setaImpressaoClassificacaoFinalRastreabilidade = true;
+    etiqueta.cracha = QStringLiteral("0042-9");
+    etiqueta.dataAbate = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    const auto marcas = [this] {
+        db::Query q(db());
+        q.setSql(QStringLiteral("SELECT IMPRIMIU, SEGUNDA_VIA FROM NORIX_PEC.REGISTRO_ABATE"));
+        q.open();
+        return QStringLiteral("%1/%2").arg(q.asString(QStringLiteral("IMPRIMIU")),
+                                           q.asString(QStringLiteral("SEGUNDA_VIA")));
+    };
+    etiqueta.seta2ViaImpressa = true;  // not printed before: a second copy marks it printed
+    imprime();
+    EXPECT_EQ(marcas(), QStringLiteral("1/"));
+    imprime();
+    EXPECT_EQ(marcas(), QStringLiteral("1/1"));
+}
+
+NORIX_INSTANTIATE_BACKENDS(RecordFieldLayout);
+
+}  // namespace
+}  // namespace norix::labels

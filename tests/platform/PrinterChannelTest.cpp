@@ -1,0 +1,245 @@
+// Printer channels against real targets: a loopback TCP printer, a pseudo-terminal as the mapped
+// device, a spool folder, and the names that must be refused.
+#include <gtest/gtest.h>
+
+#include "PrinterCapture.h"
+#include "TestSupport.h"
+#include "printing/CodePage.h"
+#include "printing/PrinterChannel.h"
+#include "printing/PrinterSettings.h"
+#include "printing/TcpPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace norix {
+namespace {
+
+using printing::ChannelKind;
+using printing::PrinterError;
+using printing::Stage;
+using tools::PrinterCapture;
+
+class PrinterChannels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = test::temporaryFolder();
+        qputenv("NORIX_TERMINAL_SETTINGS", (folder + QStringLiteral("/terminal.ini")).toLocal8Bit());
+        spool = folder + QStringLiteral("/spool");
+        QDir().mkpath(spool);
+        setting(printing::kSpoolFolders, QStringList{spool});
+        setting(printing::kTcpStatusTimeout, 2000);
+    }
+    void setting(const QString& key, const QVariant& value) {
+        QSettings(folder + QStringLiteral("/terminal.ini"), QSettings::IniFormat).setValue(key, value);
+    }
+    Stage failureStage(const QString& port, const QByteArray& bytes) {
+        try {
+            printing::sendToPort(port, bytes);
+        } catch (const PrinterError& e) {
+            return e.stage();
+        }
+        ADD_FAILURE() << "no failure for " << port.toStdString();
+        return Stage::Resolve;
+    }
+
+    QString folder;
+    QString spool;
+};
+
+TEST_F(PrinterChannels, OnlyTheKnownNamesResolve) {
+    setting(QStringLiteral("printers/LPT2"), QStringLiteral("/dev/null"));
+    setting(QStringLiteral("serialPorts/COM3"), QStringLiteral("/dev/ttyUSB7"));
+    struct Case {
+        QString port;
+        std::optional<ChannelKind> kind;
+        QString target;
+    };
+    const Case cases[] = {
+        {QStringLiteral("GENERIC"), ChannelKind::CupsRaw, QStringLiteral("GENERIC")},
+        {QStringLiteral("generic"), ChannelKind::CupsRaw, QStringLiteral("GENERIC")},
+        {QStringLiteral("TSPRN"), ChannelKind::CupsText, {}},
+        {QStringLiteral("PRN"), ChannelKind::CupsText, {}},
+        {QStringLiteral("tsprn"), std::nullopt, {}},
+        {QStringLiteral("prn"), std::nullopt, {}},
+        {QStringLiteral("LPT1"), ChannelKind::Device, QStringLiteral("/dev/usb/lp0")},
+        {QStringLiteral("LPT2"), ChannelKind::Device, QStringLiteral("/dev/null")},
+        {QStringLiteral("COM3"), ChannelKind::Device, QStringLiteral("/dev/ttyUSB7")},
+        {QStringLiteral("printer-3.plant:9100"), ChannelKind::Tcp, QStringLiteral("printer-3.plant")},
+        {QStringLiteral("[::1]:9100"), ChannelKind::Tcp, QStringLiteral("::1")},
+        {QStringLiteral("127.0.0.1:0"), std::nullopt, {}},
+        {QStringLiteral("127.0.0.1:70000"), std::nullopt, {}},
+        {spool, ChannelKind::SpoolFolder, spool},
+        {spool + QStringLiteral("/"), ChannelKind::SpoolFolder, spool},
+        {spool + QStringLiteral("/../spool2"), std::nullopt, {}},
+        {folder, std::nullopt, {}},
+        {QStringLiteral("/etc/passwd"), std::nullopt, {}},
+        {QStringLiteral("etiqueta.txt"), std::nullopt, {}},
+        {QStringLiteral("C:\\etiqueta.txt"), std::nullopt, {}},
+        {QString(), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        const auto channel = printing::resolvePort(c.port);
+        ASSERT_EQ(channel.has_value(), c.kind.has_value()) << c.port.toStdString();
+        if (channel) {
+            EXPECT_EQ(channel->kind, *c.kind) << c.port.toStdString();
+            if (!c.target.isNull()) {
+                EXPECT_EQ(channel->target, c.target) << c.port.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(printing::resolvePort(QStringLiteral("PRN"), false))
+        << "PRN is a text channel only where asked";
+}
+
+TEST_F(PrinterChannels, TcpPrinterGetsEveryByteAsSent) {
+    PrinterCapture printer;
+    const QByteArray label = QByteArrayLiteral("^XA^FDA\xe7\xe3o^FS\r\n^XZ\r\n\x00\xff");
+    printing::sendToPort(printer.address(), label);
+    ASSERT_TRUE(printer.waitForJobs(1));
+    EXPECT_EQ(printer.jobs().value(0), label);
+}
+
+TEST_F(PrinterChannels, TcpFailuresAreReported) {
+    {
+        PrinterCapture closing;
+        closing.setMode(PrinterCapture::Mode::Refuse);
+        EXPECT_EQ(failureStage(closing.address(), "^XA^XZ"), Stage::Write) << "a closed connection";
+    }
+    {
+        PrinterCapture dropping;
+        dropping.setMode(PrinterCapture::Mode::Drop);
+        EXPECT_EQ(failureStage(dropping.address(), "^XA^XZ"), Stage::Write) << "a reset connection";
+        EXPECT_TRUE(dropping.jobs().isEmpty());
+    }
+    quint16 unused;
+    {
+        PrinterCapture gone;
+        unused = gone.port();
+    }
+    EXPECT_EQ(failureStage(QStringLiteral("127.0.0.1:%1").arg(unused), "^XA^XZ"), Stage::Open);
+}
+
+TEST_F(PrinterChannels, TcpPrinterThatCannotPrintFailsWithTheCause) {
+    struct Case {
+        PrinterCapture::State state;
+        QString cause;
+    };
+    const Case cases[] = {
+        {{.paperOut = true}, QStringLiteral("sem papel")},
+        {{.paused = true}, QStringLiteral("em pausa")},
+        {{.headOpen = true}, QStringLiteral("cabeça aberta")},
+        {{.ribbonOut = true}, QStringLiteral("sem fita")},
+        {{.paperOut = true, .ribbonOut = true}, QStringLiteral("sem papel, sem fita")},
+    };
+    for (const Case& c : cases) {
+        PrinterCapture printer;
+        printer.setState(c.state);
+        try {
+            printing::sendToPort(printer.address(), "^XA^XZ");
+            ADD_FAILURE() << "sent to a printer that is " << c.cause.toStdString();
+        } catch (const PrinterError& e) {
+            EXPECT_EQ(e.stage(), Stage::NotReady);
+            EXPECT_TRUE(e.detail().endsWith(c.cause + u'.')) << e.detail().toStdString();
+        }
+        EXPECT_TRUE(printer.jobs().isEmpty()) << "nothing of the label reached the printer";
+    }
+}
+
+TEST_F(PrinterChannels, PrinterWithoutHostStatusStillPrints) {
+    setting(printing::kTcpStatusTimeout, 200);
+    PrinterCapture printer;
+    printer.setAnswersStatus(false);
+    printing::sendToPort(printer.address(), "^XA^XZ");
+    ASSERT_TRUE(printer.waitForJobs(1));
+    EXPECT_EQ(printer.jobs().value(0), QByteArray("^XA^XZ"));
+}
+
+TEST_F(PrinterChannels, HostStatusAnswers) {
+    const auto ready = printing::parseHostStatus(PrinterCapture::statusAnswer({}));
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(ready->ready());
+    const auto paperOut = printing::parseHostStatus(PrinterCapture::statusAnswer({.paperOut = true}));
+    ASSERT_TRUE(paperOut);
+    EXPECT_EQ(paperOut->causes(), QStringList{QStringLiteral("sem papel")});
+    EXPECT_FALSE(
+        printing::parseHostStatus("\x02"
+                                  "030,0,0\x03\r\n\x02"
+                                  "001,0,0,0\x03"));  // two strings
+    EXPECT_FALSE(printing::parseHostStatus("garbage"));
+}
+
+TEST_F(PrinterChannels, MappedDeviceGetsTheBytesAndNothingElseIsTouched) {
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    setting(QStringLiteral("printers/LPT1"), QString::fromLocal8Bit(name));
+    const QByteArray label = QByteArrayLiteral("^XA^FDlinha 1\r\nlinha 2^FS^XZ\r\n");
+    printing::sendToPort(QStringLiteral("LPT1"), label);
+    QByteArray received;
+    char buffer[256];
+    while (received.size() < label.size()) {
+        pollfd p{master, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 5000), 0);
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        received.append(buffer, n);
+    }
+    EXPECT_EQ(received, label);
+    ::close(slave);
+    ::close(master);
+
+    // A mapped regular file is not a device: refused and left as it was; a missing one is not made.
+    const QString file = folder + QStringLiteral("/not-a-device");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    setting(QStringLiteral("printers/LPT3"), file);
+    EXPECT_EQ(failureStage(QStringLiteral("LPT3"), "^XA^XZ"), Stage::Open);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    setting(QStringLiteral("printers/LPT4"), folder + QStringLiteral("/missing"));
+    EXPECT_EQ(failureStage(QStringLiteral("LPT4"), "^XA^XZ"), Stage::Open);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/missing")));
+}
+
+TEST_F(PrinterChannels, SpoolFolderGetsOneNewFilePerLabel) {
+    printing::sendToPort(spool, "first\r\n");
+    printing::sendToPort(spool, "second\r\n");
+    const QStringList files = QDir(spool).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    QStringList contents;
+    for (const QString& name : files) {
+        QFile f(spool + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        contents << QString::fromLatin1(f.readAll());
+    }
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{QStringLiteral("first\r\n"), QStringLiteral("second\r\n")}));
+    EXPECT_EQ(failureStage(folder, "x"), Stage::Resolve) << "a folder that is not listed";
+}
+
+TEST_F(PrinterChannels, AnsiCodePageIsWindows1252ByDefault) {
+    const QString text = QStringLiteral("Ação € – 1,5 kg ✓");
+    const QByteArray bytes = printing::toAnsi(text);
+    EXPECT_EQ(bytes, QByteArrayLiteral("A\xe7\xe3o \x80 \x96 1,5 kg ?"));
+    EXPECT_EQ(printing::fromAnsi(bytes), QStringLiteral("Ação € – 1,5 kg ?"));
+}
+
+}  // namespace
+}  // namespace norix

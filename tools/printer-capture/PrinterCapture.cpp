@@ -1,0 +1,140 @@
+#include "PrinterCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <stdexcept>
+
+namespace norix::tools {
+
+PrinterCapture::PrinterCapture(quint16 port, QString folder, bool append)
+    : folder_(std::move(folder)), append_(append) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("printer capture: cannot listen on the port");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+PrinterCapture::~PrinterCapture() {
+    const char stop = 0;
+    [[maybe_unused]] const auto written = ::write(wake_[1], &stop, 1);
+    thread_.join();
+    ::close(listener_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+}
+
+void PrinterCapture::setState(State state) {
+    std::lock_guard lock(mutex_);
+    state_ = state;
+}
+
+QList<QByteArray> PrinterCapture::jobs() const {
+    std::lock_guard lock(mutex_);
+    return jobs_;
+}
+
+bool PrinterCapture::waitForJobs(int count, int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return jobs_.size() >= count; });
+}
+
+QByteArray PrinterCapture::statusAnswer(const State& s) {
+    const auto flag = [](bool on) { return on ? "1" : "0"; };
+    QByteArray answer;
+    answer += QByteArray("\x02") + "030," + flag(s.paperOut) + "," + flag(s.paused) +
+              ",1245,000,0,0,0,000,0,0,0\x03\r\n";
+    answer += QByteArray("\x02") + "001,0," + flag(s.headOpen) + "," + flag(s.ribbonOut) +
+              ",1,2,6,0,00000000,1,000\x03\r\n";
+    answer +=
+        "\x02"
+        "1234,0\x03\r\n";
+    return answer;
+}
+
+void PrinterCapture::run() {
+    for (;;) {
+        pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents)
+            return;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0)
+            serve(client);
+    }
+}
+
+void PrinterCapture::serve(int client) {
+    const Mode mode = mode_;
+    if (mode == Mode::Refuse) {
+        ::close(client);
+        return;
+    }
+    QByteArray received;
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 2, 10000) <= 0 || fds[1].revents)
+            break;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        received.append(buffer, n);
+        if (mode == Mode::Drop) {
+            const linger reset{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            break;
+        }
+        // A host status request is answered at once and is not part of the job.
+        while (received.startsWith("~HS")) {
+            received.remove(0, 3);
+            if (answersStatus_) {
+                State state;
+                {
+                    std::lock_guard lock(mutex_);
+                    state = state_;
+                }
+                const QByteArray answer = statusAnswer(state);
+                ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            }
+        }
+    }
+    ::close(client);
+    if (mode == Mode::Accept && !received.isEmpty())
+        keep(received);
+}
+
+void PrinterCapture::keep(const QByteArray& job) {
+    std::lock_guard lock(mutex_);
+    jobs_.append(job);
+    if (!folder_.isEmpty()) {
+        QDir().mkpath(folder_);
+        QFile file(append_ ? folder_ + QStringLiteral("/capture.prn")
+                           : folder_ + QStringLiteral("/job-%1.prn").arg(jobs_.size()));
+        if (file.open(append_ ? QIODevice::Append : QIODevice::WriteOnly))
+            file.write(job);
+    }
+    changed_.notify_all();
+}
+
+}  // namespace norix::tools

@@ -1,0 +1,59 @@
+// A raw TCP printer for tests, benchmarks and commissioning: see README.md.
+#include "PrinterCapture.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Raw TCP printer that keeps what it receives."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("port"), QStringLiteral("Loopback port (0 = any free one, printed)."),
+         QStringLiteral("port"), QStringLiteral("9100")},
+        {QStringLiteral("folder"), QStringLiteral("Folder for the received jobs."), QStringLiteral("folder"),
+         QStringLiteral(".")},
+        {QStringLiteral("append"), QStringLiteral("Append every job to capture.prn instead of job-N.prn.")},
+        {QStringLiteral("state"),
+         QStringLiteral(
+             "Host status to answer: ready, paper-out, paused, head-open, ribbon-out (comma list)."),
+         QStringLiteral("state"), QStringLiteral("ready")},
+        {QStringLiteral("no-status"), QStringLiteral("Do not answer ~HS.")},
+        {QStringLiteral("refuse"), QStringLiteral("Close every connection at once.")},
+        {QStringLiteral("drop"), QStringLiteral("Reset every connection after its first bytes.")},
+    });
+    parser.process(app);
+
+    norix::tools::PrinterCapture capture(quint16(parser.value(QStringLiteral("port")).toUInt()),
+                                         parser.value(QStringLiteral("folder")),
+                                         parser.isSet(QStringLiteral("append")));
+    norix::tools::PrinterCapture::State state;
+    for (const QString& s : parser.value(QStringLiteral("state")).split(u',')) {
+        state.paperOut |= s == QStringLiteral("paper-out");
+        state.paused |= s == QStringLiteral("paused");
+        state.headOpen |= s == QStringLiteral("head-open");
+        state.ribbonOut |= s == QStringLiteral("ribbon-out");
+    }
+    capture.setState(state);
+    capture.setAnswersStatus(!parser.isSet(QStringLiteral("no-status")));
+    if (parser.isSet(QStringLiteral("refuse")))
+        capture.setMode(norix::tools::PrinterCapture::Mode::Refuse);
+    if (parser.isSet(QStringLiteral("drop")))
+        capture.setMode(norix::tools::PrinterCapture::Mode::Drop);
+    std::printf("%u\n", unsigned(capture.port()));
+    std::fflush(stdout);
+
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    return 0;
+}

@@ -266,6 +266,46 @@ TControleFluxo controleFluxoDoTexto(const QString& texto) {
     return cfNenhum;
 }
 
+namespace {
+
+// The serial line of each device of the record (the scale, its three readers, the classification
+// equipment): the same six settings under columns of their own.
+using R = TParametrizacaoPeriferico;
+struct LinhaSerial {
+    const char* colunaPorta;
+    QString R::*porta;
+    const char* colunaBitsSegundos;
+    int R::*bitsSegundos;
+    const char* colunaBitsDados;
+    int R::*bitsDados;
+    const char* colunaBitsParada;
+    double R::*bitsParada;
+    bool paradaInteira;  // read as a whole number
+    const char* colunaParidade;
+    TParidadePeriferico R::*paridade;
+    const char* colunaControleFluxo;
+    TControleFluxo R::*controleFluxo;
+};
+
+const LinhaSerial kLinhasSerial[] = {
+    {"PORTA", &R::PortaComunicacao, "BITS_SEGUNDOS", &R::BitsSegundos, "BITS_DADOS", &R::BitsDados,
+     "BITS_PARADA", &R::BitsParada, false, "PARIDADE", &R::Paridade, "CONTROLE_FLUXO", &R::ControleFluxo},
+    {"PORTA_LEITOR", &R::PortaComunicacaoLeitor, "BITS_SEGUNDOS_LEITOR", &R::BitsSegundosLeitor,
+     "BITS_DADOS_LEITOR", &R::BitsDadosLeitor, "BITS_PARADA_LEITOR", &R::BitsParadaLeitor, false,
+     "PARIDADE_LEITOR", &R::ParidadeLeitor, "CONTROLE_FLUXO_LEITOR", &R::ControleFluxoLeitor},
+    {"PORTA_LEITOR_2", &R::PortaComunicacaoLeitor2, "BITS_SEGUNDOS_LEITOR_2", &R::BitsSegundosLeitor2,
+     "BITS_DADOS_LEITOR_2", &R::BitsDadosLeitor2, "BITS_PARADA_LEITOR_2", &R::BitsParadaLeitor2, false,
+     "PARIDADE_LEITOR_2", &R::ParidadeLeitor2, "CONTROLE_FLUXO_LEITOR_2", &R::ControleFluxoLeitor2},
+    {"PORTA_LEITOR_PH", &R::PortaComunicacaoLeitorPH, "BITS_SEGUNDOS_LEITOR_PH", &R::BitsSegundosLeitorPH,
+     "BITS_DADOS_LEITOR_PH", &R::BitsDadosLeitorPH, "BITS_PARADA_LEITOR_PH", &R::BitsParadaLeitorPH, false,
+     "PARIDADE_LEITOR_PH", &R::ParidadeLeitorPH, "CONTROLE_FLUXO_LEITOR_PH", &R::ControleFluxoLeitorPH},
+    {"EQUIP_CLAS_PORTA", &R::EquipClasPortaComunicacao, "EQUIP_CLAS_BITS_SEGUNDOS", &R::EquipClasBitsSegundos,
+     "EQUIP_CLAS_BITS_DADOS", &R::EquipClasBitsDados, "EQUIP_CLAS_BITS_PARADA", &R::EquipClasBitsParada, true,
+     "EQUIP_CLAS_PARIDADE", &R::EquipClasParidade, "EQUIP_CLAS_CONTROLE_FLUXO", &R::EquipClasControleFluxo},
+};
+
+}  // namespace
+
 TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, const QString& nomeEstacao,
                                                           int itemBalanca) {
     TParametrizacaoPeriferico r;
@@ -281,10 +321,18 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, con
     auto f = [&q](const char* nome) { return q.fieldByName(QString::fromLatin1(nome)); };
 
     r.Parametrizado = true;
+    for (const LinhaSerial& linha : kLinhasSerial) {
+        r.*linha.porta = maiusculo(f(linha.colunaPorta));
+        r.*linha.bitsSegundos = inteiro(f(linha.colunaBitsSegundos));
+        r.*linha.bitsDados = inteiro(f(linha.colunaBitsDados));
+        const QVariant parada = f(linha.colunaBitsParada);
+        r.*linha.bitsParada = linha.paradaInteira ? inteiro(parada) : real(parada);
+        r.*linha.paridade = paridadeDoTexto(texto(f(linha.colunaParidade)));
+        r.*linha.controleFluxo = controleFluxoDoTexto(texto(f(linha.colunaControleFluxo)));
+    }
     r.ArmazenaBuffer = marcado(f("ARMAZENA_BUFFER"));
     r.Balanca = maiusculo(f("NOME_MODELO_BALANCA"));
     r.TipoRotinaBalanca = maiusculo(f("ROTINA"));
-    r.PortaComunicacao = maiusculo(f("PORTA"));
     r.TempoEspera = inteiro(f("SLEEP"));
     r.CaracterEstab = primeiroCaracter(f("CARACTER_ESTAB"));
     r.CaracterOsc = primeiroCaracter(f("CARACTER_ZERADA"));
@@ -300,46 +348,23 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, con
     r.PosicoesInicioEstab = inteiro(f("POSICOES_ESTAB"));
     r.QuantidadeVerificacaoPeso = inteiro(f("QUANTIDADE_VERIFICACAO_PESO"));
     r.VariacaoVerificacaoPeso = inteiro(f("VARIACAO_VERIFICACAO_PESO"));
-    r.BitsSegundos = inteiro(f("BITS_SEGUNDOS"));
-    r.BitsDados = inteiro(f("BITS_DADOS"));
-    r.BitsParada = real(f("BITS_PARADA"));
-    r.Paridade = paridadeDoTexto(texto(f("PARIDADE")));
-    r.ControleFluxo = controleFluxoDoTexto(texto(f("CONTROLE_FLUXO")));
     r.IntervaloPeso = inteiro(f("INTERVALO_PESO"));
 
-    r.PortaComunicacaoLeitor = maiusculo(f("PORTA_LEITOR"));
     r.TipoLeitor = texto(f("TIPO_LEITOR"));
     r.StringInicioLeitor = texto(f("STRING_INICIO_LEITOR"));
     r.StringFimLeitor = texto(f("STRING_FIM_LEITOR"));
-    r.BitsSegundosLeitor = inteiro(f("BITS_SEGUNDOS_LEITOR"));
-    r.BitsDadosLeitor = inteiro(f("BITS_DADOS_LEITOR"));
-    r.BitsParadaLeitor = real(f("BITS_PARADA_LEITOR"));
-    r.ParidadeLeitor = paridadeDoTexto(texto(f("PARIDADE_LEITOR")));
-    r.ControleFluxoLeitor = controleFluxoDoTexto(texto(f("CONTROLE_FLUXO_LEITOR")));
     r.EnviarFeedBackLeitorSerial = inteiro(f("ENVIAR_FEEDBACK_LEITOR_SERIAL"));
     r.FormaEnvioPeso = inteiro(f("FORMA_ENVIO_PESO"));
     r.PosicaoInicioIndicadorPesagem = inteiro(f("POSICAO_INICIO_SEQ_PESAGEM"));
     r.TamanhoIndicadorPesagem = inteiro(f("TAMANHO_SEQ_PESAGEM"));
 
     r.AtivaLeitor2 = inteiro(f("ATIVA_LEITOR_2"));
-    r.PortaComunicacaoLeitor2 = maiusculo(f("PORTA_LEITOR_2"));
     r.TipoLeitor2 = texto(f("TIPO_LEITOR_2"));
     r.StringInicioLeitor2 = texto(f("STRING_INICIO_LEITOR_2"));
     r.StringFimLeitor2 = texto(f("STRING_FIM_LEITOR_2"));
-    r.BitsSegundosLeitor2 = inteiro(f("BITS_SEGUNDOS_LEITOR_2"));
-    r.BitsDadosLeitor2 = inteiro(f("BITS_DADOS_LEITOR_2"));
-    r.BitsParadaLeitor2 = real(f("BITS_PARADA_LEITOR_2"));
-    r.ParidadeLeitor2 = paridadeDoTexto(texto(f("PARIDADE_LEITOR_2")));
-    r.ControleFluxoLeitor2 = controleFluxoDoTexto(texto(f("CONTROLE_FLUXO_LEITOR_2")));
     r.EnviarFeedBackLeitorSerial2 = inteiro(f("ENV_FEEDBACK_LEITOR_SERIAL_2"));
 
-    r.PortaComunicacaoLeitorPH = maiusculo(f("PORTA_LEITOR_PH"));
     r.TipoLeitorPH = texto(f("TIPO_LEITOR_PH"));
-    r.BitsSegundosLeitorPH = inteiro(f("BITS_SEGUNDOS_LEITOR_PH"));
-    r.BitsDadosLeitorPH = inteiro(f("BITS_DADOS_LEITOR_PH"));
-    r.BitsParadaLeitorPH = real(f("BITS_PARADA_LEITOR_PH"));
-    r.ParidadeLeitorPH = paridadeDoTexto(texto(f("PARIDADE_LEITOR_PH")));
-    r.ControleFluxoLeitorPH = controleFluxoDoTexto(texto(f("CONTROLE_FLUXO_LEITOR_PH")));
     r.TerminalPossuiLeitorPH = inteiro(f("UTILIZA_LEITOR_PH"));
     r.StringInicioLeitorPH = texto(f("STRING_INICIO_LEITOR_PH"));
     r.StringFimLeitorPH = texto(f("STRING_FIM_LEITOR_PH"));
@@ -354,12 +379,6 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, con
     r.EquipClasConfirmacaoAuto = marcado(f("EQUIP_CLAS_CONFIRMACAO_AUTO"));
     r.EquipClasCarcIniStr = texto(f("EQUIP_CLAS_CARC_INI_STR"));
     r.EquipClasCarcFimStr = texto(f("EQUIP_CLAS_CARC_FIM_STR"));
-    r.EquipClasPortaComunicacao = maiusculo(f("EQUIP_CLAS_PORTA"));
-    r.EquipClasBitsSegundos = inteiro(f("EQUIP_CLAS_BITS_SEGUNDOS"));
-    r.EquipClasBitsDados = inteiro(f("EQUIP_CLAS_BITS_DADOS"));
-    r.EquipClasBitsParada = inteiro(f("EQUIP_CLAS_BITS_PARADA"));
-    r.EquipClasParidade = paridadeDoTexto(texto(f("EQUIP_CLAS_PARIDADE")));
-    r.EquipClasControleFluxo = controleFluxoDoTexto(texto(f("EQUIP_CLAS_CONTROLE_FLUXO")));
     r.PosicaoInicialToucinho = inteiro(f("EQUIP_CLAS_INICIO_TOUCINHO"));
     r.TamanhoToucinho = inteiro(f("EQUIP_CLAS_TAMANHO_TOUCINHO"));
     r.PosicaoInicialLombo = inteiro(f("EQUIP_CLAS_INICIO_LOMBO"));

@@ -17,10 +17,6 @@ TFilter5::TFilter5(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Filter5"));
     setFont(look::body());
     client_ = toolBar_.buildForm(this);
-    Panel_ToolBar = toolBar_.Panel_ToolBar;
-    Panel_TopToolBar = toolBar_.Panel_TopToolBar;
-    ToolBar1 = toolBar_.ToolBar1;
-    Bevel_Panel = toolBar_.Bevel_Panel;
     SpeedButton2 = toolBar_.addButton(QStringLiteral("SpeedButton2"), QStringLiteral("&OK"));
     SpeedButton1 = toolBar_.addButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Cancela"));
     connect(SpeedButton2, &QPushButton::clicked, this, &TFilter5::SpeedButton2Click);

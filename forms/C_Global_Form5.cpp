@@ -16,10 +16,6 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
     setFont(look::body());
 
     client_ = toolBar_.buildForm(this);
-    Panel_ToolBar = toolBar_.Panel_ToolBar;
-    Panel_TopToolBar = toolBar_.Panel_TopToolBar;
-    ToolBar1 = toolBar_.ToolBar1;
-    Bevel_Panel = toolBar_.Bevel_Panel;
 }
 
 int TF_Global_Form5::ShowModal() {

@@ -1,9 +1,12 @@
 #include "C_Login.h"
 
+#include "C_Form5.h"
 #include "FloorLook.h"
+#include "errors/UnexpectedErrors.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -50,6 +53,22 @@ TCF_Login::TCF_Login(QWidget* parent) : TFilter5(parent) {
     grid->addWidget(Label3, 2, 1);
     grid->addWidget(Edit2, 2, 2);
     clientLayout()->addLayout(grid);
+}
+
+bool TCF_Login::FormKeyDown(QKeyEvent* event) {
+    if (isEnterKey(event)) {
+        errors::guarded([this] { B_OkClick(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        errors::guarded([this] { B_CancelClick(); });
+        return true;
+    }
+    return false;
+}
+
+bool TCF_Login::FormKeyPress(QKeyEvent* event) {
+    return FormKeyDown(event) || TFilter5::FormKeyPress(event);
 }
 
 }  // namespace norix::forms

@@ -1,6 +1,7 @@
 #include "FloorLook.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -44,6 +45,24 @@ void paintWhite(QWidget* widget) {
     palette.setColor(QPalette::Window, Qt::white);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+QPushButton* messageButton(const QString& caption, QWidget* parent, const QString& objectName,
+                           int minimumWidth, int pointSize) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setMinimumSize(minimumWidth, 56);
+    button->setFont(verdana(pointSize, true));
+    return button;
+}
+
+QHBoxLayout* centredRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    row->addStretch(1);
+    return row;
 }
 
 }  // namespace norix::forms::look

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -33,5 +38,11 @@ QFont body(bool bold = false);
 void styleToolButton(QAbstractButton* button);
 // A white background that stays white under any style.
 void paintWhite(QWidget* widget);
+
+// An answer button of a message window: large, bold Verdana at `pointSize`.
+QPushButton* messageButton(const QString& caption, QWidget* parent, const QString& objectName,
+                           int minimumWidth, int pointSize);
+// The answer buttons of a message window in one centred row.
+QHBoxLayout* centredRow(std::initializer_list<QPushButton*> buttons);
 
 }  // namespace norix::forms::look

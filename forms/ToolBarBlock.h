@@ -25,6 +25,17 @@ struct ToolBarBlock {
     // Lays out a whole form: the block on top and, under it, the returned layout for the form's
     // own controls.
     QVBoxLayout* buildForm(QWidget* owner);
+    // As buildForm, and hands `form` its named parts (Panel_ToolBar, Panel_TopToolBar, ToolBar1,
+    // Bevel_Panel).
+    template <class Form>
+    QVBoxLayout* buildForm(Form* form) {
+        QVBoxLayout* client = buildForm(static_cast<QWidget*>(form));
+        form->Panel_ToolBar = Panel_ToolBar;
+        form->Panel_TopToolBar = Panel_TopToolBar;
+        form->ToolBar1 = ToolBar1;
+        form->Bevel_Panel = Bevel_Panel;
+        return client;
+    }
     // A tool button appended to the bar (before the stretch).
     QPushButton* addButton(const QString& objectName, const QString& caption, const QString& hint = {});
 

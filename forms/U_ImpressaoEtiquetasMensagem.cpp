@@ -16,10 +16,7 @@ namespace norix::forms {
 
 namespace {
 QPushButton* panelButton(const QString& caption, QWidget* parent, const QString& name) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumSize(150, 56);
-    button->setFont(look::verdana(16, true));
+    QPushButton* button = look::messageButton(caption, parent, name, 150, 16);
     button->setAutoDefault(false);
     return button;
 }
@@ -71,16 +68,11 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : 
     addAction(No2);
     connect(No2, &QAction::triggered, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button : {SpeedButton2, SpeedButton3, SpeedButton1})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(PanelFundo);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(Label1);
     layout->addWidget(Panel1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(look::centredRow({SpeedButton2, SpeedButton3, SpeedButton1}));
 }
 
 void TF_ImpressaoEtiquetasMensagem::setButtons(bool sim, bool nao, bool ok) {

@@ -12,16 +12,6 @@
 
 namespace norix::forms {
 
-namespace {
-QPushButton* messageButton(const QString& caption, QWidget* parent, const QString& name) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumSize(140, 56);
-    button->setFont(look::verdana(14, true));
-    return button;
-}
-}  // namespace
-
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
@@ -38,23 +28,18 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent) : QDialog(parent) {
     palette.setColor(QPalette::WindowText, look::red);
     lblMsg->setPalette(palette);
 
-    btnOk = messageButton(QStringLiteral("Ok"), this, QStringLiteral("btnOk"));
+    btnOk = look::messageButton(QStringLiteral("Ok"), this, QStringLiteral("btnOk"), 140, 14);
     btnOk->setDefault(true);
-    btnSim = messageButton(QStringLiteral("&Sim"), this, QStringLiteral("btnSim"));
-    btnNao = messageButton(QStringLiteral("&Não"), this, QStringLiteral("btnNao"));
+    btnSim = look::messageButton(QStringLiteral("&Sim"), this, QStringLiteral("btnSim"), 140, 14);
+    btnNao = look::messageButton(QStringLiteral("&Não"), this, QStringLiteral("btnNao"), 140, 14);
     connect(btnOk, &QPushButton::clicked, this, &TF_MensagemPadrao::btnOkClick);
     connect(btnSim, &QPushButton::clicked, this, &TF_MensagemPadrao::btnSimClick);
     connect(btnNao, &QPushButton::clicked, this, &TF_MensagemPadrao::btnNaoClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button : {btnSim, btnNao, btnOk})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(lblMsg, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(look::centredRow({btnSim, btnNao, btnOk}));
 }
 
 int TF_MensagemPadrao::ShowModal() {

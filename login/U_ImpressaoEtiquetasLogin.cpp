@@ -164,18 +164,6 @@ void TF_ImpressaoEtiquetasLogin::showEvent(QShowEvent* event) {
     });
 }
 
-bool TF_ImpressaoEtiquetasLogin::FormKeyPress(QKeyEvent* event) {
-    if (forms::isEnterKey(event)) {
-        errors::guarded([this] { B_OkClick(); });
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        errors::guarded([this] { B_CancelClick(); });
-        return true;
-    }
-    return false;
-}
-
 // ---- the current line -------------------------------------------------------------------------
 
 QVariant TF_ImpressaoEtiquetasLogin::EmpresaLinha() const {

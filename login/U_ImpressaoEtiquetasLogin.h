@@ -29,9 +29,8 @@ public:
     // Events
     void FormShow();
     void FormActivate();
-    bool FormKeyPress(QKeyEvent* event) override;  // Enter confirms, Esc cancels, anywhere
-    void B_OkClick();
-    void B_CancelClick();
+    void B_OkClick() override;
+    void B_CancelClick() override;
     void DBLookupComboBox2CloseUp();
     void DBLookupComboBox2Exit();
     void Q_LinhaAfterScroll();

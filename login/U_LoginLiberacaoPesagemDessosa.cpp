@@ -32,18 +32,6 @@ void TF_LoginLiberacaoPesagemDesossa::FormActivate() {
     Edit2->setFocus();
 }
 
-bool TF_LoginLiberacaoPesagemDesossa::FormKeyPress(QKeyEvent* event) {
-    if (forms::isEnterKey(event)) {
-        errors::guarded([this] { B_OkClick(); });
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        errors::guarded([this] { B_CancelClick(); });
-        return true;
-    }
-    return false;
-}
-
 void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
     commitActiveControl();
     const bool confere = SenhaConfere(Edit1->text(), Edit2->text());

@@ -12,9 +12,8 @@ public:
     explicit TF_LoginLiberacaoPesagemDesossa(QWidget* parent = nullptr);
 
     void FormActivate();
-    bool FormKeyPress(QKeyEvent* event) override;
-    void B_OkClick();
-    void B_CancelClick();
+    void B_OkClick() override;
+    void B_CancelClick() override;
 
     bool Conected = false;
     QString Username;

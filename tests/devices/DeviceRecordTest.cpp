@@ -55,59 +55,67 @@ protected:
 
 TEST_P(DeviceRecord, DefaultItemFallsBackToTerminalAndModel) {
     const TParametrizacaoPeriferico r = CarregaParametrizacaoPeriferico(1, QStringLiteral("TERMINAL01"));
-    EXPECT_TRUE(r.Parametrizado);
-    // Item values where the item has them, else the terminal's; upper-cased where the record says.
-    EXPECT_EQ(r.PortaComunicacao, QStringLiteral("COM7"));
-    EXPECT_EQ(r.BitsSegundos, 4800);
-    EXPECT_EQ(r.BitsDados, 8);
-    EXPECT_EQ(r.BitsParada, 1.0);
-    EXPECT_EQ(r.Paridade, ppEspaco);  // the item's unknown text
-    EXPECT_EQ(r.ControleFluxo, cfHardware);
-    EXPECT_EQ(r.CaracterEstab, QStringLiteral("E"));
-    EXPECT_EQ(r.CaracterOsc, QStringLiteral("O"));
-    EXPECT_EQ(r.TempoEspera, 20);
-    EXPECT_EQ(r.UtilizaEstabilizacaoBalanca, 0);
-    EXPECT_EQ(r.UtilizaEstabilizacaoBalancao, 0);
-    EXPECT_EQ(r.QuantidadeVerificacaoPeso, 3);
-    EXPECT_EQ(r.PosicoesInicioPeso, 4);
-    EXPECT_EQ(r.PosicoesInicioEstab, 1);
-    EXPECT_EQ(r.TamanhoString, 6);
-    EXPECT_EQ(r.NumeroDecimais, 3);
-    EXPECT_EQ(r.CaracterInicio, 2);
-    EXPECT_EQ(r.CaracterFim, 3);
-    EXPECT_EQ(r.VariacaoVerificacaoPeso, 2.0);  // a whole number
-    EXPECT_TRUE(r.ArmazenaBuffer);
-    // The model's name and routine; the weighing-sequence settings from the item, else the model.
-    EXPECT_EQ(r.Balanca, QStringLiteral("LIDER"));
-    EXPECT_EQ(r.TipoRotinaBalanca, QStringLiteral("L"));
-    EXPECT_EQ(r.FormaEnvioPeso, 1);
-    EXPECT_EQ(r.PosicaoInicioIndicadorPesagem, 5);
-    EXPECT_EQ(r.TamanhoIndicadorPesagem, 6);
-    // Item only.
-    EXPECT_EQ(r.TamanhoBuffer, 20);
-    EXPECT_EQ(r.ComandoLeituraPrix, 5);
-    EXPECT_EQ(r.protocoloBalancaPrix, 1);
-    EXPECT_EQ(r.protocoloCapturaPeso, 1);
-    EXPECT_EQ(r.balancaComunicacao, QStringLiteral("S"));
-    EXPECT_EQ(r.detectar_porta_serial, 1);
-    EXPECT_EQ(r.id_parametro_balanca_item, QVariant(100.0));
-    EXPECT_EQ(r.id_parametro_balanca, QVariant(10.0));
-    // Terminal only.
-    EXPECT_EQ(r.PortaComunicacaoLeitor, QStringLiteral("COM2"));
-    EXPECT_EQ(r.TipoLeitor, QStringLiteral("S"));
-    EXPECT_EQ(r.StringFimLeitor, QStringLiteral("#"));
-    EXPECT_EQ(r.BitsSegundosLeitor, 19200);
-    EXPECT_EQ(r.ParidadeLeitor, ppPar);
-    EXPECT_EQ(r.AtivaLeitor2, 1);
-    EXPECT_EQ(r.ControleFluxoLeitor2, cfSoftware);
-    EXPECT_EQ(r.PortaComunicacaoLeitorPH, QStringLiteral("COM4"));
-    EXPECT_EQ(r.TamanhoMedicaoPH, 5);
-    EXPECT_EQ(r.portaImpressora1, QStringLiteral("LPT1"));
-    EXPECT_EQ(r.trocarProdBalancaZerada, 1);
-    EXPECT_TRUE(r.UsaSpoolImpressaoEtiqueta);
-    EXPECT_EQ(r.EquipClasBitsParada, 2.0);
-    EXPECT_EQ(r.EquipClasParidade, ppMarca);
-    EXPECT_EQ(r.PosicaoInicialToucinho, 7);
+    const struct {
+        const char* campo;
+        QVariant lido;
+        QVariant esperado;
+    } campos[] = {
+        {"Parametrizado", r.Parametrizado, true},
+        // Item values where the item has them, else the terminal's; upper-cased where the record says.
+        {"PortaComunicacao", r.PortaComunicacao, QStringLiteral("COM7")},
+        {"BitsSegundos", r.BitsSegundos, 4800},
+        {"BitsDados", r.BitsDados, 8},
+        {"BitsParada", r.BitsParada, 1.0},
+        {"Paridade", r.Paridade, ppEspaco},  // the item's unknown text
+        {"ControleFluxo", r.ControleFluxo, cfHardware},
+        {"CaracterEstab", r.CaracterEstab, QStringLiteral("E")},
+        {"CaracterOsc", r.CaracterOsc, QStringLiteral("O")},
+        {"TempoEspera", r.TempoEspera, 20},
+        {"UtilizaEstabilizacaoBalanca", r.UtilizaEstabilizacaoBalanca, 0},
+        {"UtilizaEstabilizacaoBalancao", r.UtilizaEstabilizacaoBalancao, 0},
+        {"QuantidadeVerificacaoPeso", r.QuantidadeVerificacaoPeso, 3},
+        {"PosicoesInicioPeso", r.PosicoesInicioPeso, 4},
+        {"PosicoesInicioEstab", r.PosicoesInicioEstab, 1},
+        {"TamanhoString", r.TamanhoString, 6},
+        {"NumeroDecimais", r.NumeroDecimais, 3},
+        {"CaracterInicio", r.CaracterInicio, 2},
+        {"CaracterFim", r.CaracterFim, 3},
+        {"VariacaoVerificacaoPeso", r.VariacaoVerificacaoPeso, 2.0},  // a whole number
+        {"ArmazenaBuffer", r.ArmazenaBuffer, true},
+        // The model's name and routine; the weighing-sequence settings from the item, else the model.
+        {"Balanca", r.Balanca, QStringLiteral("LIDER")},
+        {"TipoRotinaBalanca", r.TipoRotinaBalanca, QStringLiteral("L")},
+        {"FormaEnvioPeso", r.FormaEnvioPeso, 1},
+        {"PosicaoInicioIndicadorPesagem", r.PosicaoInicioIndicadorPesagem, 5},
+        {"TamanhoIndicadorPesagem", r.TamanhoIndicadorPesagem, 6},
+        // Item only.
+        {"TamanhoBuffer", r.TamanhoBuffer, 20},
+        {"ComandoLeituraPrix", r.ComandoLeituraPrix, 5},
+        {"protocoloBalancaPrix", r.protocoloBalancaPrix, 1},
+        {"protocoloCapturaPeso", r.protocoloCapturaPeso, 1},
+        {"balancaComunicacao", r.balancaComunicacao, QStringLiteral("S")},
+        {"detectar_porta_serial", r.detectar_porta_serial, 1},
+        {"id_parametro_balanca_item", r.id_parametro_balanca_item, QVariant(100.0)},
+        {"id_parametro_balanca", r.id_parametro_balanca, QVariant(10.0)},
+        // Terminal only.
+        {"PortaComunicacaoLeitor", r.PortaComunicacaoLeitor, QStringLiteral("COM2")},
+        {"TipoLeitor", r.TipoLeitor, QStringLiteral("S")},
+        {"StringFimLeitor", r.StringFimLeitor, QStringLiteral("#")},
+        {"BitsSegundosLeitor", r.BitsSegundosLeitor, 19200},
+        {"ParidadeLeitor", r.ParidadeLeitor, ppPar},
+        {"AtivaLeitor2", r.AtivaLeitor2, 1},
+        {"ControleFluxoLeitor2", r.ControleFluxoLeitor2, cfSoftware},
+        {"PortaComunicacaoLeitorPH", r.PortaComunicacaoLeitorPH, QStringLiteral("COM4")},
+        {"TamanhoMedicaoPH", r.TamanhoMedicaoPH, 5},
+        {"portaImpressora1", r.portaImpressora1, QStringLiteral("LPT1")},
+        {"trocarProdBalancaZerada", r.trocarProdBalancaZerada, 1},
+        {"UsaSpoolImpressaoEtiqueta", r.UsaSpoolImpressaoEtiqueta, true},
+        {"EquipClasBitsParada", r.EquipClasBitsParada, 2.0},
+        {"EquipClasParidade", r.EquipClasParidade, ppMarca},
+        {"PosicaoInicialToucinho", r.PosicaoInicialToucinho, 7},
+    };
+    for (const auto& c : campos)
+        EXPECT_EQ(c.lido, c.esperado) << c.campo;
 }
 
 TEST_P(DeviceRecord, RecordsOfTerminalsAndItems) {

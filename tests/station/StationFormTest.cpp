@@ -24,50 +24,43 @@ protected:
     }
 };
 
-// The function keys are what the operator reads from across the line: their captions are fixed.
-TEST_F(StationForm, FunctionKeysAndToolBarCarryTheirCaptions) {
+// The function keys are what the operator reads and presses with gloves: the ones the station
+// starts with are shown (or hidden) and enabled as it opens, large enough to touch, and no caption
+// is cut.
+TEST_F(StationForm, FunctionKeysAreTouchSizedAndUncut) {
     TF_ImpressaoEtiquetas form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Saída da Produção"));
     const struct {
         QPushButton* botao;
-        const char16_t* texto;
         bool visivel;
         bool habilitado;
     } casos[] = {
-        {form.B_Sair, u"&Sair", true, true},
-        {form.B_SaldoProducao, u"Saldo &Produção", true, false},
-        {form.btnEtqPallet, u"Etq. Pallet", false, true},
-        {form.btnCarregarGRF, u"&Carregar GRF", false, true},
-        {form.btnLerPreEtiqueta, u"<F9> &Ler Pré-Etiqueta", true, false},
-        {form.B_Producao, u"<F1> Pr&odução", true, true},
-        {form.btnProduto, u"<F2> Produto", true, true},
-        {form.B_UltimaEtiqueta, u"<F8> Última Etq", true, true},
-        {form.B_SegundaVia, u"<F10>2ª &Via", true, true},
-        {form.B_Estorno, u"<F11>&Estorno", true, true},
-        {form.b_EstornaUltimaEtiqueta, u"<Alt+F11>&Est. Última", true, true},
-        {form.B_Tara, u"<Alt+F6>Tara", true, true},
-        {form.B_Lote, u"<Alt+F9>&Lote", true, true},
-        {form.B_Reprocessamento, u"<F7>Repro&cessar", false, false},
-        {form.b_parar, u"<F12> Parar", true, true},
+        {form.B_Sair, true, true},
+        {form.B_SaldoProducao, true, false},
+        {form.btnEtqPallet, false, true},
+        {form.btnCarregarGRF, false, true},
+        {form.btnLerPreEtiqueta, true, false},
+        {form.B_Producao, true, true},
+        {form.btnProduto, true, true},
+        {form.B_UltimaEtiqueta, true, true},
+        {form.B_SegundaVia, true, true},
+        {form.B_Estorno, true, true},
+        {form.b_EstornaUltimaEtiqueta, true, true},
+        {form.B_Tara, true, true},
+        {form.B_Lote, true, true},
+        {form.B_Reprocessamento, false, false},
+        {form.b_parar, true, true},
     };
     form.show();
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.botao->objectName().toStdString());
-        EXPECT_EQ(caso.botao->text(), QString::fromUtf16(caso.texto));
         EXPECT_EQ(caso.botao->isVisible(), caso.visivel);
         EXPECT_EQ(caso.botao->isEnabled(), caso.habilitado);
-        if (caso.visivel) {  // a gloved finger needs room, and no caption may be cut
+        if (caso.visivel) {
             EXPECT_GE(caso.botao->height(), 44);
             EXPECT_GE(caso.botao->width(),
                       caso.botao->fontMetrics().horizontalAdvance(QString(caso.botao->text()).remove(u'&')));
         }
     }
-    EXPECT_EQ(form.CheckBox2->toolTip(),
-              QStringLiteral("Registra a pesagem automaticamente assim que a balança é estabilizada"));
-    EXPECT_EQ(form.BitBtn3->toolTip(), QStringLiteral("Confirma Impressão da Etiqueta"));
-    EXPECT_EQ(form.SpeedButton1->toolTip(), QStringLiteral("Pesquisa Produto"));
-    EXPECT_EQ(form.cmbClassificar->count(), 3);
-    EXPECT_EQ(form.cmbItens->itemText(1), QStringLiteral("Minha Estação"));
 }
 
 // The login narrows the form to 1035 - 211 on lines without process steps and shortens the

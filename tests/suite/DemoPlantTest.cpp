@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoPlant.h"
+#include "LoginConsultas.h"
 #include "TestDatabase.h"
 #include "database/Query.h"
 #include "users/Users.h"
@@ -9,6 +10,7 @@
 
 using namespace norix;
 using db::Query;
+namespace consultas = norix::login::consultas;
 
 namespace {
 
@@ -150,35 +152,25 @@ TEST_P(DemoPlantTest, OperatorLogsInAndSeesTheLinesOfTheirRights) {
     // In the operator's own session (on PostgreSQL this also checks the role's rights).
     auto session = connectAs(operador);
     ASSERT_EQ(session->currentUser(), operador);
+    // The login's own statements, run on the operator's session.
+    db::aliases::attach(QStringLiteral("Data_Base"), session.get());
     Query direitos(*session);
-    direitos.setSql(QStringLiteral(
-        "SELECT imprimir_etiqueta_desossa D, imprimir_etiqueta_miudos M, imprimir_etiqueta_tendal T, "
-        "imprimir_etiqueta_embutidos E, imprimir_etiq_industrializado I FROM NORIX_RH.FUNCIONARIO "
-        "WHERE username = :usuario"));
+    direitos.setSql(consultas::sqlDireitos());
     direitos.setParam(QStringLiteral("usuario"), session->currentUser());
     direitos.open();
     ASSERT_EQ(direitos.recordCount(), 1);
-    session->execute(QStringLiteral("DELETE FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0"));
-    for (const char* letter : {"D", "M", "T", "E", "I"})
-        if (direitos.fieldByName(QString::fromLatin1(letter)).toInt() == 1)
-            session->execute(QStringLiteral("INSERT INTO NORIX.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, :c)"),
-                             {{QStringLiteral("c"), QString::fromLatin1(letter)}});
+    consultas::GravaDireitosClausulaIn(consultas::LetrasDireitos(direitos));
 
     Query linha(*session);
-    linha.setSql(
-        QStringLiteral("SELECT L.DESCRICAO, L.TIPO_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO L "
-                       "JOIN NORIX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = L.CODIGO_EMPRESA "
-                       "JOIN NORIX_PCP.USUARIO_LINHA_PRODUCAO U ON U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO "
-                       "WHERE L.CODIGO_EMPRESA = :codigo_empresa AND L.ATIVA = 1 "
-                       "AND NORIX.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND U.USUARIO = :usuario "
-                       "AND L.TIPO_PROCESSO IN (SELECT CARACTER FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0) "
-                       "ORDER BY L.TIPO_PROCESSO"));
+    linha.setSql(consultas::sqlLinha());
     linha.setParam(QStringLiteral("codigo_empresa"), 1);
     linha.setParam(QStringLiteral("usuario"), session->currentUser());
     linha.open();
     QStringList tipos;
     for (; !linha.eof(); linha.next())
         tipos.append(linha.asString(QStringLiteral("TIPO_PROCESSO")));
+    tipos.sort();
+    db::aliases::attach(QStringLiteral("Data_Base"), &db());
     EXPECT_EQ(tipos, (QStringList{"D", "M", "T"}));
 }
 

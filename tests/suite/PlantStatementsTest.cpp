@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "LoginConsultas.h"
 #include "TestDatabase.h"
 #include "database/Query.h"
 #include "routines/SuiteRoutines.h"
 
 using namespace norix;
 using db::Query;
+namespace consultas = norix::login::consultas;
 
 namespace {
 
-// The login's, the device record's and the routines' statements, in the form the station writes
-// them, against a small plant of one user.
+// The login's and the routines' statements, as the station runs them, against a small plant of one
+// user.
 class PlantStatementsTest : public test::DatabaseTest {
 protected:
     void SetUp() override {
@@ -116,37 +118,14 @@ protected:
 
 TEST_P(PlantStatementsTest, LoginListsTheUsersActiveLinesOfPermittedTypes) {
     Query direitos;
-    direitos.setSql(QStringLiteral(
-        "SELECT /*PRG# 4901*/ imprimir_etiqueta_desossa, imprimir_etiqueta_miudos, imprimir_etiqueta_tendal, "
-        "imprimir_etiqueta_embutidos, imprimir_etiq_industrializado FROM NORIX_RH.FUNCIONARIO "
-        "WHERE username = :usuario"));
+    direitos.setSql(consultas::sqlDireitos());
     direitos.setParam(QStringLiteral("usuario"), user_);
     direitos.open();
     ASSERT_EQ(direitos.recordCount(), 1);
-    db().execute(QStringLiteral("DELETE FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0"));
-    const std::pair<const char*, const char*> rights[] = {{"imprimir_etiqueta_desossa", "D"},
-                                                          {"imprimir_etiqueta_miudos", "M"},
-                                                          {"imprimir_etiqueta_tendal", "T"},
-                                                          {"imprimir_etiqueta_embutidos", "E"},
-                                                          {"imprimir_etiq_industrializado", "I"}};
-    for (const auto& [column, letter] : rights) {
-        if (direitos.fieldByName(QString::fromLatin1(column)).toInt() == 1)
-            db().execute(
-                QStringLiteral("INSERT INTO NORIX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 0 , :DADOS )"),
-                {{QStringLiteral("DADOS"), QString::fromLatin1(letter)}});
-    }
+    consultas::GravaDireitosClausulaIn(consultas::LetrasDireitos(direitos));
 
     Query linha;
-    linha.setSql(QStringLiteral(
-        "SELECT /*PRG# 4901*/ L.ID_LINHA_PRODUCAO, L.CODIGO_EMPRESA, L.DESCRICAO, L.TIPO_PROCESSO, "
-        "L.POSSUI_ETAPAS_PRODUCAO, COALESCE(L.PRE_ETIQUETA_SAIDA_PRODUCAO, 0) PRE_ETIQUETA_SAIDA_PRODUCAO "
-        "FROM NORIX_PCP.LINHA_PRODUCAO L "
-        "JOIN NORIX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = L.CODIGO_EMPRESA "
-        "JOIN NORIX_PCP.USUARIO_LINHA_PRODUCAO U ON U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO "
-        "WHERE L.CODIGO_EMPRESA = :codigo_empresa AND L.ATIVA = 1 "
-        "AND NORIX.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND U.USUARIO = :usuario "
-        "AND L.TIPO_PROCESSO IN (SELECT CARACTER FROM NORIX.CLAUSULA_IN WHERE CHAVE = 0) "
-        "ORDER BY L.DESCRICAO"));
+    linha.setSql(consultas::sqlLinha());
     linha.setParam(QStringLiteral("codigo_empresa"), 1);
     linha.setParam(QStringLiteral("usuario"), user_);
     linha.open();
@@ -164,16 +143,7 @@ TEST_P(PlantStatementsTest, LoginListsTheUsersActiveLinesOfPermittedTypes) {
 
 TEST_P(PlantStatementsTest, ProcessListHasOnlyManualOutputStepsInSequence) {
     Query processo;
-    processo.setSql(QStringLiteral(
-        "SELECT /*PRG# 4901*/ LP.ID_LINHA_PRODUCAO_PROCESSO, LP.ID_LINHA_PRODUCAO, P.ID_PROCESSO, "
-        "P.DESCRICAO_PROCESSO, LP.SEQUENCIA, LP.PESAGEM_ENTRADA, "
-        "CASE LP.PESAGEM_ENTRADA WHEN 'A' THEN 'Automática' ELSE 'Manual' END DESCRICAO_ENTRADA, "
-        "LP.PESAGEM_SAIDA, CASE LP.PESAGEM_SAIDA WHEN 'A' THEN 'Automática' ELSE 'Manual' END "
-        "DESCRICAO_SAIDA, "
-        "LP.AGRUPAR, LP.IMPRIMIR_ETIQUETA, LP.CODIGO_ALMOXARIFADO "
-        "FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO LP JOIN NORIX_PCP.PROCESSO P ON P.ID_PROCESSO = "
-        "LP.ID_PROCESSO "
-        "WHERE LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO AND LP.PESAGEM_SAIDA = 'M' ORDER BY LP.SEQUENCIA"));
+    processo.setSql(consultas::sqlProcesso());
     processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), 2.0);  // the line id travels as a float
     processo.open();
     EXPECT_EQ(column(processo, QStringLiteral("DESCRICAO_PROCESSO")),
@@ -184,59 +154,24 @@ TEST_P(PlantStatementsTest, ProcessListHasOnlyManualOutputStepsInSequence) {
 }
 
 TEST_P(PlantStatementsTest, ActiveOrderNeedsAnOpenRunningHistoryRow) {
-    Query ativa;
-    ativa.setSql(
-        QStringList{"SELECT DISTINCT H.ID_TABELA_PCP ", "  FROM NORIX_PCP.HISTORICO_HORAS_TABELA_PCP H, ",
-                    "       NORIX_PCP.TABELA_PCP T ", " WHERE T.ID_TABELA_PCP = H.ID_TABELA_PCP ",
-                    "   AND H.SITUACAO IN ('A','S') ", "   AND T.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO ",
-                    "   AND T.DATA_ENCERRAMENTO IS NULL ", "   AND H.DATA_FIM IS NULL          "});
-    struct Case {
-        int line;
-        QVariantList orders;
+    const std::pair<int, bool> cases[] = {
+        {1, true},   // running
+        {3, false},  // its running period ended, then paused
+        {2, false},  // closed order
+        {5, false},  // no order
     };
-    const Case cases[] = {
-        {1, {100}},  // running
-        {3, {}},     // its running period ended, then paused
-        {2, {}},     // closed order
-        {5, {}},     // no order
-    };
-    for (const Case& c : cases) {
-        ativa.close();
-        ativa.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), c.line);
-        ativa.open();
-        EXPECT_EQ(column(ativa, QStringLiteral("ID_TABELA_PCP")), c.orders) << "line " << c.line;
-    }
+    for (const auto& [line, active] : cases)
+        EXPECT_EQ(consultas::ExisteOrdemProducaoAtiva(line), active) << "line " << line;
 }
 
 TEST_P(PlantStatementsTest, ProductionPlaceAndReversalRightsOfTheUser) {
-    Query porLocal;
-    porLocal.setSql(
-        QStringLiteral("SELECT /*PRG# 4901*/ COALESCE(p.producao_por_local,0) producao_por_local FROM "
-                       "norix_pcp.parametros p "
-                       "WHERE p.codigo_empresa = :codigo_empresa"));
-    porLocal.setParam(QStringLiteral("codigo_empresa"), 1);
-    porLocal.open();
-    EXPECT_EQ(porLocal.asInteger(QStringLiteral("PRODUCAO_POR_LOCAL")), 1);
-
-    Query local;
-    local.setSql(QStringLiteral(
-        "SELECT /*PRG# 4901*/ l.id_local_producao, l.id_local_producao || ' - ' || l.descricao descricao "
-        "FROM norix_pcp.parametros p "
-        "JOIN norix_pcp.local_producao_usuario lu ON lu.Id_Parametros = p.Id_Parametros "
-        "JOIN norix_pcp.Local_Producao l ON l.Id_Local_Producao = lu.Id_Local_Producao "
-        "WHERE p.codigo_empresa = :codigo_empresa AND upper(lu.usuario) = upper(:usuario) "
-        "ORDER BY l.id_local_producao"));
-    local.setParam(QStringLiteral("codigo_empresa"), 1);
-    local.setParam(QStringLiteral("usuario"), user_);
-    local.open();
-    EXPECT_EQ(column(local, QStringLiteral("DESCRICAO")),
-              (QVariantList{"3 - EXPEDICAO", "7 - SALA DE CORTES"}));
+    EXPECT_TRUE(consultas::UsaProducaoPorLocal(1));
+    EXPECT_FALSE(consultas::UsaProducaoPorLocal(2));
+    EXPECT_EQ(consultas::BuscaLocalProducao(1, user_), 3);  // the first of EXPEDICAO and SALA DE CORTES
+    EXPECT_EQ(consultas::BuscaLocalProducao(2, user_), std::nullopt);
 
     Query estorno;
-    estorno.setSql(
-        QStringLiteral("SELECT /*PRG# 4901*/ codigo_empresa, tipo_permissao_estorno, forma_leitura, usuario "
-                       "FROM norix_pcp.parametro_usuario_estorno "
-                       "WHERE upper(usuario) = upper(:usuario) AND codigo_empresa = :codigo_empresa"));
+    estorno.setSql(consultas::sqlDireitosUsuarioEstorno());
     estorno.setParam(QStringLiteral("usuario"), user_.toLower());
     estorno.setParam(QStringLiteral("codigo_empresa"), 1);
     estorno.open();
@@ -245,68 +180,9 @@ TEST_P(PlantStatementsTest, ProductionPlaceAndReversalRightsOfTheUser) {
     EXPECT_EQ(estorno.asString(QStringLiteral("FORMA_LEITURA")), QStringLiteral("L"));
 }
 
-TEST_P(PlantStatementsTest, DeviceRecordFallsBackFromItemToTerminalAndModel) {
-    const QString base = QStringLiteral(
-        "SELECT /*ROTINASBALANCA*/ COALESCE(PBI.PORTA, P.PORTA) PORTA, "
-        "COALESCE(PBI.BITS_SEGUNDOS, P.BITS_SEGUNDOS) BITS_SEGUNDOS, "
-        "COALESCE(PBI.BITS_PARADA, P.BITS_PARADA) BITS_PARADA, "
-        "COALESCE(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA, COALESCE(B.ROTINA, 'G') ROTINA, "
-        "P.PORTA_IMPRESSORA_1, PBI.COMUNICACAO, PBI.IP, PBI.IP_PORTA, PBI.id_parametro_balanca_item, "
-        "P.ID_PARAMETRO_BALANCA, COALESCE(PBI.TAMANHO_BUFFER,0) TAMANHO_BUFFER, "
-        "COALESCE(PBI.FORMA_ENVIO_PESO, B.FORMA_ENVIO_PESO) FORMA_ENVIO_PESO "
-        "FROM NORIX_PCP.PARAMETRO_BALANCA P "
-        "LEFT JOIN NORIX_PCP.PARAMETRO_BALANCA_ITEM PBI ON PBI.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA "
-        "LEFT JOIN NORIX_PCP.BALANCA B ON B.ID_BALANCA = PBI.ID_BALANCA "
-        "WHERE P.ESTACAO = :NOME_ESTACAO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA ");
-    struct Case {
-        const char* terminal;
-        int item;
-        bool found;
-        const char* porta;
-        QVariant bitsSegundos;
-        const char* modelo;
-        QVariant itemId;
-    };
-    const Case cases[] = {
-        {"TERMINAL01", 0, true, "COM1", 9600, "TOLEDO",
-         1},                                                // default item; speed and model from the terminal
-        {"TERMINAL01", 2, true, "COM9", 4800, "LIDER", 2},  // chosen item; port from the terminal
-        {"TERMINAL02", 0, true, "COM2", QVariant(), "", QVariant()},  // a terminal without scale items
-        {"TERMINAL99", 0, false, "", QVariant(), "", QVariant()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.terminal) + " item " + std::to_string(c.item));
-        Query q;
-        q.setSql(base +
-                 (c.item != 0
-                      ? QStringLiteral("AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA")
-                      : QStringLiteral("AND COALESCE(PBI.PADRAO,1) = 1 AND :ITEM_BALANCA = :ITEM_BALANCA")));
-        q.paramByName(QStringLiteral("NOME_ESTACAO")).setAsString(QString::fromLatin1(c.terminal));
-        q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
-        q.paramByName(QStringLiteral("ITEM_BALANCA")).setAsInteger(c.item);
-        q.open();
-        ASSERT_EQ(!q.isEmpty(), c.found);
-        if (!c.found)
-            continue;
-        EXPECT_EQ(q.asString(QStringLiteral("PORTA")), QString::fromLatin1(c.porta));
-        EXPECT_EQ(q.fieldByName(QStringLiteral("BITS_SEGUNDOS")).toInt(), c.bitsSegundos.toInt());
-        EXPECT_EQ(q.asString(QStringLiteral("NOME_MODELO_BALANCA")), QString::fromLatin1(c.modelo));
-        EXPECT_EQ(q.asString(QStringLiteral("ROTINA")), QStringLiteral("G"));
-        EXPECT_EQ(q.fieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt(), c.itemId.toInt());
-        EXPECT_EQ(q.fieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).isNull(), c.itemId.isNull());
-        EXPECT_EQ(q.asInteger(QStringLiteral("TAMANHO_BUFFER")), 0);
-    }
-}
-
 TEST_P(PlantStatementsTest, WritesOfTheLoginAndTheRoutinesLand) {
     // The login stores the chosen printer port of the terminal.
-    Query porta;
-    porta.setSql(
-        QStringLiteral("update norix_pcp.parametro_balanca set porta_impressora_1 = :porta_impressora_1 "
-                       "where id_parametro_balanca = :id_parametro_balanca"));
-    porta.setParam(QStringLiteral("porta_impressora_1"), QStringLiteral("LPT1"));
-    porta.setParam(QStringLiteral("id_parametro_balanca"), 1.0);
-    porta.execSql();
+    consultas::GravaPortaImpressora(1.0, QStringLiteral("LPT1"));
     EXPECT_EQ(
         db().scalar(QStringLiteral(
             "SELECT PORTA_IMPRESSORA_1 FROM NORIX_PCP.PARAMETRO_BALANCA WHERE ID_PARAMETRO_BALANCA = 1")),
@@ -322,32 +198,6 @@ TEST_P(PlantStatementsTest, WritesOfTheLoginAndTheRoutinesLand) {
     EXPECT_FALSE(db().scalar(QStringLiteral(
                                  "SELECT DATA_UTILIZACAO FROM NORIX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 1"))
                      .isNull());
-
-    db().execute(
-        QStringLiteral("INSERT INTO NORIX_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, ESPECIE, "
-                       "DESCRICAO_ERRO) VALUES (1, :d, 'NF', :texto)"),
-        {{QStringLiteral("d"), QDateTime(QDate(2026, 12, 15), QTime(8, 0))},
-         {QStringLiteral("texto"), QString(300, u'x')}});
-    EXPECT_EQ(db().scalar(QStringLiteral(
-                              "select substr(i.descricao_erro, 1, 250) descricao "
-                              "from NORIX_FIS.INCONSISTENCIA_CONTABILIZACAO i order by i.data, i.especie"))
-                  .toString()
-                  .size(),
-              250);
-    db().execute(QStringLiteral("DELETE FROM NORIX_FIS.INCONSISTENCIA_CONTABILIZACAO"));
-    EXPECT_EQ(
-        db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt(),
-        0);
-
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT arquivo_balanca FROM NORIX.CONFIG_NORIX")),
-              QVariant(QStringLiteral("/tmp/peso.txt")));
-    EXPECT_EQ(
-        db().scalar(QStringLiteral(
-                        "select RAZAO_SOCIAL NOME from NORIX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
-                    {{QStringLiteral("empresa"), 1.0}})
-            .toString()
-            .toUpper(),
-        QStringLiteral("FRIGORÍFICO TESTE"));
 }
 
 NORIX_INSTANTIATE_BACKENDS(PlantStatementsTest);

@@ -111,21 +111,10 @@ void report(benchmark::State& state, Plant& plant, long before) {
         state.counters["statements/label"] = double(plant.statements - before) / double(state.iterations());
 }
 
-void TemplateLabel(benchmark::State& state, db::Backend backend) {
+// Layout 1 is the template kind, layout 2 the record/field kind.
+void Label(benchmark::State& state, db::Backend backend, double layout) {
     Plant plant(backend);
-    labels::TEtiqueta etiqueta = plant.etiqueta(1);
-    NoOperator contexto;
-    labels::TImpressaoLayout impressao(*plant.database, etiqueta, contexto, plant.folder.path());
-    const long before = plant.statements;
-    for (auto _ : state)
-        if (!impressao.ImprimeLayout(false))
-            state.SkipWithError("not printed");
-    report(state, plant, before);
-}
-
-void RecordFieldLabel(benchmark::State& state, db::Backend backend) {
-    Plant plant(backend);
-    labels::TEtiqueta etiqueta = plant.etiqueta(2);
+    labels::TEtiqueta etiqueta = plant.etiqueta(layout);
     NoOperator contexto;
     labels::TImpressaoLayout impressao(*plant.database, etiqueta, contexto, plant.folder.path());
     const long before = plant.statements;
@@ -139,14 +128,14 @@ void RecordFieldLabel(benchmark::State& state, db::Backend backend) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("TemplateLabel/SQLite", TemplateLabel, db::Backend::SQLite)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RecordFieldLabel/SQLite", RecordFieldLabel, db::Backend::SQLite)
-        ->Unit(benchmark::kMicrosecond);
-    if (!qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT")) {
-        benchmark::RegisterBenchmark("TemplateLabel/PostgreSQL", TemplateLabel, db::Backend::PostgreSQL)
+    QList<db::Backend> backends{db::Backend::SQLite};
+    if (!qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT"))
+        backends << db::Backend::PostgreSQL;
+    for (db::Backend backend : backends) {
+        const std::string name = backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL";
+        benchmark::RegisterBenchmark(("TemplateLabel/" + name).c_str(), Label, backend, 1.0)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("RecordFieldLabel/PostgreSQL", RecordFieldLabel, db::Backend::PostgreSQL)
+        benchmark::RegisterBenchmark(("RecordFieldLabel/" + name).c_str(), Label, backend, 2.0)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);

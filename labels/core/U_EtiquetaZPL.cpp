@@ -43,8 +43,13 @@ QVariant data(const QDateTime& d) {
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-// Converts a value to the type it is bound with; false when it cannot be.
-bool converte(const QVariant& valor, TFieldType tipo, QVariant* convertido) {
+}  // namespace
+
+namespace {
+
+bool converte(const TParametrosEtiqueta& parametro, QVariant* convertido) {
+    const QVariant& valor = parametro.valor;
+    const TFieldType tipo = parametro.tipoDados;
     if (valor.isNull()) {
         *convertido = QVariant();
         return true;
@@ -75,6 +80,20 @@ bool converte(const QVariant& valor, TFieldType tipo, QVariant* convertido) {
     }
     return ok;
 }
+
+}  // namespace
+
+void VinculaParametro(db::Param& param, const TParametrosEtiqueta& p) {
+    QVariant valor;
+    if (!converte(p, &valor))
+        throw db::UserError(
+            QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                .arg(param.name(), texto(p.valor))
+                .arg(int(p.tipoDados)));
+    param.setValue(valor);
+}
+
+namespace {
 
 QString mensagemVazio(const QString& campo, double id) {
     return QStringLiteral("O campo %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
@@ -243,16 +262,8 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
                 QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
                                "previsto na Rotina de Impressão")
                     .arg(nome, id));
-    for (db::Param& param : dados.params()) {
-        const PParametrosEtiqueta p = parametros.GetParam(param.name());
-        QVariant valor;
-        if (!converte(p->valor, p->tipoDados, &valor))
-            throw db::UserError(
-                QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
-                    .arg(param.name(), texto(p->valor))
-                    .arg(int(p->tipoDados)));
-        param.setValue(valor);
-    }
+    for (db::Param& param : dados.params())
+        VinculaParametro(param, *parametros.GetParam(param.name()));
     AbreConsultaLayout(dados);
     if (dados.isEmpty())
         throw db::UserError(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TEtiqueta.h"
-#include "database/Database.h"
+#include "database/Query.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +35,10 @@ public:
 private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> items_;
 };
+
+// Binds the record's value, converted to its type, to the parameter; raises db::UserError
+// "Atenção Problemas no parâmetro ..." when it cannot be converted.
+void VinculaParametro(db::Param& param, const TParametrosEtiqueta& parametro);
 
 // Which layout kind a parameter set is offered to.
 enum class TipoLayout { Modelo, RegistroCampo };

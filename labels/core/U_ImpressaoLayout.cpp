@@ -75,9 +75,7 @@ QString registroDaColuna(const QString& nome) {
 void vinculaParametros(db::Query& query, const TParametrosEtiquetaList& parametros) {
     for (db::Param& param : query.params())
         if (const PParametrosEtiqueta p = parametros.GetParam(param.name()))
-            param.setValue(p->tipoDados == ftDate && p->valor.isValid() && !p->valor.isNull()
-                               ? QVariant(QDateTime(p->valor.toDateTime().date(), QTime(0, 0)))
-                               : p->valor);
+            VinculaParametro(param, *p);
 }
 
 }  // namespace

@@ -60,6 +60,17 @@ TEST_P(TemplateLabel, LayoutMessages) {
     EXPECT_EQ(falha(10),
               QStringLiteral("Parâmetro (LOTE) informado no SQL do Layout de Etiqueta (10) não previsto "
                              "na Rotina de Impressão"));
+    layout(11, QStringLiteral("SELECT 1 AS X FROM NORIX_VEN.PRODUTO WHERE CAST(:PESO AS NUMERIC) > 0"),
+           QStringLiteral("<<X>>"));
+    TParametrosEtiquetaList invalido;
+    invalido.Add(QStringLiteral("PESO"), QStringLiteral("doze"), ftFloat);
+    try {
+        ImprimirEtiquetaZPL(db(), invalido, printer.address(), {}, 11, QString(), kTerminal);
+        ADD_FAILURE() << "a value that is not a number was bound as one";
+    } catch (const db::UserError& e) {
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Atenção Problemas no parâmetro PESO com valor doze e tipo de dados 6"));
+    }
     resolucao(QStringLiteral("2"));
     EXPECT_EQ(falha(9),
               QStringLiteral("O campo Código ZPL 300 dpi do Layout Etiqueta (9) está vazio. Por favor "

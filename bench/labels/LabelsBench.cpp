@@ -134,9 +134,11 @@ int main(int argc, char** argv) {
     for (db::Backend backend : backends) {
         const std::string name = backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL";
         benchmark::RegisterBenchmark(("TemplateLabel/" + name).c_str(), Label, backend, 1.0)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("RecordFieldLabel/" + name).c_str(), Label, backend, 2.0)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

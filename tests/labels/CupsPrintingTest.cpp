@@ -123,6 +123,27 @@ TEST_P(CupsPrinting, SpoolerRoutineSendsTheFileAsWritten) {
     EXPECT_TRUE(contexto.mensagens.value(1).startsWith(QStringLiteral("Impressora Padrão não localizada !")));
 }
 
+TEST_P(CupsPrinting, RecordFieldLabelThroughTheSpoolerKeepsItsLines) {
+    const Queue queue(unique("Padrao_"), printer.port());
+    cupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue.name()});
+    layout(30,
+           QStringLiteral("SELECT DESCRICAO FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO < 103 ORDER BY 1"),
+           {}, {}, {}, 0);
+    registro(30, 1, 1, false);
+    campo(1, 1, QStringLiteral("V"), QStringLiteral("DESCRICAO"));
+    registro(30, 2, 2, false);
+    campo(2, 1, QStringLiteral("C"), QStringLiteral("--"));
+    TEtiqueta etiqueta;
+    etiqueta.idLayoutImpressao = 30;
+    etiqueta.usaSpoolImpressora = true;
+    Contexto contexto;
+    TImpressaoLayout impressao(db(), etiqueta, contexto, folder);
+    EXPECT_TRUE(impressao.ImprimeLayout(false));
+    ASSERT_TRUE(printer.waitForJobs(1, 60000));
+    EXPECT_EQ(printer.jobs().value(0), QByteArray("Alcatra\r\n--\r\nPicanha\r\n--\r\n"));
+    EXPECT_TRUE(contexto.cancelamentos.isEmpty());
+}
+
 NORIX_INSTANTIATE_BACKENDS(CupsPrinting);
 
 }  // namespace

@@ -42,4 +42,30 @@ void LabelFixture::layout(int id, const QString& sql, const QString& t203, const
          {QStringLiteral("c"), t600}});
 }
 
+void LabelFixture::registro(int layout, int id, int ordem, bool fixo) {
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, "
+                       "ORDEM, FIXO) VALUES (:id, :l, :o, :f)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("l"), layout},
+         {QStringLiteral("o"), ordem},
+         {QStringLiteral("f"), fixo ? 1 : 0}});
+}
+
+void LabelFixture::campo(int registro, int ordem, const QString& tipo, const QString& conteudo, int tamanho,
+                         const QString& formato, bool apara) {
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.LAYOUT_EXP_CAMPO (ID_LAYOUT_EXP_CAMPO, ID_LAYOUT_EXP_REGISTRO, "
+                       "ORDEM, TIPO, CONTEUDO, FORMATO, TAMANHO, ELIMINA_ESPACO_VAZIO) "
+                       "VALUES (:id, :r, :o, :t, :c, :f, :n, :a)"),
+        {{QStringLiteral("id"), registro * 100 + ordem},
+         {QStringLiteral("r"), registro},
+         {QStringLiteral("o"), ordem},
+         {QStringLiteral("t"), tipo},
+         {QStringLiteral("c"), conteudo},
+         {QStringLiteral("f"), formato},
+         {QStringLiteral("n"), tamanho},
+         {QStringLiteral("a"), apara ? 1 : 0}});
+}
+
 }  // namespace norix::test

@@ -15,6 +15,10 @@ protected:
 
     void layout(int id, const QString& sql, const QString& t203 = {}, const QString& t300 = {},
                 const QString& t600 = {}, int novo = 1, int ativo = 1);
+    // A record (line) of a record/field layout, and a field of a record.
+    void registro(int layout, int id, int ordem, bool fixo);
+    void campo(int registro, int ordem, const QString& tipo, const QString& conteudo, int tamanho = 0,
+               const QString& formato = {}, bool apara = false);
     void setting(const QString& key, const QVariant& value);
 
     QString folder;  // private to the test

@@ -83,38 +83,15 @@ protected:
         etiqueta.codigoEmpresa = 1;
         layout(20, kDados, {}, {}, {}, 0);
     }
-    void registro(int id, int ordem, bool fixo) {
-        db().execute(
-            QStringLiteral(
-                "INSERT INTO NORIX_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, "
-                "ORDEM, FIXO) VALUES (:id, 20, :o, :f)"),
-            {{QStringLiteral("id"), id}, {QStringLiteral("o"), ordem}, {QStringLiteral("f"), fixo ? 1 : 0}});
-    }
-    void campo(int registro, int ordem, const QString& tipo, const QString& conteudo, int tamanho = 0,
-               const QString& formato = {}, bool apara = false) {
-        db().execute(
-            QStringLiteral(
-                "INSERT INTO NORIX_VEN.LAYOUT_EXP_CAMPO (ID_LAYOUT_EXP_CAMPO, ID_LAYOUT_EXP_REGISTRO, "
-                "ORDEM, TIPO, CONTEUDO, FORMATO, TAMANHO, ELIMINA_ESPACO_VAZIO) "
-                "VALUES (:id, :r, :o, :t, :c, :f, :n, :a)"),
-            {{QStringLiteral("id"), registro * 100 + ordem},
-             {QStringLiteral("r"), registro},
-             {QStringLiteral("o"), ordem},
-             {QStringLiteral("t"), tipo},
-             {QStringLiteral("c"), conteudo},
-             {QStringLiteral("f"), formato},
-             {QStringLiteral("n"), tamanho},
-             {QStringLiteral("a"), apara ? 1 : 0}});
-    }
     // The demo layout: a fixed record and a free one.
     void layoutDemo() {
-        registro(1, 1, true);
+        registro(20, 1, 1, true);
         campo(1, 1, QStringLiteral("C"), QStringLiteral("^FD"), 5);
         campo(1, 2, QStringLiteral("V"), QStringLiteral("DESCRICAO"), 4);
         campo(1, 3, QStringLiteral("C"), QStringLiteral("|"), 1);
         campo(1, 4, QStringLiteral("V"), QStringLiteral("PESO"), 10, QStringLiteral("9G999D99"));
         campo(1, 5, QStringLiteral("V"), QStringLiteral("ABATE"), 12, QStringLiteral("DD/MM/YYYY"));
-        registro(2, 2, false);
+        registro(20, 2, 2, false);
         campo(2, 1, QStringLiteral("C"), QStringLiteral("Abate: "));
         campo(2, 2, QStringLiteral("V"), QStringLiteral("DATA_TEXTO"), 0, {}, true);
         campo(2, 3, QStringLiteral("C"), QStringLiteral(" ^XZ"));
@@ -151,10 +128,10 @@ TEST_P(RecordFieldLayout, DemoLayoutRendersTheSameBytesOnEveryBackend) {
 }
 
 TEST_P(RecordFieldLayout, PartExamplesAndRowsInOrder) {
-    registro(1, 1, true);
+    registro(20, 1, 1, true);
     campo(1, 1, QStringLiteral("C"), QStringLiteral("AB"), 5);
     campo(1, 2, QStringLiteral("V"), QStringLiteral("SIGLA"), 3);
-    registro(2, 2, false);
+    registro(20, 2, 2, false);
     campo(2, 1, QStringLiteral("V"), QStringLiteral("DESCRICAO"));
     etiqueta.sqlFixaImpressao = QStringLiteral(
         "  SELECT DESCRICAO, SUBSTR(DESCRICAO, 1, 2) AS SIGLA FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO < "
@@ -173,10 +150,10 @@ TEST_P(RecordFieldLayout, PartExamplesAndRowsInOrder) {
 TEST_P(RecordFieldLayout, UnicodeFieldsSendOneText) {
     db().execute(QStringLiteral(
         "UPDATE NORIX_VEN.PRODUTO SET DESCRICAO = '4F006C00E1002000' WHERE CODIGO_PRODUTO = 101"));
-    registro(1, 1, false);
+    registro(20, 1, 1, false);
     campo(1, 1, QStringLiteral("C"), QStringLiteral("^XA^FD"));
     campo(1, 2, QStringLiteral("U"), QStringLiteral("DESCRICAO"));
-    registro(2, 2, false);
+    registro(20, 2, 2, false);
     campo(2, 1, QStringLiteral("C"), QStringLiteral("^FS^XZ"));
     EXPECT_TRUE(imprime());
     EXPECT_EQ(jobs(1).value(0), QByteArray("^XA^FDOl\xc3\xa1 ^FS^XZ\r\n"));

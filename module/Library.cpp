@@ -10,6 +10,7 @@
 #include "U_RotinasBanco.h"
 #include "U_Sessao.h"
 #include "errors/UnexpectedErrors.h"
+#include "seam/ProductionSeam.h"
 #include "seam/Seam.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ void libera(T*& global) {
 void CarregaModulo() {
     if (DataModule_Library || !QApplication::instance())
         return;
+    seam::installProductionSeam();
     F_PesquisaGlobal = new forms::TF_PesquisaGlobal;
     F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;

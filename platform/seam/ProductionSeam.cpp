@@ -96,4 +96,9 @@ void ProductionSeam::sleep(int milliseconds, bool processEvents) {
     }
 }
 
+void installProductionSeam() {
+    static ProductionSeam production;
+    setProduction(&production);
+}
+
 }  // namespace norix::seam

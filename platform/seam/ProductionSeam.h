@@ -14,4 +14,7 @@ public:
     void sleep(int milliseconds, bool processEvents) override;
 };
 
+// Makes the real windows the seam's production side (once per process; idempotent).
+void installProductionSeam();
+
 }  // namespace norix::seam

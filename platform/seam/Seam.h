@@ -48,6 +48,9 @@ public:
 Seam& current();
 // Installs a seam (null restores the production one); the caller keeps ownership.
 void install(Seam* seam);
+// The production seam, set by the window side (which this interface does not link) when the
+// module loads. Without one, messages go to the log with their default answer and no dialog runs.
+void setProduction(Seam* seam);
 
 // Shortcuts
 inline Button message(const QString& caption, const QString& text, Icon icon = Icon::None,

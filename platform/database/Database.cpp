@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <QAtomicInteger>
 #include <QHash>
 #include <QMutex>
 #include <QSqlDriver>
@@ -29,9 +28,10 @@ std::vector<Database::ConnectionInitializer>& initializers() {
     return list;
 }
 
+// Unique in the process whoever asks: Qt's registry of connections is one per process, and a
+// name taken twice removes the older connection.
 QString newConnectionName() {
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("norix-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+    return QStringLiteral("norix-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 [[noreturn]] void throwError(const QSqlError& error, const QString& statement) {

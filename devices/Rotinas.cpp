@@ -309,7 +309,7 @@ const LinhaSerial kLinhasSerial[] = {
 TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, const QString& nomeEstacao,
                                                           int itemBalanca) {
     TParametrizacaoPeriferico r;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.setSql(consultaPeriferico(itemBalanca != 0));
     q.paramByName(QStringLiteral("NOME_ESTACAO")).setAsString(nomeEstacao);
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(codigoEmpresa);

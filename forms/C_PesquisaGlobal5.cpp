@@ -96,7 +96,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_Global_Form5(parent
     search->setColumnStretch(3, 2);
     clientLayout()->addWidget(Panel1);
 
-    Query = new db::Query(QStringLiteral("Data_Base"), this);
+    Query = new db::Query(db::kDataBase, this);
     DataSource1 = new db::QueryModel(Query, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -11,7 +11,7 @@ QString NomeUsuario(const QString& digitado) {
 
 bool SenhaConfere(const QString& usuario, const QString& senha) {
     try {
-        const db::Database& sessao = db::aliases::get(QStringLiteral("Data_Base"));
+        const db::Database& sessao = db::aliases::get(db::kDataBase);
         return suite::checkPassword(sessao, NomeUsuario(usuario), senha.toLower());
     } catch (...) {
         // Whatever went wrong, the credentials were not proven.

@@ -60,7 +60,7 @@ TF_ImpressaoEtiquetasLogin::~TF_ImpressaoEtiquetasLogin() {
 
 void TF_ImpressaoEtiquetasLogin::CriaConsultas() {
     auto consulta = [this](const char* nome, const QStringList& sql) {
-        auto* q = new db::Query(QStringLiteral("Data_Base"), this);
+        auto* q = new db::Query(db::kDataBase, this);
         q->setObjectName(QLatin1String(nome));
         q->setSql(sql);
         return q;

@@ -63,7 +63,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent) : forms::TFilter5(parent) {
     grade->addWidget(Senha, 2, 1);
     clientLayout()->addLayout(grade);
 
-    Query1 = new db::Query(QStringLiteral("Data_Base"), this);
+    Query1 = new db::Query(db::kDataBase, this);
     Query1->setSql(QStringLiteral("SELECT /*PRG #4760*/ * FROM DUAL"));
 
     disconnect(SpeedButton2, &QPushButton::clicked, this, &forms::TFilter5::SpeedButton2Click);

@@ -11,7 +11,6 @@
 namespace norix::module {
 
 namespace {
-const QString kDataBase = QStringLiteral("Data_Base");
 // Qt's own texts (dialog buttons, context menus) in Portuguese, kept beside the host program.
 const QString kTraducaoQt = QStringLiteral("qtbase_pt_BR.qm");
 }  // namespace
@@ -41,12 +40,12 @@ void TDataModule_Library::DataModuleCreate() {
 
 void TDataModule_Library::AnexaSessao(db::Database* sessao) {
     database1_ = sessao;
-    db::aliases::attach(kDataBase, sessao);
+    db::aliases::attach(db::kDataBase, sessao);
 }
 
 void TDataModule_Library::DesanexaSessao() {
-    if (database1_ && db::aliases::find(kDataBase) == database1_)
-        db::aliases::detach(kDataBase);
+    if (database1_ && db::aliases::find(db::kDataBase) == database1_)
+        db::aliases::detach(db::kDataBase);
     database1_ = nullptr;
 }
 

@@ -10,10 +10,8 @@ namespace norix::module {
 
 namespace {
 
-const QString kDataBase = QStringLiteral("Data_Base");
-
 db::Database& dataBase() {
-    return db::aliases::get(kDataBase);
+    return db::aliases::get(db::kDataBase);
 }
 
 // A name that a caller passes into the text of a statement: a plain (optionally qualified) name,
@@ -82,7 +80,8 @@ QVariant BuscaValor(const QString& tabela, const QString& campo, const QString& 
     // The extra condition is a fixed text of the caller's code, never operator input.
     if (!condicao.isEmpty())
         q.addSql(QStringLiteral("AND (") + condicao + QStringLiteral(")"));
-    q.setParam(QStringLiteral("1"), valorChave.isNull() ? QVariant() : QVariant(valorChave.toString()));
+    // Bound with the key's own type: a date compares as a date, a number as a number.
+    q.setParam(QStringLiteral("1"), valorChave);
     q.open();
     if (q.isEmpty())
         return QVariant();

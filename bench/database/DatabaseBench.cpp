@@ -1,5 +1,8 @@
-// Figures of the database layer: a parameterized select of one row by key, and a sequence value,
-// on SQLite (a file) and on PostgreSQL (when NORIX_TEST_PG_* name a server).
+// Figures of the database layer: a parameterized select of one row by key, without the
+// connection's statement cache (prepared, run and released every time) and with it (prepared
+// once), and a sequence value, on SQLite (a file) and on PostgreSQL (when NORIX_TEST_PG_* name a
+// server). Each select reports its statements prepared and its round trips to the server (on
+// PostgreSQL a prepare, a run and a release are one round trip each).
 #include <benchmark/benchmark.h>
 
 #include "database/Query.h"
@@ -79,20 +82,33 @@ bool havePostgres() {
     return !qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT");
 }
 
-void selectByKey(benchmark::State& state, db::Backend backend) {
+enum class Cache { Off, On };
+
+void selectByKey(benchmark::State& state, db::Backend backend, Cache cache) {
     if (backend == db::Backend::PostgreSQL && !havePostgres()) {
         state.SkipWithError("no PostgreSQL server");
         return;
     }
-    db::Query q(*fixture(backend).database);
+    db::Database& database = *fixture(backend).database;
+    database.setStatementCacheCapacity(cache == Cache::On ? 64 : 0);
+    db::Query q(database);
     q.setSql(QStringLiteral("SELECT ID, DESCRICAO, PESO FROM NORIX_PCP.BANCADA WHERE ID = :id"));
     int key = 0;
+    const auto before = database.statementCounts();
     for (auto _ : state) {
         q.setParam(QStringLiteral("id"), key++ % kRows + 1);
         q.open();
         benchmark::DoNotOptimize(q.fieldByName(QStringLiteral("PESO")));
     }
+    const auto after = database.statementCounts();
+    const double selects = double(state.iterations());
+    const double prepared = double(after.prepared - before.prepared);
+    // Uncached, every prepared statement is also released; cached, the one kept is released later.
+    const double released = cache == Cache::On ? 0 : prepared;
+    state.counters["prepares/select"] = prepared / selects;
+    state.counters["round_trips/select"] = (double(after.run - before.run) + prepared + released) / selects;
     state.SetItemsProcessed(state.iterations());
+    database.setStatementCacheCapacity(64);
 }
 
 void sequenceValue(benchmark::State& state, db::Backend backend) {
@@ -106,8 +122,10 @@ void sequenceValue(benchmark::State& state, db::Backend backend) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(selectByKey, SQLite, db::Backend::SQLite);
-BENCHMARK_CAPTURE(selectByKey, PostgreSQL, db::Backend::PostgreSQL);
+BENCHMARK_CAPTURE(selectByKey, SQLite_uncached, db::Backend::SQLite, Cache::Off);
+BENCHMARK_CAPTURE(selectByKey, SQLite_cached, db::Backend::SQLite, Cache::On);
+BENCHMARK_CAPTURE(selectByKey, PostgreSQL_uncached, db::Backend::PostgreSQL, Cache::Off);
+BENCHMARK_CAPTURE(selectByKey, PostgreSQL_cached, db::Backend::PostgreSQL, Cache::On);
 BENCHMARK_CAPTURE(sequenceValue, SQLite, db::Backend::SQLite);
 BENCHMARK_CAPTURE(sequenceValue, PostgreSQL, db::Backend::PostgreSQL);
 

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <QAtomicInteger>
 #include <QHash>
 #include <QMutex>
 #include <QSqlDriver>
@@ -14,6 +13,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <map>
 
 namespace norix::db {
 
@@ -29,16 +29,30 @@ std::vector<Database::ConnectionInitializer>& initializers() {
     return list;
 }
 
+// Unique in the process whoever asks: Qt's registry of connections is one per process, and a
+// name taken twice removes the older connection.
 QString newConnectionName() {
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("norix-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+    return QStringLiteral("norix-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-[[noreturn]] void throwError(const QSqlError& error, const QString& statement) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    throw DatabaseError(text, statement);
+// Whether an error means the server is gone: PostgreSQL's connection exceptions (class 08) and
+// the server's shutdown or termination of the session (57P01..57P03).
+bool isConnectionLost(const QString& code, const QString& text) {
+    return code.startsWith(QStringLiteral("08")) || code == QStringLiteral("57P01") ||
+           code == QStringLiteral("57P02") || code == QStringLiteral("57P03") ||
+           (code.isEmpty() && (text.contains(QStringLiteral("server closed the connection")) ||
+                               text.contains(QStringLiteral("no connection to the server"))));
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& connection) {
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool isDateValue(const QVariant& value) {
+    return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
 }
 
 QSqlQuery runWithMap(const Database& db, const QString& sql, const QVariantMap& params) {
@@ -129,7 +143,9 @@ QString ConnectionSettings::describe() const {
 }
 
 Database::Database(ConnectionSettings settings)
-    : settings_(std::move(settings)), connectionName_(newConnectionName()) {}
+    : settings_(std::move(settings)),
+      connectionName_(newConnectionName()),
+      owner_(QThread::currentThread()) {}
 
 std::unique_ptr<Database> Database::connect(const ConnectionSettings& settings) {
     std::unique_ptr<Database> db(new Database(settings));
@@ -168,10 +184,13 @@ void Database::open(const QVariantMap* inherited) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
         throw DatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
-                            QStringLiteral("connect %1").arg(settings_.describe()));
+                            QStringLiteral("connect %1").arg(settings_.describe()), error.nativeErrorCode());
     }
     setSessionValue(QStringLiteral("SESSAO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (sqlite) {
+        // Error codes tell apart the kinds of failure (SQLITE_CONSTRAINT_UNIQUE, SQLITE_BUSY_SNAPSHOT...).
+        if (sqlite3* handle = sqliteHandle(db))
+            sqlite3_extended_result_codes(handle, 1);
         scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
         executeScript(QStringLiteral("PRAGMA foreign_keys=ON"));
         registerSqliteFunction(QStringLiteral("NORIX_SESSAO_ATUAL"), 0,
@@ -194,6 +213,7 @@ void Database::open(const QVariantMap* inherited) {
 }
 
 Database::~Database() {
+    statements_.clear();  // releases the prepared statements while the connection is open
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -203,6 +223,12 @@ Database::~Database() {
 }
 
 QSqlDatabase Database::connection() const {
+    // In every build: a statement from a thread that does not own the connection would share it
+    // silently (Qt's connections are not thread-safe).
+    if (QThread::currentThread() != owner_)
+        throw DatabaseError(QStringLiteral("connection %1 (%2) belongs to another thread")
+                                .arg(connectionName_, settings_.describe()),
+                            QString());
     return QSqlDatabase::database(connectionName_, false);
 }
 
@@ -225,8 +251,10 @@ QString Database::currentUser() const {
 QDateTime Database::serverTime() const {
     if (isSqlite())
         return QDateTime::currentDateTime().addSecs(clockOffsetSeconds_);
-    QDateTime dt = scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).toDateTime();
-    return dt;
+    // Read as text: the wall-clock time of the session's zone, taken as the station's local time
+    // (the driver would read a timestamp without zone as UTC and move it to the process's zone).
+    const QString text = scalar(QStringLiteral("SELECT CAST(LOCALTIMESTAMP(0) AS VARCHAR(19))")).toString();
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 qint64 Database::nextSequenceValue(const QString& qualifiedName) {
@@ -246,35 +274,115 @@ qint64 Database::nextSequenceValue(const QString& qualifiedName) {
 }
 
 void Database::execute(const QString& sql, const QVariantMap& params) const {
-    runWithMap(*this, sql, params);
+    runWithMap(*this, sql, params).finish();
 }
 
 QSqlQuery Database::run(const QString& sql,
                         const std::function<QVariant(const QString& name)>& valueOf) const {
-    const PreparedText prepared = prepareText(sql, backend());
+    connection();  // the owner's thread only
+    const PreparedText& prepared = preparedText(sql);
+    QVariantList values;
+    QList<bool> timestamps;
+    bool anyTimestamp = false;
+    for (const QString& name : prepared.parameterOrder) {
+        const QVariant value = valueOf(name);
+        timestamps.append(isDateValue(value));
+        anyTimestamp |= timestamps.back();
+        values.append(toDriverValue(value, backend()));
+    }
+    // PostgreSQL infers a parameter's type from the statement; a date gets its type spelled out.
+    const QString mapped =
+        anyTimestamp && !isSqlite() ? withTimestampPlaceholders(prepared, timestamps) : prepared.sql;
+    for (int attempt = 0;; ++attempt) {
+        bool reused = false;
+        QSqlQuery query = statement(mapped, &reused);
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values[i]);
+        ++counts_.run;
+        if (query.exec())
+            return query;
+        const QSqlError error = query.lastError();
+        query.finish();
+        // A kept statement whose tables changed shape since it was prepared: prepare it again.
+        if (reused && attempt == 0 && error.nativeErrorCode() == QStringLiteral("0A000")) {
+            forgetStatement(mapped);
+            continue;
+        }
+        fail(error, sql);
+    }
+}
+
+const PreparedText& Database::preparedText(const QString& sql) const {
+    auto it = texts_.find(sql);
+    if (it == texts_.end()) {
+        if (texts_.size() >= 4 * std::max(cacheCapacity_, 16))
+            texts_.clear();
+        it = texts_.insert(sql, prepareText(sql, backend()));
+    }
+    return it.value();
+}
+
+// The cache and the caller share one prepared statement (QSqlQuery's copies share their result),
+// which is what keeping it prepared means; Qt marks such copies deprecated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+QSqlQuery Database::statement(const QString& mappedSql, bool* reused) const {
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) {
+        if (it->sql != mappedSql)
+            continue;
+        if (it->query.isActive())  // still being read by a caller: leave it alone
+            break;
+        statements_.splice(statements_.begin(), statements_, it);
+        *reused = true;
+        return statements_.front().query;
+    }
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(prepared.sql))
-        throwError(query.lastError(), sql);
-    for (const QString& name : prepared.parameterOrder)
-        query.addBindValue(toDriverValue(valueOf(name), backend()));
-    if (!query.exec())
-        throwError(query.lastError(), sql);
+    ++counts_.prepared;
+    if (!query.prepare(mappedSql))
+        fail(query.lastError(), mappedSql);
+    if (cacheCapacity_ > 0) {
+        forgetStatement(mappedSql);
+        statements_.push_front(CachedStatement{mappedSql, query});
+        while (int(statements_.size()) > cacheCapacity_)
+            statements_.pop_back();
+    }
     return query;
+}
+
+#pragma GCC diagnostic pop
+
+void Database::forgetStatement(const QString& mappedSql) const {
+    statements_.remove_if([&](const CachedStatement& cached) { return cached.sql == mappedSql; });
+}
+
+void Database::setStatementCacheCapacity(int capacity) {
+    cacheCapacity_ = std::max(0, capacity);
+    while (int(statements_.size()) > cacheCapacity_)
+        statements_.pop_back();
+}
+
+void Database::fail(const QSqlError& error, const QString& statement) const {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    const QString code = error.nativeErrorCode();
+    throw DatabaseError(text, statement, code, !isSqlite() && isConnectionLost(code, text));
 }
 
 void Database::executeScript(const QString& sql) const {
     QSqlQuery query(connection());
+    ++counts_.run;
     if (!query.exec(mapScriptText(sql, backend())))
-        throwError(query.lastError(), sql);
+        fail(query.lastError(), sql);
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantMap& params) const {
     QSqlQuery query = runWithMap(*this, sql, params);
-    if (!query.next())
-        return QVariant();
-    return fromDriverValue(query.value(0), backend());
+    const QVariant value = query.next() ? fromDriverValue(query.value(0), backend()) : QVariant();
+    query.finish();
+    return value;
 }
 
 void Database::beginWrite() {
@@ -284,21 +392,40 @@ void Database::beginWrite() {
     inTransaction_ = true;
 }
 
+// A COMMIT that fails may leave the transaction open (SQLite: busy, a deferred constraint), so
+// the flag follows what the backend says, not what was asked.
 void Database::commit() {
+    try {
+        executeScript(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError&) {
+        inTransaction_ = backendInTransaction();
+        throw;
+    }
     inTransaction_ = false;
-    executeScript(QStringLiteral("COMMIT"));
 }
 
 void Database::rollback() {
+    try {
+        executeScript(QStringLiteral("ROLLBACK"));
+    } catch (const DatabaseError&) {
+        inTransaction_ = backendInTransaction();
+        throw;
+    }
     inTransaction_ = false;
-    executeScript(QStringLiteral("ROLLBACK"));
+}
+
+// PostgreSQL ends the transaction on a failed COMMIT; SQLite may keep it.
+bool Database::backendInTransaction() const {
+    if (!isSqlite())
+        return false;
+    sqlite3* sqlite = sqliteHandle(connection());
+    return sqlite && sqlite3_get_autocommit(sqlite) == 0;
 }
 
 void Database::registerSqliteFunction(const QString& name, int argumentCount, SqlFunction function) {
-    const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3* sqlite = sqliteHandle(connection());
+    if (!sqlite)
         return;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
     auto* box = new SqliteFunctionBox{std::move(function)};
     const int rc = sqlite3_create_function_v2(
         sqlite, name.toUpper().toUtf8().constData(), argumentCount, SQLITE_UTF8 | SQLITE_INNOCUOUS, box,
@@ -314,33 +441,46 @@ void Database::addConnectionInitializer(ConnectionInitializer initializer) {
 
 namespace aliases {
 namespace {
-QHash<QString, Database*>& table() {
-    static QHash<QString, Database*> map;
+using Key = std::pair<QString, QThread*>;
+std::map<Key, Database*>& table() {
+    static std::map<Key, Database*> map;
     return map;
 }
 }  // namespace
 
 void attach(const QString& alias, Database* database) {
     QMutexLocker lock(&registryMutex());
-    table().insert(alias.toUpper(), database);
+    table()[Key(alias.toUpper(), database->ownerThread())] = database;
 }
 
 void detach(const QString& alias) {
     QMutexLocker lock(&registryMutex());
-    table().remove(alias.toUpper());
+    table().erase(Key(alias.toUpper(), QThread::currentThread()));
 }
 
 Database* find(const QString& alias) {
     QMutexLocker lock(&registryMutex());
-    return table().value(alias.toUpper(), nullptr);
+    const auto it = table().find(Key(alias.toUpper(), QThread::currentThread()));
+    return it == table().end() ? nullptr : it->second;
 }
 
 Database& get(const QString& alias) {
     Database* db = find(alias);
     if (!db)
-        throw DatabaseError(QStringLiteral("database alias not attached: %1").arg(alias), QString());
+        throw DatabaseError(QStringLiteral("database alias not attached on this thread: %1").arg(alias),
+                            QString());
     return *db;
 }
 }  // namespace aliases
+
+WorkerConnection::WorkerConnection(const Database::WorkerSession& session)
+    : database_(Database::connectWorker(session)) {
+    aliases::attach(kDataBase, database_.get());
+}
+
+WorkerConnection::~WorkerConnection() {
+    if (aliases::find(kDataBase) == database_.get())
+        aliases::detach(kDataBase);
+}
 
 }  // namespace norix::db

@@ -4,16 +4,23 @@
 #include "SqlText.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <list>
 #include <memory>
 
 namespace norix::db {
+
+// The alias of the module's shared connection.
+inline const QString kDataBase = QStringLiteral("Data_Base");
 
 struct ConnectionSettings {
     Backend backend = Backend::SQLite;
@@ -57,9 +64,13 @@ public:
     WorkerSession workerSession() const;
     static std::unique_ptr<Database> connectWorker(const WorkerSession& session);
 
+    // The thread that opened this connection: the only one that may run statements on it.
+    QThread* ownerThread() const { return owner_; }
+
     Backend backend() const { return settings_.backend; }
     bool isSqlite() const { return settings_.backend == Backend::SQLite; }
     const ConnectionSettings& settings() const { return settings_; }
+    // Qt's connection; raises DatabaseError when the calling thread does not own it.
     QSqlDatabase connection() const;
     QString connectionName() const { return connectionName_; }
 
@@ -81,7 +92,20 @@ public:
     void execute(const QString& sql, const QVariantMap& params = {}) const;
     // Runs one statement with `:name` parameters whose values `valueOf` gives (by upper-case
     // name), converted for the backend; a failure raises DatabaseError with the driver's text.
+    // The statement is prepared once and kept in this connection's cache; call `finish()` on the
+    // result once read (a statement still being read is never reused: a fresh one is prepared).
     QSqlQuery run(const QString& sql, const std::function<QVariant(const QString& name)>& valueOf) const;
+
+    // Statements this connection ran and prepared (each prepare is a round trip on PostgreSQL,
+    // and so is releasing a prepared statement).
+    struct StatementCounts {
+        quint64 run = 0;
+        quint64 prepared = 0;
+    };
+    StatementCounts statementCounts() const { return counts_; }
+    // How many prepared statements the cache keeps (least recently used leave first); 0 prepares
+    // every statement afresh and releases it after use.
+    void setStatementCacheCapacity(int capacity);
 
     // Runs a script statement as written (no parameters; schema mapping on SQLite).
     void executeScript(const QString& sql) const;
@@ -103,15 +127,30 @@ public:
     void setServerClockOffsetSeconds(qint64 seconds) { clockOffsetSeconds_ = seconds; }
 
 private:
+    struct CachedStatement {
+        QString sql;
+        QSqlQuery query;
+    };
+
     explicit Database(ConnectionSettings settings);
     void open(const QVariantMap* inherited);
+    const PreparedText& preparedText(const QString& sql) const;
+    QSqlQuery statement(const QString& mappedSql, bool* reused) const;
+    void forgetStatement(const QString& mappedSql) const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& statement) const;
+    bool backendInTransaction() const;
 
     ConnectionSettings settings_;
     QString connectionName_;
+    QThread* owner_ = nullptr;
     QStringList params_;
     QVariantMap session_;
     bool inTransaction_ = false;
     qint64 clockOffsetSeconds_ = 0;
+    int cacheCapacity_ = 64;
+    mutable std::list<CachedStatement> statements_;  // most recently used first
+    mutable QHash<QString, PreparedText> texts_;     // statement as written -> mapped text
+    mutable StatementCounts counts_;
 };
 
 // Scoped write transaction: rolls back unless committed.
@@ -136,12 +175,30 @@ private:
     bool open_ = true;
 };
 
-// Named connections ("Data_Base"): the queries of the module find their connection by alias.
+// Named connections ("Data_Base"): the queries of the module find their connection by alias. An
+// alias is attached per thread (the connection's own): the same name resolves to the calling
+// thread's own connection, so a worker never reaches the screen thread's.
 namespace aliases {
 void attach(const QString& alias, Database* database);
-void detach(const QString& alias);
-Database* find(const QString& alias);  // case-insensitive; null when not attached
-Database& get(const QString& alias);   // throws DatabaseError when not attached
+void detach(const QString& alias);     // the calling thread's
+Database* find(const QString& alias);  // case-insensitive; null when not attached on this thread
+Database& get(const QString& alias);   // throws DatabaseError when not attached on this thread
 }  // namespace aliases
+
+// The long-lived connection of a worker thread: opened once, on the worker, with the session
+// (user, company) of the connection it was taken from, attached as "Data_Base" for that thread
+// and kept until the worker destroys it. Create and destroy it on the worker thread.
+class WorkerConnection {
+public:
+    explicit WorkerConnection(const Database::WorkerSession& session);
+    ~WorkerConnection();
+    WorkerConnection(const WorkerConnection&) = delete;
+    WorkerConnection& operator=(const WorkerConnection&) = delete;
+
+    Database& database() { return *database_; }
+
+private:
+    std::unique_ptr<Database> database_;
+};
 
 }  // namespace norix::db

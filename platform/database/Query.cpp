@@ -61,11 +61,6 @@ void Query::open() {
         close();
     emit beforeOpen(this);
     runStatement(true);
-    active_ = true;
-    row_ = 0;
-    bof_ = true;
-    eof_ = rows_.empty();
-    emit rowsReset();
     emit afterOpen(this);
     emit afterScroll(this);
 }
@@ -77,15 +72,22 @@ void Query::execSql() {
 }
 
 void Query::close() {
-    const bool wasActive = active_;
-    active_ = false;
-    rows_.clear();
-    fields_.clear();
+    if (active_) {
+        replaceRows({}, {});
+        active_ = false;
+    }
+}
+
+// Views are told before the rows change and again after, as a model's reset requires.
+void Query::replaceRows(QStringList fields, std::vector<QVariantList> rows) {
+    emit rowsAboutToReset();
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    active_ = true;
     row_ = 0;
     bof_ = true;
-    eof_ = true;
-    if (wasActive)
-        emit rowsReset();
+    eof_ = rows_.empty();
+    emit rowsReset();
 }
 
 void Query::runStatement(bool wantRows) {
@@ -95,20 +97,24 @@ void Query::runStatement(bool wantRows) {
         return param ? param->value() : QVariant();
     });
     rowsAffected_ = query.numRowsAffected();
-    rows_.clear();
-    fields_.clear();
-    if (!wantRows)
+    if (!wantRows) {
+        query.finish();
         return;
+    }
     const QSqlRecord record = query.record();
+    QStringList fields;
     for (int i = 0; i < record.count(); ++i)
-        fields_.append(record.fieldName(i));
+        fields.append(record.fieldName(i));
+    std::vector<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
         row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
             row.append(fromDriverValue(query.value(i), db.backend()));
-        rows_.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
+    query.finish();
+    replaceRows(std::move(fields), std::move(rows));
 }
 
 void Query::scrolled() {

@@ -35,7 +35,7 @@ private:
 class Query : public QObject {
     Q_OBJECT
 public:
-    explicit Query(QString databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
+    explicit Query(QString databaseName = kDataBase, QObject* parent = nullptr);
     explicit Query(Database& database, QObject* parent = nullptr);
     ~Query() override;
 
@@ -94,12 +94,14 @@ signals:
     void beforeOpen(norix::db::Query* query);
     void afterOpen(norix::db::Query* query);
     void afterScroll(norix::db::Query* query);
-    void rowsReset();          // the rows were replaced (open, close)
+    void rowsAboutToReset();   // the rows are about to be replaced (open, close)
+    void rowsReset();          // the rows were replaced
     void rowChanged(int row);  // a local edit of a row
 
 private:
     void rebuildParams();
     void runStatement(bool wantRows);
+    void replaceRows(QStringList fields, std::vector<QVariantList> rows);
     void scrolled();
 
     QString databaseName_;

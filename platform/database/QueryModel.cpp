@@ -5,10 +5,8 @@
 namespace norix::db {
 
 QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
-    connect(query, &Query::rowsReset, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
+    connect(query, &Query::rowsAboutToReset, this, [this] { beginResetModel(); });
+    connect(query, &Query::rowsReset, this, [this] { endResetModel(); });
     connect(query, &Query::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }

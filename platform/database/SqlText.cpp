@@ -116,7 +116,25 @@ PreparedText prepareText(const QString& sql, Backend backend) {
             // Quoted identifiers of a schema-qualified name keep their quotes; only code is mapped.
             result.sql += quoted;
         });
+    qsizetype at = 0;
+    walk(
+        result.sql,
+        [&](QStringView code) {
+            for (qsizetype i = 0; i < code.size(); ++i)
+                if (code[i] == u'?')
+                    result.placeholders.append(at + i);
+            at += code.size();
+        },
+        [&](const QString& quoted) { at += quoted.size(); });
     return result;
+}
+
+QString withTimestampPlaceholders(const PreparedText& prepared, const QList<bool>& timestamp) {
+    QString sql = prepared.sql;
+    for (qsizetype i = std::min(prepared.placeholders.size(), timestamp.size()) - 1; i >= 0; --i)
+        if (timestamp[i])
+            sql.replace(prepared.placeholders[i], 1, QStringLiteral("CAST(? AS TIMESTAMP)"));
+    return sql;
 }
 
 QString mapScriptText(const QString& sql, Backend backend) {

@@ -13,9 +13,15 @@ const QStringList& suiteSchemas();
 
 // A statement as written with `:name` parameters, turned into the driver's positional form.
 struct PreparedText {
-    QString sql;                 // with `?` in place of each parameter occurrence
-    QStringList parameterOrder;  // the parameter name of each `?`, in order (a name may repeat)
+    QString sql;                    // with `?` in place of each parameter occurrence
+    QStringList parameterOrder;     // the parameter name of each `?`, in order (a name may repeat)
+    QList<qsizetype> placeholders;  // where each `?` stands in `sql`
 };
+
+// The prepared text with the placeholders whose flag is set typed as timestamps
+// (`CAST(? AS TIMESTAMP)`), so that the server knows a date parameter's type even where the
+// statement does not tell it (`:d IS NULL`, `COALESCE(:d, ...)`).
+QString withTimestampPlaceholders(const PreparedText& prepared, const QList<bool>& timestamp);
 
 // Names of the parameters in order of first appearance (case-insensitive, upper-cased).
 // A doubled colon is a literal colon; text inside single or double quotes is not parsed.

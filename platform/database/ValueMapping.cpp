@@ -24,6 +24,10 @@ QVariant toDriverValue(const QVariant& value, Backend backend) {
             return value.toString().isEmpty() ? QVariant() : value;
         case QMetaType::QDate:
         case QMetaType::QDateTime: {
+            // A date parameter without a value is Null (of its type).
+            if (value.typeId() == QMetaType::QDate ? !value.toDate().isValid()
+                                                   : !value.toDateTime().isValid())
+                return QVariant();
             QDateTime dt =
                 value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
             dt = wholeSeconds(dt.toLocalTime());

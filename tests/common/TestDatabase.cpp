@@ -161,11 +161,11 @@ void DatabaseTest::SetUp() {
         GTEST_SKIP() << "no PostgreSQL server";
     settings_ = TestDatabaseFactory::createDatabase(GetParam());
     db_ = db::Database::connect(settings_);
-    db::aliases::attach(QStringLiteral("Data_Base"), db_.get());
+    db::aliases::attach(db::kDataBase, db_.get());
 }
 
 void DatabaseTest::TearDown() {
-    db::aliases::detach(QStringLiteral("Data_Base"));
+    db::aliases::detach(db::kDataBase);
     db_.reset();
     if (!settings_.database.isEmpty())
         TestDatabaseFactory::dropDatabase(settings_);

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     settings.user = QStringLiteral("OPERADOR");
     auto database = db::Database::connect(settings);
     suite::applySchema(*database);
-    db::aliases::attach(QStringLiteral("Data_Base"), database.get());
+    db::aliases::attach(db::kDataBase, database.get());
     database->executeScript(QStringLiteral(
         "CREATE TABLE NORIX_PCP.PRODUTO_DEMO (CODIGO INTEGER, DESCRICAO VARCHAR(60), UNIDADE VARCHAR(3))"));
     const char* rows[] = {"Lombo suíno resfriado",       "Linguiça toscana",
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     lookup.Open(
         QStringLiteral("SELECT CODIGO AS ROWID, CODIGO, DESCRICAO, UNIDADE FROM NORIX_PCP.PRODUTO_DEMO"), 2,
         result);
-    db::aliases::detach(QStringLiteral("Data_Base"));
+    db::aliases::detach(db::kDataBase);
     seam::install(nullptr);
     return 0;
 }

@@ -31,12 +31,15 @@ void fotografa(QWidget* janela, const QString& arquivo) {
 
 // The shipped plug-in, loaded as the host loads it, with its own real windows: an operator types
 // the password on the login and confirms; once the station window is on screen it is closed,
-// which ends the host's call. Pictures of both go to NORIX_SCREENS when set.
+// which ends the host's call. The password check on PostgreSQL opens a connection of its own: the
+// module's connection must still be the host's session, and usable, at the station. Pictures of both go to
+// NORIX_SCREENS when set.
 bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QString& foto) {
     expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     host::ModuleLoader modulo(QStringLiteral(NORIX_MODULE_PATH));
     bool senhaDigitada = false;
     bool estacaoAberta = false;
+    bool conexaoDoModuloUsavel = false;
     QTimer operador;
     operador.setInterval(20);
     QObject::connect(&operador, &QTimer::timeout, [&] {
@@ -55,6 +58,13 @@ bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QSt
         if (!estacao || estacaoAberta)
             return;
         estacaoAberta = true;
+        try {
+            db::Database& doModulo = db::aliases::get(db::kDataBase);
+            conexaoDoModuloUsavel =
+                &doModulo == &sessao && doModulo.scalar(QStringLiteral("SELECT 1 FROM DUAL")).toInt() == 1;
+        } catch (const std::exception& erro) {
+            ADD_FAILURE() << erro.what();
+        }
         fotografa(estacao, foto);
         estacao->findChild<QPushButton*>(QStringLiteral("B_Sair"))->click();
     });
@@ -63,6 +73,8 @@ bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QSt
     modulo.run(sessao, true);
     modulo.libExit();
     EXPECT_TRUE(senhaDigitada);
+    EXPECT_TRUE(conexaoDoModuloUsavel);
+    EXPECT_EQ(sessao.scalar(QStringLiteral("SELECT 1 FROM DUAL")).toInt(), 1);
     EXPECT_EQ(janelaVisivel(QStringLiteral("Login")), nullptr);
     return estacaoAberta;
 }

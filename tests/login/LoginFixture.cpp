@@ -22,7 +22,7 @@ void LoginFixture::SetUp() {
     conexao.user = isSqlite() ? operador_ : nome.toLower();
     sessao_ = db::Database::connect(conexao);
     suite::setEmpresa(*sessao_, kEmpresa);
-    db::aliases::attach(QStringLiteral("Data_Base"), sessao_.get());
+    db::aliases::attach(db::kDataBase, sessao_.get());
 
     execute(QStringLiteral(
                 "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:e, 'Frigorífico')"),
@@ -46,7 +46,7 @@ void LoginFixture::SetUp() {
 }
 
 void LoginFixture::TearDown() {
-    db::aliases::detach(QStringLiteral("Data_Base"));
+    db::aliases::detach(db::kDataBase);
     sessao_.reset();
     DatabaseTest::TearDown();
 }

@@ -133,9 +133,9 @@ TEST_P(LibraryTest, LibExitTwiceFreesOnce) {
     EXPECT_EQ(module::F_PesquisaGlobal5Report, nullptr);
     EXPECT_EQ(module::F_Erro, nullptr);
     EXPECT_EQ(module::DataModule_Library, nullptr);
-    EXPECT_EQ(db::aliases::find(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(db::aliases::find(db::kDataBase), nullptr);
     module::LibExit();
-    db::aliases::attach(QStringLiteral("Data_Base"), &db());  // for the fixture's own tear-down
+    db::aliases::attach(db::kDataBase, &db());  // for the fixture's own tear-down
 }
 
 TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
@@ -159,36 +159,36 @@ TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
 
 TEST_P(LibraryTest, AnErrorWhileTranslatingIsStillShown) {
     module::DBSync(&db());
-    db::aliases::detach(QStringLiteral("Data_Base"));  // the translation cannot reach the database
+    db::aliases::detach(db::kDataBase);  // the translation cannot reach the database
     seam.expectMessageContaining(QStringLiteral("Peso inválido"));
     errors::guarded([] { throw db::UserError(QStringLiteral("Peso inválido")); });
     ASSERT_EQ(seam.messages().size(), 1);
     EXPECT_TRUE(seam.messages().first().startsWith(QStringLiteral("Peso inválido")));
-    db::aliases::attach(QStringLiteral("Data_Base"), &db());
+    db::aliases::attach(db::kDataBase, &db());
 }
 
 TEST_P(LibraryTest, OwnConnectionRunsTheConnectTimeSteps) {
     module::CarregaModulo();
     module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=4"};
     module::DataModule_Library->AbreConexaoPropria(settings());
-    EXPECT_EQ(db::aliases::get(QStringLiteral("Data_Base"))
+    EXPECT_EQ(db::aliases::get(db::kDataBase)
                   .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
                   .toInt(),
               4);
     // Setting the suite's role leaves the session's user, and the user's company rights, as they were.
-    db::Database& propria = db::aliases::get(QStringLiteral("Data_Base"));
+    db::Database& propria = db::aliases::get(db::kDataBase);
     EXPECT_EQ(propria.currentUser(), db().currentUser());
     db().execute(QStringLiteral("INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:u, 4)"),
                  {{QStringLiteral("u"), db().currentUser()}});
     EXPECT_TRUE(suite::permissaoEmpresa(propria, 4));
     module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=abc"};
     module::DataModule_Library->AbreConexaoPropria(settings());
-    EXPECT_EQ(db::aliases::get(QStringLiteral("Data_Base"))
+    EXPECT_EQ(db::aliases::get(db::kDataBase)
                   .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
                   .toInt(),
               1);
     module::LibExit();
-    db::aliases::attach(QStringLiteral("Data_Base"), &db());
+    db::aliases::attach(db::kDataBase, &db());
 }
 
 // The plug-in as the host loads it: the three exports in the host's order on a real session.

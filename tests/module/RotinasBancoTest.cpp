@@ -104,6 +104,30 @@ TEST_P(RotinasBancoTest, BuscaValorWithAndWithoutCondition) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.AMOSTRA")).toInt(), 2);
 }
 
+TEST_P(RotinasBancoTest, BuscaValorBindsTheKeyWithItsOwnType) {
+    db().executeScript(QStringLiteral(
+        "CREATE TABLE NORIX_PCP.AMOSTRA_TIPOS (QUANDO TIMESTAMP, PESO NUMERIC(12,3), NOME VARCHAR(20))"));
+    const QDateTime quando(QDate(2026, 12, 15), QTime(6, 30));
+    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.AMOSTRA_TIPOS VALUES (:q, :p, 'Paleta')"),
+                 {{QStringLiteral("q"), quando}, {QStringLiteral("p"), 12.5}});
+    const QVariant paleta = QStringLiteral("Paleta");
+    struct Case {
+        const char* campoChave;
+        QVariant chave;
+        QVariant achado;
+    };
+    const Case cases[] = {
+        {"QUANDO", quando, paleta},
+        {"QUANDO", quando.date(), QVariant()},  // the day's start is not 06:30
+        {"PESO", 12.5, paleta},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuscaValor(QStringLiteral("NORIX_PCP.AMOSTRA_TIPOS"), QStringLiteral("NOME"),
+                             QString::fromLatin1(c.campoChave), c.chave),
+                  c.achado)
+            << c.campoChave << " " << c.chave.toString().toStdString();
+}
+
 TEST_P(RotinasBancoTest, ClausulaInColumnFollowsTheValueType) {
     LimpaClausulaIn(0);
     InsereClausulaIn(0, QStringLiteral("D"));

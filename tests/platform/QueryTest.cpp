@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "database/Query.h"
 #include "database/QueryModel.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
+#include <ctime>
 #include <set>
 #include <thread>
 
@@ -209,6 +213,182 @@ TEST_P(QueryTest, ServerTimeAndUser) {
     EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 60);
     EXPECT_FALSE(db().currentUser().isEmpty());
     EXPECT_EQ(db().currentUser(), db().currentUser().toUpper());
+}
+
+TEST_P(QueryTest, ARepeatedStatementIsPreparedOnceAndCounted) {
+    insert(1, QStringLiteral("a"), 1.5, QVariant());
+    insert(2, QStringLiteral("b"), 2.5, QVariant());
+    const QString select = QStringLiteral("SELECT TEXTO FROM NORIX_PCP.AMOSTRA WHERE ID = :id");
+    struct Case {
+        int capacity;
+        quint64 preparedPerRun;
+    };
+    for (const Case c : {Case{64, 0}, Case{0, 1}}) {
+        db().setStatementCacheCapacity(c.capacity);
+        db().scalar(select, {{QStringLiteral("id"), 1}});  // known from now on when cached
+        const auto before = db().statementCounts();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(db().scalar(select, {{QStringLiteral("id"), 1 + i % 2}}).toString(),
+                      i % 2 ? QStringLiteral("b") : QStringLiteral("a"));
+        const auto after = db().statementCounts();
+        EXPECT_EQ(after.run - before.run, 6u) << c.capacity;
+        EXPECT_EQ(after.prepared - before.prepared, 6 * c.preparedPerRun) << c.capacity;
+    }
+}
+
+TEST_P(QueryTest, AStatementStillBeingReadIsNotReused) {
+    insert(1, QStringLiteral("a"), 1, QVariant());
+    insert(2, QStringLiteral("b"), 2, QVariant());
+    const QString select = QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE ID >= :id ORDER BY ID");
+    auto valueOf = [](int id) { return [id](const QString&) { return QVariant(id); }; };
+    QSqlQuery outer = db().run(select, valueOf(1));  // not read to its end yet
+    const auto before = db().statementCounts();
+    QSqlQuery inner = db().run(select, valueOf(2));  // the same text: a statement of its own
+    EXPECT_EQ(db().statementCounts().prepared - before.prepared, 1u);
+    ASSERT_TRUE(inner.next());
+    EXPECT_EQ(inner.value(0).toInt(), 2);
+    inner.finish();
+    outer.finish();
+}
+
+TEST_P(QueryTest, ErrorsKeepTheBackendsCodeAndSayWhetherTheConnectionWasLost) {
+    insert(1, QStringLiteral("a"), 1, QVariant());
+    struct Case {
+        const char* sql;
+        const char* sqliteCode;
+        const char* postgresCode;
+    };
+    const Case cases[] = {
+        {"INSERT INTO NORIX_PCP.AMOSTRA (ID) VALUES (1)", "1555", "23505"},  // duplicate key
+        {"SELECT FROM WHERE", "1", "42601"},                                 // syntax
+        {"SELECT NADA FROM NORIX_PCP.AMOSTRA", "1", "42703"},                // unknown column
+    };
+    for (const Case& c : cases) {
+        try {
+            db().execute(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << c.sql;
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(error.code(), QString::fromLatin1(isSqlite() ? c.sqliteCode : c.postgresCode)) << c.sql;
+            EXPECT_FALSE(error.connectionLost()) << c.sql;
+        }
+    }
+    if (isSqlite())
+        return;
+    // The server ends this session: the next statement says the connection was lost.
+    test::expectMessage(QStringLiteral("Unable to free statement: no connection to the server"));
+    const QVariant pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    connectAgain()->scalar(QStringLiteral("SELECT pg_terminate_backend(:pid)"),
+                           {{QStringLiteral("pid"), pid}});
+    try {
+        db().scalar(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "the terminated session still answered";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_TRUE(error.connectionLost())
+            << error.code().toStdString() << " " << error.driverText().toStdString();
+    }
+}
+
+TEST_P(QueryTest, DateParametersAreTypedEvenWhereTheStatementDoesNotSay) {
+    const QDateTime noon(QDate(2026, 12, 15), QTime(12, 0));
+    insert(1, QStringLiteral("a"), 1, noon);
+    insert(2, QStringLiteral("b"), 1, noon.addDays(-2));
+    Query q(db());
+    q.setSql(
+        QStringLiteral("SELECT COUNT(*) N FROM NORIX_PCP.AMOSTRA WHERE (:desde IS NULL OR QUANDO >= :desde) "
+                       "AND COALESCE(:ate, QUANDO) >= QUANDO"));
+    struct Case {
+        QVariant desde;
+        QVariant ate;
+        int rows;
+    };
+    const Case cases[] = {
+        {QDateTime(), QDateTime(), 2},          // typed Null: every row
+        {noon.addDays(-1), QDateTime(), 1},     // from yesterday
+        {QDate(2026, 12, 13), QDateTime(), 2},  // a day counts from its start
+        {QDateTime(), noon.addDays(-1), 1},     // up to yesterday
+        {noon, noon, 1},
+    };
+    for (const Case& c : cases) {
+        q.setParam(QStringLiteral("desde"), c.desde);
+        q.setParam(QStringLiteral("ate"), c.ate);
+        q.open();
+        EXPECT_EQ(q.asInteger(QStringLiteral("N")), c.rows)
+            << c.desde.toString().toStdString() << " " << c.ate.toString().toStdString();
+    }
+}
+
+// Two connections to one SQLite file: a reader still in its transaction makes the writer's COMMIT
+// fail busy (rollback journal); the writer's transaction is still open and commits later.
+TEST_P(QueryTest, AFailedCommitLeavesTheTransactionOpen) {
+    if (!isSqlite())
+        GTEST_SKIP() << "a failed COMMIT always ends the transaction on PostgreSQL";
+    db().scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db().scalar(QStringLiteral("PRAGMA busy_timeout=50"));
+    const QString readerName = QStringLiteral("reader-") + QString::number(quintptr(this));
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), readerName);
+        reader.setDatabaseName(settings().database);
+        ASSERT_TRUE(reader.open());
+        QSqlQuery read(reader);
+        ASSERT_TRUE(read.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP_AMOSTRA")));
+        ASSERT_TRUE(read.next());
+
+        db().beginWrite();
+        insert(1, QStringLiteral("a"), 1, QVariant());
+        EXPECT_THROW(db().commit(), db::DatabaseError);
+        EXPECT_TRUE(db().inTransaction());
+
+        read.finish();
+        ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
+        db().commit();
+        EXPECT_FALSE(db().inTransaction());
+    }
+    QSqlDatabase::removeDatabase(readerName);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.AMOSTRA")).toInt(), 1);
+}
+
+TEST_P(QueryTest, TheModelBeginsItsResetBeforeTheRowsChange) {
+    insert(1, QStringLiteral("a"), 1, QVariant());
+    insert(2, QStringLiteral("b"), 1, QVariant());
+    Query q(db());
+    db::QueryModel model(&q);
+    QList<int> rowsAtBegin;
+    QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset,
+                     [&] { rowsAtBegin.append(model.rowCount()); });
+    q.setSql(QStringLiteral("SELECT ID FROM NORIX_PCP.AMOSTRA WHERE ID <= :id"));
+    q.setParam(QStringLiteral("id"), 1);
+    q.open();
+    q.setParam(QStringLiteral("id"), 2);
+    q.open();  // closes (1 row), then opens with 2
+    q.close();
+    EXPECT_EQ(rowsAtBegin, (QList<int>{0, 1, 0, 2}));
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+// What the server's clock reads in the session's time zone is what the station gets, whatever the
+// zone of the station's own process.
+TEST_P(QueryTest, ServerTimeIsTheServersLocalTime) {
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite's server time is the process's clock";
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    db().executeScript(QStringLiteral("SET TIME ZONE INTERVAL '+05:30' HOUR TO MINUTE"));
+    const QString before =
+        db().scalar(QStringLiteral("SELECT CAST(LOCALTIMESTAMP(0) AS VARCHAR(19))")).toString();
+    const QDateTime server = db().serverTime();
+    const QString after =
+        db().scalar(QStringLiteral("SELECT CAST(LOCALTIMESTAMP(0) AS VARCHAR(19))")).toString();
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+    const QString read = server.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(read >= before && read <= after)
+        << read.toStdString() << " not in " << before.toStdString() << " .. " << after.toStdString();
+    EXPECT_EQ(server.timeSpec(), Qt::LocalTime);
 }
 
 NORIX_INSTANTIATE_BACKENDS(QueryTest);

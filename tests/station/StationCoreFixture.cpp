@@ -121,6 +121,33 @@ void StationCoreFixture::etiqueta(int id, int ordem, int item, int sequencialPro
              {QStringLiteral("data"), agora_.addSecs(id)}});
 }
 
+void StationCoreFixture::balanca(int idItem, int empresa, const QString& descricao, const QString& porta,
+                                 const QString& ip, int ipPorta, int padrao) {
+    if (valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_BALANCA WHERE ID_PARAMETRO_BALANCA = :e"),
+              {{QStringLiteral("e"), empresa}})
+            .toInt() == 0) {
+        if (valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA WHERE CODIGO_EMPRESA = :e"),
+                  {{QStringLiteral("e"), empresa}})
+                .toInt() == 0)
+            execute(QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:e, 'Filial')"),
+                    {{QStringLiteral("e"), empresa}});
+        execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, CODIGO_EMPRESA, "
+                               "TERMINAL_SEM_PORTA_SERIAL) VALUES (:e, :t, :e, 0)"),
+                {{QStringLiteral("e"), empresa}, {QStringLiteral("t"), kTerminal}});
+    }
+    execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, "
+                           "ID_PARAMETRO_BALANCA, DESCRICAO_BALANCA, PADRAO, COMUNICACAO, PORTA, IP, IP_PORTA) "
+                           "VALUES (:id, :e, :d, :padrao, :c, :porta, :ip, :ipporta)"),
+            {{QStringLiteral("id"), idItem},
+             {QStringLiteral("e"), empresa},
+             {QStringLiteral("d"), descricao},
+             {QStringLiteral("padrao"), padrao},
+             {QStringLiteral("c"), porta.isEmpty() ? QStringLiteral("I") : QStringLiteral("S")},
+             {QStringLiteral("porta"), porta.isEmpty() ? QVariant() : QVariant(porta)},
+             {QStringLiteral("ip"), ip.isEmpty() ? QVariant() : QVariant(ip)},
+             {QStringLiteral("ipporta"), ipPorta ? QVariant(ipPorta) : QVariant()}});
+}
+
 QList<qint64> StationCoreFixture::candidatos() {
     db::Query q(db());
     q.setSql(QStringLiteral("SELECT NUMERO FROM NORIX.CLAUSULA_IN WHERE CHAVE = 9 ORDER BY NUMERO"));

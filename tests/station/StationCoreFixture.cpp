@@ -43,11 +43,17 @@ void StationCoreFixture::SetUp() {
 
     dono_ = std::make_unique<QObject>();
     linhas_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
-    linhas_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = :id"));
+    linhas_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
     processos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
     processos_->setSql(
         QStringLiteral("SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
                        "ORDER BY SEQUENCIA"));
+    // As the login does: the processes follow the current line.
+    QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] {
+        processos_->close();
+        processos_->setParam(QStringLiteral("id"), linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+        processos_->open();
+    });
     direitos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
     direitos_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
     contexto_ = std::make_unique<station::StationContext>(*linhas_, *processos_, *direitos_);
@@ -68,11 +74,11 @@ void StationCoreFixture::TearDown() {
 }
 
 void StationCoreFixture::naLinha(int idLinha) {
-    for (db::Query* q : {linhas_, processos_}) {
-        q->close();
-        q->setParam(QStringLiteral("id"), idLinha);
-        q->open();
-    }
+    linhas_->close();
+    linhas_->open();
+    linhas_->locate(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha);
+    if (contexto_)
+        contexto_->v_origem = contexto_->tipoProcesso();
     direitos_->close();
     direitos_->setParam(QStringLiteral("u"), db().currentUser());
     direitos_->open();

@@ -7,6 +7,7 @@
 #include "ParametrosEstacao.h"
 #include "StationContext.h"
 #include "StationState.h"
+#include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
 
@@ -167,6 +168,10 @@ public:
     void BuscaResumoProducao(qint64 idTabelaPcp);
     void cmbPrioridadeOPEnter();
     void cmbPrioridadeOPClick(int linha);
+    void B_SaldoProducaoClick();
+
+    // Dialogs that live with the station
+    TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

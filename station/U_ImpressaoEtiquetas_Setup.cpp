@@ -68,6 +68,14 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
     DBCtrlGrid1->setModel(dsResumo);
 
+    saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
+    saldoProducao->fonte = [this] {
+        const db::Query& lista = *ordens->Q_OrdemProducao;
+        const bool temOrdem = ordens->ordemSelecionada() != 0;
+        return FonteSaldo{estado.Operacao, temOrdem ? lista.fieldByName(QStringLiteral("ID_TABELA_PCP")) : QVariant(),
+                          temOrdem ? lista.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant()};
+    };
+    connect(B_SaldoProducao, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::B_SaldoProducaoClick));
     connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int linha) {
         errors::guarded([&] {
             contexto_->selecionaLinha(linha);
@@ -387,6 +395,15 @@ void TF_ImpressaoEtiquetas::BuscaResumoProducao(qint64 idTabelaPcp) {
 
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPEnter() {
     estado.id_tabela_pcp_old = QString::number(ordens->ordemSelecionada());
+}
+
+// The balance of the product in its order; until the product entry loads the product's details,
+// the product is the one of the order chosen for it.
+void TF_ImpressaoEtiquetas::B_SaldoProducaoClick() {
+    if (Edit2->text().isEmpty() || ordens->ordemSelecionada() == 0 || saldoProducao->isVisible())
+        return;
+    saldoProducao->show();
+    saldoProducao->TimerSaldoTimer();
 }
 
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace norix::test {
 namespace {
@@ -211,6 +212,46 @@ TEST_P(StationSetupTest, SetUpStopsWithItsMessage) {
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationSetupTest);
+
+}  // namespace
+}  // namespace norix::test
+
+namespace norix::test {
+namespace {
+
+// The balance window reads the station's order and product every 2 s while shown, goes blank
+// during a reprint, and stops reading once closed.
+TEST_P(StationSetupTest, BalanceWindowFollowsTheStation) {
+    escalasPadrao();
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1, 100);
+    etiqueta(1, 500, 1, 1, 1234.5);
+    TF_ImpressaoEtiquetas& form = abre();
+    form.estado.codigo_produto_new = QStringLiteral("10101");
+    form.Edit2->setText(QStringLiteral("10101"));
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+
+    expectMessage(QStringLiteral("This plugin does not support raise()"));
+    form.B_SaldoProducaoClick();
+    station::TF_ImpressaoEtiquetaSaldoProducao& janela = *form.saldoProducao;
+    ASSERT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.TimerSaldo->isActive());
+    EXPECT_EQ(janela.TimerSaldo->interval(), 2000);
+    EXPECT_EQ(janela.lblOrdemProducao->text(), QStringLiteral("500"));
+    EXPECT_EQ(janela.lblProduzida->text(), QStringLiteral("1,234.500"));
+    EXPECT_EQ(janela.lblFaltaProduzir->text(), QStringLiteral("-1,134.500"));
+
+    etiqueta(2, 500, 1, 1, 0.5);
+    janela.TimerSaldoTimer();
+    EXPECT_EQ(janela.lblProduzida->text(), QStringLiteral("1,235.000"));
+
+    form.estado.Operacao = QStringLiteral("RE");
+    janela.TimerSaldoTimer();
+    EXPECT_TRUE(janela.lblProduzida->text().isEmpty());
+
+    janela.close();
+    EXPECT_FALSE(janela.TimerSaldo->isActive());
+}
 
 }  // namespace
 }  // namespace norix::test

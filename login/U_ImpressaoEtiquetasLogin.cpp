@@ -295,7 +295,8 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
 }
 
 std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEstacao() {
-    auto contexto = std::make_unique<station::StationContext>(*Q_Linha, *Q_Processo, *Q_DireitosUsuarioEstorno);
+    auto contexto =
+        std::make_unique<station::StationContext>(*Q_Linha, *Q_Processo, *Q_DireitosUsuarioEstorno);
     contexto->parametroPeriferico = parametroPeriferico;
     contexto->v_origem = v_origem;
     contexto->arquivo_balanca = arquivo_balanca;

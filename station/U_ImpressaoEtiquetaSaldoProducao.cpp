@@ -60,7 +60,8 @@ TF_ImpressaoEtiquetaSaldoProducao::TF_ImpressaoEtiquetaSaldoProducao(QWidget* pa
     TimerSaldo = new QTimer(this);
     TimerSaldo->setObjectName(QStringLiteral("TimerSaldo"));
     TimerSaldo->setInterval(intervaloSaldo);
-    connect(TimerSaldo, &QTimer::timeout, this, errors::guard(this, &TF_ImpressaoEtiquetaSaldoProducao::TimerSaldoTimer));
+    connect(TimerSaldo, &QTimer::timeout, this,
+            errors::guard(this, &TF_ImpressaoEtiquetaSaldoProducao::TimerSaldoTimer));
 }
 
 void TF_ImpressaoEtiquetaSaldoProducao::showEvent(QShowEvent* event) {

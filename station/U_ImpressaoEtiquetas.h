@@ -1,10 +1,10 @@
 #pragma once
 
 #include "C_Form5.h"
-#include "Rotinas.h"
 #include "ListaBalancas.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
+#include "Rotinas.h"
 #include "StationContext.h"
 #include "StationState.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"

@@ -25,7 +25,8 @@ namespace norix::station {
 
 namespace {
 
-const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+const QString kSemBalancas =
+    QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
 const QString kSemCodigoFabrica =
     QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!");
 
@@ -49,11 +50,11 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     };
     Q_ParametroNumeroEtiqueta = new db::Query(QStringLiteral("Data_Base"), this);
     Q_ParametroNumeroEtiqueta->setObjectName(QStringLiteral("Q_ParametroNumeroEtiqueta"));
-    Q_ParametroNumeroEtiqueta->setSql(
-        QStringList{QStringLiteral("select /*PRG# 4902*/ p.*, e.sif, p.imprime_empresa as imprime_empresa_etiqueta"),
-                    QStringLiteral("  from norix_pcp.parametro_numero_etiqueta p"),
-                    QStringLiteral("  join norix_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
-                    QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
+    Q_ParametroNumeroEtiqueta->setSql(QStringList{
+        QStringLiteral("select /*PRG# 4902*/ p.*, e.sif, p.imprime_empresa as imprime_empresa_etiqueta"),
+        QStringLiteral("  from norix_pcp.parametro_numero_etiqueta p"),
+        QStringLiteral("  join norix_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
+        QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
 
     // The selectors list the login's datasets; choosing moves them, as a data-bound list does.
     dsLinha = new db::QueryModel(&contexto_->Q_Linha, this);
@@ -72,10 +73,12 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     saldoProducao->fonte = [this] {
         const db::Query& lista = *ordens->Q_OrdemProducao;
         const bool temOrdem = ordens->ordemSelecionada() != 0;
-        return FonteSaldo{estado.Operacao, temOrdem ? lista.fieldByName(QStringLiteral("ID_TABELA_PCP")) : QVariant(),
+        return FonteSaldo{estado.Operacao,
+                          temOrdem ? lista.fieldByName(QStringLiteral("ID_TABELA_PCP")) : QVariant(),
                           temOrdem ? lista.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant()};
     };
-    connect(B_SaldoProducao, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::B_SaldoProducaoClick));
+    connect(B_SaldoProducao, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::B_SaldoProducaoClick));
     connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int linha) {
         errors::guarded([&] {
             contexto_->selecionaLinha(linha);
@@ -89,9 +92,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
         });
     });
     connect(cmbBalanca, &QComboBox::activated, this, [this](int linha) { dsBalanca->setCurrentRow(linha); });
-    connect(cmbPrioridadeOP, &QComboBox::activated, this, [this](int linha) {
-        errors::guarded([&] { cmbPrioridadeOPClick(linha); });
-    });
+    connect(cmbPrioridadeOP, &QComboBox::activated, this,
+            [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
 }
 
 // ---- the line's look ---------------------------------------------------------------------------
@@ -104,8 +106,10 @@ void TF_ImpressaoEtiquetas::ConfiguraPaineisLinha() {
     if (layout())
         layout()->activate();  // the minimum width follows the panels shown before the resize
     if (comEtapas) {
-        cmbProcessoDetalhe->setModelColumn(qMax(0, contexto_->Q_Processo.fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
-        cmbProcessoDetalhe->setCurrentIndex(contexto_->Q_Processo.isEmpty() ? -1 : contexto_->Q_Processo.recNo());
+        cmbProcessoDetalhe->setModelColumn(
+            qMax(0, contexto_->Q_Processo.fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
+        cmbProcessoDetalhe->setCurrentIndex(contexto_->Q_Processo.isEmpty() ? -1
+                                                                            : contexto_->Q_Processo.recNo());
         resize(larguraComEtapas, height());
     } else {
         resize(larguraBaseSemEtapas - pnlProdutosProcessos->width(), height());
@@ -154,7 +158,8 @@ bool TF_ImpressaoEtiquetas::CarregaBalancas() {
     } else {
         B_Producao->setEnabled(true);
     }
-    cmbBalanca->setModelColumn(qMax(0, balancas->qryBalanca->fieldIndex(QStringLiteral("DESCRICAO_BALANCA"))));
+    cmbBalanca->setModelColumn(
+        qMax(0, balancas->qryBalanca->fieldIndex(QStringLiteral("DESCRICAO_BALANCA"))));
     cmbBalanca->setCurrentIndex(balancas->vazia() ? -1 : 0);
     ConfiguraComboBalanca();
 
@@ -192,8 +197,9 @@ bool TF_ImpressaoEtiquetas::VerificaPesoPadraoECodigoFabrica() {
     CheckBox5->setEnabled(false);
     ndtPesoPadrao->setVisible(false);
     db::Query pesoPadrao(QStringLiteral("Data_Base"));
-    pesoPadrao.setSql(QStringList{QStringLiteral("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM NORIX_RH.FUNCIONARIO"),
-                                  QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    pesoPadrao.setSql(
+        QStringList{QStringLiteral("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM NORIX_RH.FUNCIONARIO"),
+                    QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
     pesoPadrao.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
     pesoPadrao.open();
     if (!pesoPadrao.isEmpty())
@@ -203,8 +209,9 @@ bool TF_ImpressaoEtiquetas::VerificaPesoPadraoECodigoFabrica() {
     Q_ParametroNumeroEtiqueta->close();
     Q_ParametroNumeroEtiqueta->setParam(QStringLiteral("codigo_empresa"), contexto_->empresa());
     Q_ParametroNumeroEtiqueta->open();
-    const bool imprimeEmpresa = !Q_ParametroNumeroEtiqueta->isEmpty() &&
-                                Q_ParametroNumeroEtiqueta->asInteger(QStringLiteral("IMPRIME_EMPRESA_ETIQUETA")) == 1;
+    const bool imprimeEmpresa =
+        !Q_ParametroNumeroEtiqueta->isEmpty() &&
+        Q_ParametroNumeroEtiqueta->asInteger(QStringLiteral("IMPRIME_EMPRESA_ETIQUETA")) == 1;
     if (estado.vEmpresaEtiqueta.trimmed().isEmpty() && imprimeEmpresa) {
         seam::message(QStringLiteral("Erro"), kSemCodigoFabrica, seam::Icon::Error);
         return false;
@@ -249,7 +256,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     AplicaDireitosEstorno();
 
     ordens->ReabreOrdens(estado.codigo_produto_new);
-    cmbPrioridadeOP->setModelColumn(qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
+    cmbPrioridadeOP->setModelColumn(
+        qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
     habilita({edtEtiqueta}, false);
     pnlParar->setVisible(parametros->inteiro(QStringLiteral("UTILIZA_CONTROLE_PARADAS")) == 1);
 
@@ -259,7 +267,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
             QStringLiteral("select /*PRG# 4902*/ 1 from norix_pcp.linha_proc_terminal_produto ltp"),
             QStringLiteral("  join norix_pcp.linha_producao_proc_terminal lt"),
             QStringLiteral("    on lt.id_linha_producao_proc_term = ltp.id_linha_producao_proc_term"),
-            QStringLiteral("  join norix_pcp.parametro_balanca p on p.id_parametro_balanca = lt.id_parametro_balanca"),
+            QStringLiteral(
+                "  join norix_pcp.parametro_balanca p on p.id_parametro_balanca = lt.id_parametro_balanca"),
             QStringLiteral(" where lt.tipo = 'S' and p.estacao = :nome_computador")});
         produtosDoTerminal.setParam(QStringLiteral("nome_computador"), estado.nomeTerminal);
         produtosDoTerminal.open();
@@ -382,8 +391,10 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
     if (resultado.dataAbate)
         cxDataAbateRep->setDate(resultado.dataAbate->date());
     if (resultado.painelDataAbate != ResultadoLocalizacao::PainelDataAbate::Mantem)
-        pnlDataAbateRep->setVisible(resultado.painelDataAbate == ResultadoLocalizacao::PainelDataAbate::Mostra);
-    cmbPrioridadeOP->setModelColumn(qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
+        pnlDataAbateRep->setVisible(resultado.painelDataAbate ==
+                                    ResultadoLocalizacao::PainelDataAbate::Mostra);
+    cmbPrioridadeOP->setModelColumn(
+        qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
     cmbPrioridadeOP->setCurrentIndex(ordens->ordemSelecionada() ? ordens->Q_OrdemProducao->recNo() : -1);
     cmbPrioridadeOP->setEnabled(resultado.seletorHabilitado);
 }

@@ -16,14 +16,18 @@ ListaBalancas::ListaBalancas(QObject* dono) {
     qryBalanca = new db::Query(QStringLiteral("Data_Base"), dono);
     qryBalanca->setObjectName(QStringLiteral("qryBalanca"));
     qryBalanca->setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 4902*/ PB.DESCRICAO_BALANCA, PB.ID_BALANCA, PB.ID_PARAMETRO_BALANCA_ITEM,"),
-        QStringLiteral("       PB.PORTA, PB.ID_PARAMETRO_BALANCA, PB.PADRAO, P.CODIGO_EMPRESA, B.NOME_MODELO_BALANCA,"),
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ PB.DESCRICAO_BALANCA, PB.ID_BALANCA, PB.ID_PARAMETRO_BALANCA_ITEM,"),
+        QStringLiteral(
+            "       PB.PORTA, PB.ID_PARAMETRO_BALANCA, PB.PADRAO, P.CODIGO_EMPRESA, B.NOME_MODELO_BALANCA,"),
         QStringLiteral("       PB.COMUNICACAO,"),
         QStringLiteral("       CASE WHEN COALESCE(TRIM(PB.PORTA), '') <> '' THEN TRIM(PB.PORTA)"),
-        QStringLiteral("            WHEN PB.IP_PORTA IS NOT NULL THEN PB.IP || ':' || CAST(PB.IP_PORTA AS VARCHAR(10))"),
+        QStringLiteral(
+            "            WHEN PB.IP_PORTA IS NOT NULL THEN PB.IP || ':' || CAST(PB.IP_PORTA AS VARCHAR(10))"),
         QStringLiteral("            ELSE PB.IP END AS CONEXAO"),
         QStringLiteral("  FROM NORIX_PCP.PARAMETRO_BALANCA_ITEM PB"),
-        QStringLiteral("  JOIN NORIX_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA"),
+        QStringLiteral(
+            "  JOIN NORIX_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA"),
         QStringLiteral("  LEFT JOIN NORIX_PCP.BALANCA B ON B.ID_BALANCA = PB.ID_BALANCA"),
         QStringLiteral(" WHERE P.ESTACAO = :NOME_ESTACAO"),
         QStringLiteral("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),

@@ -23,13 +23,15 @@ QString controleProducao(bool nuloComoZero) {
         " AND NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_HISTORICO(T.ID_TABELA_PCP) IN ('A', 'S'))");
     if (nuloComoZero)
         return QStringLiteral("   AND (COALESCE(P.UTILIZA_CONTROLE_PRODUCAO, 0) <> 1 OR ") + iniciada + u')';
-    return QStringLiteral("   AND P.UTILIZA_CONTROLE_PRODUCAO IS NOT NULL"
-                          "   AND (P.UTILIZA_CONTROLE_PRODUCAO <> 1 OR ") +
+    return QStringLiteral(
+               "   AND P.UTILIZA_CONTROLE_PRODUCAO IS NOT NULL"
+               "   AND (P.UTILIZA_CONTROLE_PRODUCAO <> 1 OR ") +
            iniciada + u')';
 }
 
 const QString kVisivelNoTurno = QStringLiteral(
-    "   AND COALESCE(NORIX_PCP.PKG_LINHA_PRODUCAO_VISUALIZAOPTURNO(T.ID_TABELA_PCP, T.ID_LINHA_PRODUCAO, 'I'), 1) "
+    "   AND COALESCE(NORIX_PCP.PKG_LINHA_PRODUCAO_VISUALIZAOPTURNO(T.ID_TABELA_PCP, T.ID_LINHA_PRODUCAO, "
+    "'I'), 1) "
     "= 1");
 
 // One part of the default search: items of active orders of the line for the product and process.
@@ -89,36 +91,47 @@ QStringList sqlPrioridadeOP() {
 // operator choose is made before the date and shift filters.
 QStringList sqlOrdemProducao() {
     return {
-        QStringLiteral("SELECT /*PRG# 4902*/ X.ID_TABELA_PCP, X.DESCRICAO, X.OPERACAO, X.ID_ITEM_TABELA_PCP,"),
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ X.ID_TABELA_PCP, X.DESCRICAO, X.OPERACAO, X.ID_ITEM_TABELA_PCP,"),
         QStringLiteral("       X.SITUACAO, X.CODIGO_PRODUTO, X.PRIORIDADE_PRODUCAO, X.CODIGO_ALMOXARIFADO,"),
-        QStringLiteral("       X.IMPRIME_ETIQUETA_PALLET, X.ID_LAYOUT_ETIQUETA_PALLET, X.QUANTIDADE_PRODUZIDA_PALLET,"),
-        QStringLiteral("       X.UNIDADE_PRODUZIDA_PALLET, X.ENDERECAR_AUTOMATICAMENTE, X.ID_ENDERECO_ALMOXARIFADO,"),
+        QStringLiteral(
+            "       X.IMPRIME_ETIQUETA_PALLET, X.ID_LAYOUT_ETIQUETA_PALLET, X.QUANTIDADE_PRODUZIDA_PALLET,"),
+        QStringLiteral(
+            "       X.UNIDADE_PRODUZIDA_PALLET, X.ENDERECAR_AUTOMATICAMENTE, X.ID_ENDERECO_ALMOXARIFADO,"),
         QStringLiteral("       X.PALLET_DISTINTO, X.EXIGE_ETIQUETA_INTERNA, X.SEQUENCIAL_PRODUTO"),
         QStringLiteral("  FROM (SELECT T.ID_TABELA_PCP,"),
-        QStringLiteral("               CAST(T.ID_TABELA_PCP AS VARCHAR(20)) || ' - ' || COALESCE(T.DESCRICAO, '') "
-                       "AS DESCRICAO,"),
-        QStringLiteral("               T.OPERACAO, I.ID_ITEM_TABELA_PCP, I.SITUACAO, PR.CODIGO_PRODUTO, I.SEQUENCIAL_PRODUTO,"),
-        QStringLiteral("               I.PRIORIDADE_PRODUCAO, M.CODIGO_ALMOXARIFADO, I.IMPRIME_ETIQUETA_PALLET,"),
+        QStringLiteral(
+            "               CAST(T.ID_TABELA_PCP AS VARCHAR(20)) || ' - ' || COALESCE(T.DESCRICAO, '') "
+            "AS DESCRICAO,"),
+        QStringLiteral("               T.OPERACAO, I.ID_ITEM_TABELA_PCP, I.SITUACAO, PR.CODIGO_PRODUTO, "
+                       "I.SEQUENCIAL_PRODUTO,"),
+        QStringLiteral(
+            "               I.PRIORIDADE_PRODUCAO, M.CODIGO_ALMOXARIFADO, I.IMPRIME_ETIQUETA_PALLET,"),
         QStringLiteral("               I.ID_LAYOUT_ETIQUETA_PALLET, I.QUANTIDADE_PRODUZIDA_PALLET,"),
         QStringLiteral("               CASE WHEN I.UNIDADE_PRODUZIDA_PALLET = 'C' THEN 'Cx' ELSE 'Kg' END "
                        "AS UNIDADE_PRODUZIDA_PALLET,"),
-        QStringLiteral("               COALESCE(I.ENDERECAR_AUTOMATICAMENTE, 0) AS ENDERECAR_AUTOMATICAMENTE,"),
-        QStringLiteral("               I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO, 0 AS EXIGE_ETIQUETA_INTERNA,"),
+        QStringLiteral(
+            "               COALESCE(I.ENDERECAR_AUTOMATICAMENTE, 0) AS ENDERECAR_AUTOMATICAMENTE,"),
+        QStringLiteral(
+            "               I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO, 0 AS EXIGE_ETIQUETA_INTERNA,"),
         QStringLiteral("               T.PRIORIDADE, T.DATA_PROGRAMACAO, T.ID_LINHA_PRODUCAO,"),
-        QStringLiteral("               ROW_NUMBER() OVER (ORDER BY T.PRIORIDADE NULLS LAST, I.PRIORIDADE_PRODUCAO "
-                       "NULLS LAST, I.ID_ITEM_TABELA_PCP) AS POSICAO"),
+        QStringLiteral(
+            "               ROW_NUMBER() OVER (ORDER BY T.PRIORIDADE NULLS LAST, I.PRIORIDADE_PRODUCAO "
+            "NULLS LAST, I.ID_ITEM_TABELA_PCP) AS POSICAO"),
         QStringLiteral("          FROM NORIX_PCP.TABELA_PCP T"),
         QStringLiteral("          JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP"),
         QStringLiteral("          JOIN NORIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
         QStringLiteral("          LEFT JOIN NORIX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL"),
-        QStringLiteral("         WHERE T.ID_TABELA_PCP IN (SELECT C.NUMERO FROM NORIX.CLAUSULA_IN C WHERE C.CHAVE = 9)"),
+        QStringLiteral(
+            "         WHERE T.ID_TABELA_PCP IN (SELECT C.NUMERO FROM NORIX.CLAUSULA_IN C WHERE C.CHAVE = 9)"),
         QStringLiteral("           AND ") + kCodigoProdutoTexto + QStringLiteral(" = :codigo_produto"),
         QStringLiteral("           AND I.SITUACAO <> 'C') X"),
         QStringLiteral(" WHERE (X.POSICAO = 1 OR CAST(:permite_selecionar_op AS INTEGER) = 1)"),
         QStringLiteral("   AND (X.DATA_PROGRAMACAO IS NULL OR X.DATA_PROGRAMACAO < :amanha)"),
         QStringLiteral("   AND COALESCE(NORIX_PCP.PKG_LINHA_PRODUCAO_VISUALIZAOPTURNO(X.ID_TABELA_PCP, "
                        "X.ID_LINHA_PRODUCAO, 'I'), 1) = 1"),
-        QStringLiteral(" ORDER BY X.PRIORIDADE NULLS LAST, X.PRIORIDADE_PRODUCAO NULLS LAST, X.ID_ITEM_TABELA_PCP")};
+        QStringLiteral(
+            " ORDER BY X.PRIORIDADE NULLS LAST, X.PRIORIDADE_PRODUCAO NULLS LAST, X.ID_ITEM_TABELA_PCP")};
 }
 
 QStringList sqlResumo() {
@@ -227,7 +240,8 @@ void OrdensProducao::ReabreOrdens(const QString& codigoProduto) {
     db::Query& q = *Q_OrdemProducao;
     q.close();
     q.setParam(QStringLiteral("codigo_produto"), codigoProduto);
-    q.setParam(QStringLiteral("permite_selecionar_op"), contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")));
+    q.setParam(QStringLiteral("permite_selecionar_op"),
+               contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")));
     q.setParam(QStringLiteral("amanha"), inicioDoDia(module::DataHoraServidor().date().addDays(1)));
     q.open();
     if (!q.isEmpty())
@@ -311,7 +325,8 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
             if (imprimir.toInt() == 1 && estado_.v_permite_data_abate_impres_etq) {
                 if (codigoProduto != estado_.codigo_produto_old) {
                     const QVariant dataAbate = situacao.fieldByName(QStringLiteral("DATA_ABATE"));
-                    resultado.dataAbate = dataAbate.isNull() ? module::DataHoraServidor() : dataAbate.toDateTime();
+                    resultado.dataAbate =
+                        dataAbate.isNull() ? module::DataHoraServidor() : dataAbate.toDateTime();
                 }
                 estado_.v_imprime_data_abate_reprocesso = true;
                 resultado.painelDataAbate = ResultadoLocalizacao::PainelDataAbate::Mostra;
@@ -354,7 +369,8 @@ std::optional<OrdemPrioritaria> OrdensProducao::LocalizaProximaOrdem() {
         return std::nullopt;
     }
     tomaOrdem(*Q_Prioridade_OP);
-    OrdemPrioritaria ordem{codigo, Q_Prioridade_OP->asInteger(kIdTabelaPcp), Q_Prioridade_OP->asInteger(kIdItem)};
+    OrdemPrioritaria ordem{codigo, Q_Prioridade_OP->asInteger(kIdTabelaPcp),
+                           Q_Prioridade_OP->asInteger(kIdItem)};
     if (estado_.replicar == 0 && produtoTraduzido)
         produtoTraduzido(codigo);
     return ordem;
@@ -366,7 +382,8 @@ void OrdensProducao::VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const Q
     item.setSql(QStringList{
         QStringLiteral("  SELECT /*PRG# 4902*/ I.SEQUENCIAL_PRODUTO, COALESCE(I.QUANTIDADE_PRODUZIR, 0) "
                        "QUANTIDADE_PRODUZIR,"),
-        QStringLiteral("         (SELECT COALESCE(SUM(CASE WHEN PR.TIPO_UNIDADE_MEDIDA = 'U' THEN 1 ELSE L.PESO END), 0)"),
+        QStringLiteral("         (SELECT COALESCE(SUM(CASE WHEN PR.TIPO_UNIDADE_MEDIDA = 'U' THEN 1 ELSE "
+                       "L.PESO END), 0)"),
         QStringLiteral("            FROM NORIX_PCP.LOTE_ENTRADA L"),
         QStringLiteral("           WHERE L.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP"),
         QStringLiteral("             AND L.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
@@ -378,15 +395,16 @@ void OrdensProducao::VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const Q
     item.setParam(QStringLiteral("id_item_tabela_pcp"), idItemTabelaPcp);
     item.setParam(QStringLiteral("codigo_produto"), codigoProduto);
     item.open();
-    if (!item.isEmpty() &&
-        item.asFloat(QStringLiteral("QUANTIDADE_PRODUZIR")) <= item.asFloat(QStringLiteral("QUANTIDADE_PRODUZIDA"))) {
+    if (!item.isEmpty() && item.asFloat(QStringLiteral("QUANTIDADE_PRODUZIR")) <=
+                               item.asFloat(QStringLiteral("QUANTIDADE_PRODUZIDA"))) {
         db::Query conclui(QStringLiteral("Data_Base"));
         conclui.setSql(QStringList{QStringLiteral(" update /*PRG# 4902*/ norix_pcp.item_tabela_pcp "),
                                    QStringLiteral("    set situacao = 'C' "),
                                    QStringLiteral("  where id_item_tabela_pcp = :id_item_tabela_pcp "),
                                    QStringLiteral("    and sequencial_produto = :sequencial_produto ")});
         conclui.setParam(QStringLiteral("id_item_tabela_pcp"), idItemTabelaPcp);
-        conclui.setParam(QStringLiteral("sequencial_produto"), item.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")));
+        conclui.setParam(QStringLiteral("sequencial_produto"),
+                         item.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")));
         conclui.execSql();
     }
     if (idTabelaPcp != 0)

@@ -15,9 +15,9 @@ namespace norix::station {
 // What the screen does after an order search: which messages were shown, how the order selector
 // and the slaughter-date panel look, and whether the station goes idle.
 struct ResultadoLocalizacao {
-    bool reimpressao = false;      // a reprint is running: nothing was searched
-    bool ordemInativa = false;     // the order in force is inactive: the station goes idle
-    bool semOrdem = false;         // no order for the product: the station goes idle
+    bool reimpressao = false;   // a reprint is running: nothing was searched
+    bool ordemInativa = false;  // the order in force is inactive: the station goes idle
+    bool semOrdem = false;      // no order for the product: the station goes idle
     enum class PainelDataAbate { Mantem, Mostra, Esconde } painelDataAbate = PainelDataAbate::Mantem;
     std::optional<QDateTime> dataAbate;  // the item's slaughter date for the date box
     bool seletorHabilitado = false;
@@ -63,7 +63,8 @@ public:
     ResultadoLocalizacao LocalizaOrdemProducao(const QString& codigoProduto);
     std::optional<OrdemPrioritaria> LocalizaProximaOrdem();
     // Closes the item when it reached its quantity, and asks the server to close the order.
-    void VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const QString& codigoProduto, qint64 idTabelaPcp);
+    void VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const QString& codigoProduto,
+                                     qint64 idTabelaPcp);
     void BuscaResumoProducao(qint64 idTabelaPcp);
 
     // A new line or process: the selector goes back to key 0 and off, the candidates are

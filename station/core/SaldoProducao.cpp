@@ -10,14 +10,17 @@ SaldoProducao::SaldoProducao(QObject* dono) {
     Q_SaldoProducao->setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 4902*/ T.ID_TABELA_PCP,"),
         QStringLiteral("       CAST(C.ID_CONTRATO AS VARCHAR(20)) || ' - ' || C.DESCRICAO AS CONTRATO,"),
-        QStringLiteral("       CAST(CL.CODIGO_CLIENTE AS VARCHAR(20)) || ' - ' || CL.RAZAO_SOCIAL AS CLIENTE,"),
+        QStringLiteral(
+            "       CAST(CL.CODIGO_CLIENTE AS VARCHAR(20)) || ' - ' || CL.RAZAO_SOCIAL AS CLIENTE,"),
         QStringLiteral("       Q.QUANTIDADE_PRODUZIR, Q.QUANTIDADE_PRODUZIDA,"),
         QStringLiteral("       Q.QUANTIDADE_PRODUZIR - Q.QUANTIDADE_PRODUZIDA AS FALTA_PRODUZIR"),
         QStringLiteral("  FROM NORIX_PCP.TABELA_PCP T"),
         QStringLiteral("  LEFT JOIN NORIX_PCP.CONTRATO C ON C.ID_CONTRATO = T.ID_CONTRATO"),
         QStringLiteral("  LEFT JOIN NORIX_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
-        QStringLiteral("  CROSS JOIN (SELECT COALESCE(SUM(I.QUANTIDADE_PRODUZIR), 0) AS QUANTIDADE_PRODUZIR,"),
-        QStringLiteral("                     COALESCE((SELECT SUM(CASE WHEN PR.TIPO_UNIDADE_MEDIDA = 'U' THEN 1"),
+        QStringLiteral(
+            "  CROSS JOIN (SELECT COALESCE(SUM(I.QUANTIDADE_PRODUZIR), 0) AS QUANTIDADE_PRODUZIR,"),
+        QStringLiteral(
+            "                     COALESCE((SELECT SUM(CASE WHEN PR.TIPO_UNIDADE_MEDIDA = 'U' THEN 1"),
         QStringLiteral("                                               ELSE LE.PESO END)"),
         QStringLiteral("                                 FROM NORIX_PCP.LOTE_ENTRADA LE"),
         QStringLiteral("                                 JOIN NORIX_VEN.PRODUTO PR"),
@@ -31,7 +34,8 @@ SaldoProducao::SaldoProducao(QObject* dono) {
         QStringLiteral(" WHERE T.ID_TABELA_PCP = :id_tabela_pcp")});
 }
 
-void SaldoProducao::atualiza(const QVariant& idTabelaPcp, const QVariant& sequencialProduto, bool reimpressao) {
+void SaldoProducao::atualiza(const QVariant& idTabelaPcp, const QVariant& sequencialProduto,
+                             bool reimpressao) {
     Q_SaldoProducao->close();
     if (reimpressao)
         return;

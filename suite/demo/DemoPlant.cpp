@@ -434,7 +434,8 @@ void createStationData(db::Database& database) {
         int codigo;
         const char* descricao;
         const char* especie;
-    } movimentos[] = {{101, "PRODUÇÃO", "PRD"}, {102, "REPROCESSAMENTO", "REP"}, {103, "RECLASSIFICAÇÃO", "RCL"}};
+    } movimentos[] = {
+        {101, "PRODUÇÃO", "PRD"}, {102, "REPROCESSAMENTO", "REP"}, {103, "RECLASSIFICAÇÃO", "RCL"}};
     for (const auto& m : movimentos)
         insert(database, QStringLiteral("NORIX_MAT.TIPO_MOVIMENTACAO"),
                {{"CODIGO_TIPO_MOVIMENTACAO", m.codigo},
@@ -458,10 +459,13 @@ void createStationData(db::Database& database) {
                 {"TAMANHO_BUFFER", 0}});
     insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_BALANCA_ITEM"), tcp);
 
-    insert(database, QStringLiteral("NORIX_PCP.CONTRATO"), {{"ID_CONTRATO", 1}, {"DESCRICAO", text("EXPORTAÇÃO ÁSIA")}});
-    insert(database, QStringLiteral("NORIX_FIN.CLIENTE"), {{"CODIGO_CLIENTE", 501}, {"RAZAO_SOCIAL", "MERCADO CENTRAL LTDA"}});
-    database.execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET ID_CONTRATO = 1, CODIGO_CLIENTE = 501 "
-                                    "WHERE ID_TABELA_PCP = 1001"));
+    insert(database, QStringLiteral("NORIX_PCP.CONTRATO"),
+           {{"ID_CONTRATO", 1}, {"DESCRICAO", text("EXPORTAÇÃO ÁSIA")}});
+    insert(database, QStringLiteral("NORIX_FIN.CLIENTE"),
+           {{"CODIGO_CLIENTE", 501}, {"RAZAO_SOCIAL", "MERCADO CENTRAL LTDA"}});
+    database.execute(
+        QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET ID_CONTRATO = 1, CODIGO_CLIENTE = 501 "
+                       "WHERE ID_TABELA_PCP = 1001"));
 
     const QDateTime now = database.serverTime();
     const QDateTime yesterday(now.date().addDays(-1), QTime(0, 0));
@@ -560,7 +564,8 @@ qint64 addProductionRows(db::Database& database, qint64 count, const QString& te
          QStringLiteral("DATA_ETIQUETA"), QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"),
          QStringLiteral("QUANTIDADE"), QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"),
          QStringLiteral("CANCELADO"), QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL"),
-         QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("ID_PROCESSO")});
+         QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"),
+         QStringLiteral("ID_PROCESSO")});
     for (qint64 i = 0; i < count; ++i) {
         const qint64 id = firstId + i;
         const ItemRow& row = items[size_t(i % qint64(items.size()))];

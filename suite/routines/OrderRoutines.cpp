@@ -16,18 +16,17 @@ const char* kSituacaoHistorico =
 
 void registerOrderFunctions(db::Database& database) {
     sqlite3* sqlite = handleOf(database);
-    database.registerSqliteFunction(QStringLiteral("NORIX_PCP_PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_HISTORICO"),
-                                    1, [sqlite](const QVariantList& a) {
-                                        return lookup(sqlite, kSituacaoHistorico, {a.value(0)});
-                                    });
+    database.registerSqliteFunction(
+        QStringLiteral("NORIX_PCP_PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_HISTORICO"), 1,
+        [sqlite](const QVariantList& a) { return lookup(sqlite, kSituacaoHistorico, {a.value(0)}); });
     database.registerSqliteFunction(
         QStringLiteral("NORIX_PCP_PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_TABELA_PCP"), 1,
         [sqlite](const QVariantList& a) -> QVariant {
-            const QVariant encerramento = lookup(
-                sqlite,
-                "SELECT COALESCE(CAST(DATA_ENCERRAMENTO AS TEXT), '') FROM NORIX_PCP_TABELA_PCP "
-                "WHERE ID_TABELA_PCP = ?1",
-                {a.value(0)});
+            const QVariant encerramento =
+                lookup(sqlite,
+                       "SELECT COALESCE(CAST(DATA_ENCERRAMENTO AS TEXT), '') FROM NORIX_PCP_TABELA_PCP "
+                       "WHERE ID_TABELA_PCP = ?1",
+                       {a.value(0)});
             if (encerramento.isNull())
                 return QVariant();  // no such order
             if (!encerramento.toString().isEmpty())
@@ -42,13 +41,13 @@ void registerOrderFunctions(db::Database& database) {
 
 bool encerraOrdemProducao(db::Database& database, qint64 idTabelaPcp) {
     const QVariantMap ordem{{QStringLiteral("id"), idTabelaPcp}};
-    const QVariant aberta = database.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP T "
-                       " WHERE T.ID_TABELA_PCP = :id AND T.DATA_ENCERRAMENTO IS NULL "
-                       "   AND NOT EXISTS (SELECT 1 FROM NORIX_PCP.ITEM_TABELA_PCP I "
-                       "                    WHERE I.ID_TABELA_PCP = T.ID_TABELA_PCP "
-                       "                      AND COALESCE(I.SITUACAO, 'A') <> 'C')"),
-        ordem);
+    const QVariant aberta =
+        database.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP T "
+                                       " WHERE T.ID_TABELA_PCP = :id AND T.DATA_ENCERRAMENTO IS NULL "
+                                       "   AND NOT EXISTS (SELECT 1 FROM NORIX_PCP.ITEM_TABELA_PCP I "
+                                       "                    WHERE I.ID_TABELA_PCP = T.ID_TABELA_PCP "
+                                       "                      AND COALESCE(I.SITUACAO, 'A') <> 'C')"),
+                        ordem);
     if (aberta.toInt() == 0)
         return false;
     QVariantMap fechamento = ordem;

@@ -19,7 +19,8 @@ protected:
     }
     void horaInicioDia(const QString& hora) {
         execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET HORA_INICIO_DIA = :h"),
-                {{QStringLiteral("h"), QDateTime(QDate(2000, 1, 1), QTime::fromString(hora, QStringLiteral("HH:mm")))}});
+                {{QStringLiteral("h"),
+                  QDateTime(QDate(2000, 1, 1), QTime::fromString(hora, QStringLiteral("HH:mm")))}});
     }
     QList<qint64> listaSeletor() {
         QList<qint64> ids;
@@ -133,7 +134,8 @@ TEST_P(OrdensProducaoTest, CandidatesArePrivateToTheSession) {
     localiza(QStringLiteral("10101"));
     auto outra = connectAgain();
     outra->execute(QStringLiteral("DELETE FROM NORIX.CLAUSULA_IN WHERE CHAVE = 9"));
-    EXPECT_EQ(outra->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.CLAUSULA_IN WHERE CHAVE = 9")).toInt(), 0);
+    EXPECT_EQ(outra->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.CLAUSULA_IN WHERE CHAVE = 9")).toInt(),
+              0);
     EXPECT_EQ(candidatos(), (QList<qint64>{500}));
 }
 
@@ -156,7 +158,7 @@ TEST_P(OrdensProducaoTest, AnEanTypedAsProductIsTranslated) {
 TEST_P(OrdensProducaoTest, NoOrderForTheProductIsSaid) {
     ordem(500, kDesossa, 1, 0);
     item(1, 500, 1, 1, 100, QStringLiteral("P"));  // paused
-    ordem(501, kMiudos, 1, 0);                      // another line
+    ordem(501, kMiudos, 1, 0);                     // another line
     item(2, 501, 1, 1);
     ScriptedSeam seam;
     seam.expectMessage(OrdensProducao::mensagemSemOrdem(QStringLiteral("10101")));
@@ -172,9 +174,11 @@ TEST_P(OrdensProducaoTest, ProductionControlKeepsOrdersThatAreNotStarted) {
     item(1, 500, 1, 1);
     ordem(501, kDesossa, 2, 0);
     item(2, 501, 1, 1);
-    execute(QStringLiteral("UPDATE NORIX_PCP.HISTORICO_HORAS_TABELA_PCP SET DATA_FIM = :fim WHERE ID_TABELA_PCP = 500"),
+    execute(QStringLiteral(
+                "UPDATE NORIX_PCP.HISTORICO_HORAS_TABELA_PCP SET DATA_FIM = :fim WHERE ID_TABELA_PCP = 500"),
             {{QStringLiteral("fim"), agora_}});
-    EXPECT_EQ(valor(QStringLiteral("SELECT NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_TABELA_PCP(500) FROM DUAL"))
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_TABELA_PCP(500) FROM DUAL"))
                   .toString(),
               QStringLiteral("Não Iniciada"));
     localiza(QStringLiteral("10101"));
@@ -225,9 +229,9 @@ TEST_P(OrdensProducaoTest, AnItemAtItsQuantityClosesAndThenItsOrder) {
     etiqueta(2, 500, 2, 2, 7.0);
     const QString situacaoItem =
         QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = :i");
-    const QString encerrada =
-        QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE ID_TABELA_PCP = 500 AND "
-                       "DATA_ENCERRAMENTO IS NOT NULL");
+    const QString encerrada = QStringLiteral(
+        "SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE ID_TABELA_PCP = 500 AND "
+        "DATA_ENCERRAMENTO IS NOT NULL");
 
     ordens_->VerificaQuantidadeProduzida(1, QStringLiteral("10101"), 500);
     ordens_->VerificaQuantidadeProduzida(2, QStringLiteral("10102"), 500);

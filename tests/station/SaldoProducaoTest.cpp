@@ -11,8 +11,10 @@ class SaldoProducaoTest : public StationCoreFixture {};
 // Boxes for a product counted in units, kilograms otherwise; labels of other products, orders or
 // reversals of production do not count; contract and client are shown when the order has them.
 TEST_P(SaldoProducaoTest, BalanceOfAProductOfAnOrder) {
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.CONTRATO (ID_CONTRATO, DESCRICAO) VALUES (7, 'EXPORTAÇÃO')"));
-    execute(QStringLiteral("INSERT INTO NORIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (33, 'MERCADO SUL')"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.CONTRATO (ID_CONTRATO, DESCRICAO) VALUES (7, 'EXPORTAÇÃO')"));
+    execute(QStringLiteral(
+        "INSERT INTO NORIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (33, 'MERCADO SUL')"));
     ordem(500, kDesossa, 1, 0);
     execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET ID_CONTRATO = 7, CODIGO_CLIENTE = 33"));
     ordem(501, kDesossa, 1, 0);

@@ -25,7 +25,8 @@ void StationCoreFixture::SetUp() {
         "INSERT INTO NORIX_PCP.PARAMETROS (ID_PARAMETROS, CODIGO_EMPRESA, PRODUCAO, REPROCESSAMENTO, "
         "UTILIZA_CONTROLE_PRODUCAO) VALUES (1, 1, 101, 102, 0)",
         "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, "
-        "TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (1, 1, 'DESOSSA', 1, 'D', 1, 0)",
+        "TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (1, 1, 'DESOSSA', 1, 'D', 1, "
+        "0)",
         "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, "
         "TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (2, 1, 'INDUSTRIALIZADOS', 1, "
         "'I', 0, 0)",
@@ -45,13 +46,15 @@ void StationCoreFixture::SetUp() {
     linhas_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
     linhas_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
     processos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
-    processos_->setSql(
-        QStringLiteral("SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
-                       "ORDER BY SEQUENCIA"));
+    processos_->setSql(QStringLiteral(
+        "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
+        "ORDER BY SEQUENCIA"));
     // As the login does: the processes follow the current line.
     QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] {
         processos_->close();
-        processos_->setParam(QStringLiteral("id"), linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+        processos_->setParam(
+            QStringLiteral("id"),
+            linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
         processos_->open();
     });
     direitos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
@@ -84,16 +87,19 @@ void StationCoreFixture::naLinha(int idLinha) {
     direitos_->open();
 }
 
-void StationCoreFixture::ordem(int id, int linha, int prioridade, const QVariant& diasAtras, const QString& situacao) {
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, DESCRICAO, SITUACAO, "
-                           "OPERACAO, PRIORIDADE, DATA_PROGRAMACAO) VALUES (:id, :linha, :descricao, :situacao, 'P', "
-                           ":prioridade, :data)"),
+void StationCoreFixture::ordem(int id, int linha, int prioridade, const QVariant& diasAtras,
+                               const QString& situacao) {
+    execute(QStringLiteral(
+                "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, DESCRICAO, SITUACAO, "
+                "OPERACAO, PRIORIDADE, DATA_PROGRAMACAO) VALUES (:id, :linha, :descricao, :situacao, 'P', "
+                ":prioridade, :data)"),
             {{QStringLiteral("id"), id},
              {QStringLiteral("linha"), linha},
              {QStringLiteral("descricao"), QStringLiteral("OP %1").arg(id)},
              {QStringLiteral("situacao"), situacao},
              {QStringLiteral("prioridade"), prioridade},
-             {QStringLiteral("data"), diasAtras.isNull() ? QVariant() : QVariant(hoje_.addDays(-diasAtras.toInt()))}});
+             {QStringLiteral("data"),
+              diasAtras.isNull() ? QVariant() : QVariant(hoje_.addDays(-diasAtras.toInt()))}});
     execute(QStringLiteral("INSERT INTO NORIX_PCP.HISTORICO_HORAS_TABELA_PCP (ID_HISTORICO_HORAS_TABELA_PCP, "
                            "ID_TABELA_PCP, SITUACAO, DATA_INICIO) VALUES (:id, :id, 'A', :inicio)"),
             {{QStringLiteral("id"), id}, {QStringLiteral("inicio"), hoje_}});
@@ -101,22 +107,24 @@ void StationCoreFixture::ordem(int id, int linha, int prioridade, const QVariant
 
 void StationCoreFixture::item(int id, int ordem, int sequencialProduto, int prioridade, double quantidade,
                               const QString& situacao) {
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
-                           "SEQUENCIAL_PRODUTO, SITUACAO, PRIORIDADE_PRODUCAO, QUANTIDADE_PRODUZIR) VALUES (:id, "
-                           ":ordem, :seq, :situacao, :prioridade, :quantidade)"),
-            {{QStringLiteral("id"), id},
-             {QStringLiteral("ordem"), ordem},
-             {QStringLiteral("seq"), sequencialProduto},
-             {QStringLiteral("situacao"), situacao},
-             {QStringLiteral("prioridade"), prioridade},
-             {QStringLiteral("quantidade"), quantidade}});
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
+                       "SEQUENCIAL_PRODUTO, SITUACAO, PRIORIDADE_PRODUCAO, QUANTIDADE_PRODUZIR) VALUES (:id, "
+                       ":ordem, :seq, :situacao, :prioridade, :quantidade)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("ordem"), ordem},
+         {QStringLiteral("seq"), sequencialProduto},
+         {QStringLiteral("situacao"), situacao},
+         {QStringLiteral("prioridade"), prioridade},
+         {QStringLiteral("quantidade"), quantidade}});
 }
 
 void StationCoreFixture::etiqueta(int id, int ordem, int item, int sequencialProduto, double peso,
                                   const QString& terminal) {
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
-                           "ID_ITEM_TABELA_PCP, SEQUENCIAL_PRODUTO, PESO, PRODUCAO, NOME_TERMINAL, DATA_ETIQUETA) "
-                           "VALUES (:id, :numero, :ordem, :item, :seq, :peso, 1, :terminal, :data)"),
+    execute(QStringLiteral(
+                "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
+                "ID_ITEM_TABELA_PCP, SEQUENCIAL_PRODUTO, PESO, PRODUCAO, NOME_TERMINAL, DATA_ETIQUETA) "
+                "VALUES (:id, :numero, :ordem, :item, :seq, :peso, 1, :terminal, :data)"),
             {{QStringLiteral("id"), id},
              {QStringLiteral("numero"), QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0'))},
              {QStringLiteral("ordem"), ordem},
@@ -129,29 +137,33 @@ void StationCoreFixture::etiqueta(int id, int ordem, int item, int sequencialPro
 
 void StationCoreFixture::balanca(int idItem, int empresa, const QString& descricao, const QString& porta,
                                  const QString& ip, int ipPorta, int padrao) {
-    if (valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_BALANCA WHERE ID_PARAMETRO_BALANCA = :e"),
+    if (valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_BALANCA WHERE ID_PARAMETRO_BALANCA = :e"),
               {{QStringLiteral("e"), empresa}})
             .toInt() == 0) {
         if (valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA WHERE CODIGO_EMPRESA = :e"),
                   {{QStringLiteral("e"), empresa}})
                 .toInt() == 0)
-            execute(QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:e, 'Filial')"),
+            execute(QStringLiteral(
+                        "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:e, 'Filial')"),
                     {{QStringLiteral("e"), empresa}});
-        execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, CODIGO_EMPRESA, "
-                               "TERMINAL_SEM_PORTA_SERIAL) VALUES (:e, :t, :e, 0)"),
+        execute(QStringLiteral(
+                    "INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, CODIGO_EMPRESA, "
+                    "TERMINAL_SEM_PORTA_SERIAL) VALUES (:e, :t, :e, 0)"),
                 {{QStringLiteral("e"), empresa}, {QStringLiteral("t"), kTerminal}});
     }
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, "
-                           "ID_PARAMETRO_BALANCA, DESCRICAO_BALANCA, PADRAO, COMUNICACAO, PORTA, IP, IP_PORTA) "
-                           "VALUES (:id, :e, :d, :padrao, :c, :porta, :ip, :ipporta)"),
-            {{QStringLiteral("id"), idItem},
-             {QStringLiteral("e"), empresa},
-             {QStringLiteral("d"), descricao},
-             {QStringLiteral("padrao"), padrao},
-             {QStringLiteral("c"), porta.isEmpty() ? QStringLiteral("I") : QStringLiteral("S")},
-             {QStringLiteral("porta"), porta.isEmpty() ? QVariant() : QVariant(porta)},
-             {QStringLiteral("ip"), ip.isEmpty() ? QVariant() : QVariant(ip)},
-             {QStringLiteral("ipporta"), ipPorta ? QVariant(ipPorta) : QVariant()}});
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, "
+                       "ID_PARAMETRO_BALANCA, DESCRICAO_BALANCA, PADRAO, COMUNICACAO, PORTA, IP, IP_PORTA) "
+                       "VALUES (:id, :e, :d, :padrao, :c, :porta, :ip, :ipporta)"),
+        {{QStringLiteral("id"), idItem},
+         {QStringLiteral("e"), empresa},
+         {QStringLiteral("d"), descricao},
+         {QStringLiteral("padrao"), padrao},
+         {QStringLiteral("c"), porta.isEmpty() ? QStringLiteral("I") : QStringLiteral("S")},
+         {QStringLiteral("porta"), porta.isEmpty() ? QVariant() : QVariant(porta)},
+         {QStringLiteral("ip"), ip.isEmpty() ? QVariant() : QVariant(ip)},
+         {QStringLiteral("ipporta"), ipPorta ? QVariant(ipPorta) : QVariant()}});
 }
 
 QList<qint64> StationCoreFixture::candidatos() {

@@ -33,8 +33,8 @@ protected:
     void etiqueta(int id, int ordem, int item, int sequencialProduto, double peso,
                   const QString& terminal = kTerminal);
     // A scale of this terminal: serial on `porta`, or network on `ip`:`ipPorta`.
-    void balanca(int idItem, int empresa, const QString& descricao, const QString& porta, const QString& ip = {},
-                 int ipPorta = 0, int padrao = 0);
+    void balanca(int idItem, int empresa, const QString& descricao, const QString& porta,
+                 const QString& ip = {}, int ipPorta = 0, int padrao = 0);
     // Puts the station on a line (the login's current line).
     void naLinha(int idLinha);
     QList<qint64> candidatos();  // CLAUSULA_IN key 9 of this session

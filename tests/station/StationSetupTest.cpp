@@ -29,13 +29,17 @@ protected:
         if (IsSkipped())
             return;
         expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
-        execute(QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial')"));
-        execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETROS (ID_PARAMETROS, CODIGO_EMPRESA, PRODUCAO) "
-                               "VALUES (2, 2, 101)"));
-        execute(QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
-                               "ATIVA, TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO, "
-                               "INFORMAR_QTDE_PECAS) VALUES (4, 2, 'EMBUTIDOS FILIAL', 1, 'E', 1, 0, 0)"));
-        execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET INFORMAR_QTDE_PECAS = 1 WHERE CODIGO_EMPRESA = 1"));
+        execute(QStringLiteral(
+            "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial')"));
+        execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.PARAMETROS (ID_PARAMETROS, CODIGO_EMPRESA, PRODUCAO) "
+                           "VALUES (2, 2, 101)"));
+        execute(QStringLiteral(
+            "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+            "ATIVA, TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO, "
+            "INFORMAR_QTDE_PECAS) VALUES (4, 2, 'EMBUTIDOS FILIAL', 1, 'E', 1, 0, 0)"));
+        execute(QStringLiteral(
+            "UPDATE NORIX_PCP.LINHA_PRODUCAO SET INFORMAR_QTDE_PECAS = 1 WHERE CODIGO_EMPRESA = 1"));
         naLinha(kDesossa);  // the login's list, with the lines above
         UltimaLinha().clear();
     }
@@ -61,7 +65,8 @@ protected:
     void escolheLinha(int idLinha) {
         const int linha = [&] {
             for (int i = 0; i < linhas_->recordCount(); ++i)
-                if (linhas_->value(i, linhas_->fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"))).toInt() == idLinha)
+                if (linhas_->value(i, linhas_->fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"))).toInt() ==
+                    idLinha)
                     return i;
             return -1;
         }();
@@ -194,9 +199,11 @@ TEST_P(StationSetupTest, SetUpStopsWithItsMessage) {
     } casos[] = {
         {"no production movement type", "UPDATE NORIX_PCP.PARAMETROS SET PRODUCAO = NULL",
          station::ParametrosEstacao::mensagemSemProducao, false},
-        {"plant code required", "INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) "
-                                "VALUES (1, 1)",
-         QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"), true},
+        {"plant code required",
+         "INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) "
+         "VALUES (1, 1)",
+         QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"),
+         true},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);

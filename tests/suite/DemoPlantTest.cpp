@@ -200,15 +200,15 @@ TEST_P(DemoPlantTest, AddsProductionRows) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT NUMERO_CAIXA) FROM NORIX_PCP.LOTE_ENTRADA"))
                   .toInt(),
               250);
-    EXPECT_EQ(
-        db().scalar(QStringLiteral(
-                        "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA L "
-                        "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP "
-                        "AND I.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO AND I.ID_TABELA_PCP = L.ID_TABELA_PCP "
-                        "JOIN NORIX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP "
-                        "AND T.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO"))
-            .toInt(),
-        250);
+    EXPECT_EQ(db()
+                  .scalar(QStringLiteral(
+                      "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA L "
+                      "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP "
+                      "AND I.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO AND I.ID_TABELA_PCP = L.ID_TABELA_PCP "
+                      "JOIN NORIX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP "
+                      "AND T.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO"))
+                  .toInt(),
+              250);
     // The station's next label continues after the demo's.
     EXPECT_EQ(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA")), 251);
     EXPECT_EQ(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")), 251);

@@ -4,6 +4,7 @@
 #include "ListaBalancas.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
+#include "ProdutosProcessos.h"
 #include "Rotinas.h"
 #include "StationContext.h"
 #include "StationState.h"
@@ -25,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QModelIndex;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -145,6 +147,7 @@ public:
     std::unique_ptr<ParametrosEstacao> parametros;
     std::unique_ptr<ListaBalancas> balancas;
     std::unique_ptr<OrdensProducao> ordens;
+    std::unique_ptr<ProdutosProcessos> produtosProcessos;
     db::Query* Q_ParametroNumeroEtiqueta = nullptr;
 
     // Set-up and line or process changes (U_ImpressaoEtiquetas_Setup.cpp)
@@ -169,6 +172,11 @@ public:
     void cmbPrioridadeOPEnter();
     void cmbPrioridadeOPClick(int linha);
     void B_SaldoProducaoClick();
+    void atualizarGridProdutosProcessos();  // with the current choices, process and order
+    void cmbItensCloseUp();
+    void cmbClassificarCloseUp();
+    void cmbPrioridadeOPCloseUp();
+    void ctrlProdutosClick(const QModelIndex& indice);
 
     // Dialogs that live with the station
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
@@ -201,6 +209,7 @@ private:
     db::QueryModel* dsBalanca = nullptr;
     db::QueryModel* dsPrioridadeOP = nullptr;
     db::QueryModel* dsResumo = nullptr;
+    db::QueryModel* dsSaldoProducao = nullptr;
 };
 
 // The station while it runs: created and freed by the login, read by the screens around it.

@@ -69,6 +69,15 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
     DBCtrlGrid1->setModel(dsResumo);
 
+    produtosProcessos = std::make_unique<ProdutosProcessos>(this);
+    dsSaldoProducao = new db::QueryModel(produtosProcessos->Q_SaldoProducao, this);
+    ctrlProdutos->setModel(dsSaldoProducao);
+    connect(ctrlProdutos, &QTableView::clicked, this,
+            [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
+    connect(cmbItens, &QComboBox::activated, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
+    connect(cmbClassificar, &QComboBox::activated, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::cmbClassificarCloseUp));
     saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
     saldoProducao->fonte = [this] {
         const db::Query& lista = *ordens->Q_OrdemProducao;
@@ -273,6 +282,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
         produtosDoTerminal.setParam(QStringLiteral("nome_computador"), estado.nomeTerminal);
         produtosDoTerminal.open();
         cmbItens->setCurrentIndex(produtosDoTerminal.isEmpty() ? 0 : 1);
+        atualizarGridProdutosProcessos();
     }
     lblConfirmaPesagem->setWordWrap(true);
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
@@ -368,6 +378,8 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
         return;
     AplicaDireitosEstorno();
     habilita({edtEtiqueta}, false);
+    if (contexto_->possuiEtapas())
+        atualizarGridProdutosProcessos();
     btnCarregarGRF->setVisible(false);
 }
 
@@ -378,6 +390,8 @@ void TF_ImpressaoEtiquetas::cmbProcessoDetalheCloseUp() {
     ReiniciaModoProducao();
     B_Producao->setEnabled(true);
     habilita({edtEtiqueta}, false);
+    if (contexto_->possuiEtapas())
+        atualizarGridProdutosProcessos();
 }
 
 // ---- production orders ------------------------------------------------------------------------
@@ -415,6 +429,50 @@ void TF_ImpressaoEtiquetas::B_SaldoProducaoClick() {
         return;
     saldoProducao->show();
     saldoProducao->TimerSaldoTimer();
+}
+
+void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
+    ctrlProdutos->setUpdatesEnabled(false);
+    produtosProcessos->atualiza(
+        estado.nomeTerminal, TOrdemProdutosProcesso(qMax(0, cmbClassificar->currentIndex())),
+        qMax(0, cmbItens->currentIndex()), contexto_->idProcesso(), ordens->ordemSelecionada());
+    const db::Query& grade = *produtosProcessos->Q_SaldoProducao;
+    if (grade.active()) {
+        for (int coluna = 0; coluna < grade.fieldCount(); ++coluna) {
+            static const QStringList mostradas{QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"),
+                                               QStringLiteral("CAIXAS"),
+                                               QStringLiteral("PERCENTUAL_PRODUZIDO")};
+            ctrlProdutos->setColumnHidden(coluna,
+                                          !mostradas.contains(grade.fieldNames().at(coluna).toUpper()));
+        }
+        ctrlProdutos->selectRow(grade.recNo());
+    }
+    ctrlProdutos->setUpdatesEnabled(true);
+}
+
+void TF_ImpressaoEtiquetas::cmbItensCloseUp() {
+    if (contexto_->possuiEtapas())
+        atualizarGridProdutosProcessos();
+}
+
+void TF_ImpressaoEtiquetas::cmbClassificarCloseUp() {
+    cmbItensCloseUp();
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPCloseUp() {
+    cmbItensCloseUp();
+}
+
+// A product of the grid goes into the product box; until the box has its own exit handling,
+// its order is searched here.
+void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QModelIndex& indice) {
+    if (!Edit2->isEnabled() || !indice.isValid())
+        return;
+    dsSaldoProducao->setCurrentRow(indice.row());
+    const QString codigo = produtosProcessos->produtoAtual();
+    Edit2->setText(codigo);
+    estado.codigo_produto_new = codigo;
+    LocalizaOrdemProducao(codigo);
 }
 
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {

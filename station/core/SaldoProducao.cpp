@@ -44,13 +44,17 @@ void SaldoProducao::atualiza(const QVariant& idTabelaPcp, const QVariant& sequen
     Q_SaldoProducao->open();
 }
 
-QString FormataQuantidade(double valor) {
+QString FormataNumero(double valor, int casas) {
     static const QLocale c = [] {
         QLocale l(QLocale::C);
         l.setNumberOptions(QLocale::DefaultNumberOptions);  // group thousands
         return l;
     }();
-    return c.toString(valor, 'f', 3);
+    return c.toString(valor, 'f', casas);
+}
+
+QString FormataQuantidade(double valor) {
+    return FormataNumero(valor, 3);
 }
 
 }  // namespace norix::station

@@ -22,5 +22,7 @@ public:
 // Quantities as the balance window and the summary show them: "###,###,###,##0.000" with "." for
 // decimals and "," for thousands, whatever the machine's locale.
 QString FormataQuantidade(double valor);
+// The same, with `casas` decimals.
+QString FormataNumero(double valor, int casas);
 
 }  // namespace norix::station

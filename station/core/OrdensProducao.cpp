@@ -134,6 +134,8 @@ QStringList sqlOrdemProducao() {
             " ORDER BY X.PRIORIDADE NULLS LAST, X.PRIORIDADE_PRODUCAO NULLS LAST, X.ID_ITEM_TABELA_PCP")};
 }
 
+// The newest labels first: label ids grow with time. Only the newest few are read; an order may
+// hold hundreds of thousands of labels.
 QStringList sqlResumo() {
     return {QStringLiteral("SELECT /*PRG# 4902*/ L.ID_LOTE_ENTRADA, PR.CODIGO_PRODUTO, L.DATA_ETIQUETA,"),
             QStringLiteral("       L.NUMERO_CAIXA, L.PESO"),
@@ -142,7 +144,8 @@ QStringList sqlResumo() {
             QStringLiteral(" WHERE L.ID_TABELA_PCP = :id_tabela_pcp"),
             QStringLiteral("   AND L.NOME_TERMINAL = :nome_terminal"),
             QStringLiteral("   AND (CAST(:filtra_processo AS INTEGER) = 0 OR L.ID_PROCESSO = :id_processo)"),
-            QStringLiteral(" ORDER BY L.DATA_ETIQUETA DESC NULLS LAST, L.ID_LOTE_ENTRADA DESC")};
+            QStringLiteral(" ORDER BY L.ID_LOTE_ENTRADA DESC"),
+            QStringLiteral(" LIMIT %1").arg(OrdensProducao::etiquetasNoResumo)};
 }
 
 db::Query* consulta(QObject* dono, const char* nome, const QStringList& sql) {

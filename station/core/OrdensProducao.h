@@ -42,6 +42,8 @@ public:
     static QString mensagemSemOrdem(const QString& codigoProduto);
     static QString mensagemOrdemInativa(const QString& textoSeletor);
     static const QString mensagemProdutoEncerrado;
+    // How many of the newest labels the summary shows.
+    static constexpr int etiquetasNoResumo = 100;
 
     // The screen's side of the search.
     std::function<QString()> textoCaixaProduto;  // the product box's text

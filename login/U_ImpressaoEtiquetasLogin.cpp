@@ -282,8 +282,21 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     MostraEstacao();
 }
 
+std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEstacao() {
+    auto contexto =
+        std::make_unique<station::StationContext>(*Q_Linha, *Q_Processo, *Q_DireitosUsuarioEstorno);
+    contexto->parametroPeriferico = parametroPeriferico;
+    contexto->v_origem = v_origem;
+    contexto->arquivo_balanca = arquivo_balanca;
+    contexto->portaImpressora = ComboBox1->currentText();
+    contexto->sessao = {module::UsuarioAtual(), module::EmpresaAtual(), module::NomeTerminal()};
+    contexto->donoConexoes = this;  // the scale connections live until the login closes
+    return contexto;
+}
+
 void TF_ImpressaoEtiquetasLogin::MostraEstacao() {
-    auto* estacao = new station::TF_ImpressaoEtiquetas(this);
+    const std::unique_ptr<station::StationContext> contexto = ContextoEstacao();
+    auto* estacao = new station::TF_ImpressaoEtiquetas(this, contexto.get());
     station::F_ImpressaoEtiquetas = estacao;
     auto libera = [&] {
         station::F_ImpressaoEtiquetas = nullptr;
@@ -294,7 +307,6 @@ void TF_ImpressaoEtiquetasLogin::MostraEstacao() {
         done(Rejected);
         return;
     }
-    AjustaEstacao();
     try {
         estacao->ShowModal();
     } catch (...) {
@@ -359,37 +371,6 @@ void TF_ImpressaoEtiquetasLogin::ConfiguraProcessosLinha() {
         cmbProcessos->setModelColumn(qMax(0, Q_Processo->fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
         cmbProcessos->setCurrentIndex(Q_Processo->isEmpty() ? -1 : 0);
     }
-    AjustaEstacao();
-}
-
-void TF_ImpressaoEtiquetasLogin::AjustaEstacao() {
-    station::TF_ImpressaoEtiquetas* estacao = station::F_ImpressaoEtiquetas;
-    if (!estacao)
-        return;
-    const bool comEtapas = LinhaComEtapas();
-    estacao->pnlProcesso->setVisible(comEtapas);
-    estacao->pnlProdutosProcessos->setVisible(comEtapas);
-    estacao->B_SaldoProducao->setVisible(!comEtapas);
-    if (comEtapas) {
-        const int processo = Q_Processo->isEmpty() ? -1 : Q_Processo->recNo();
-        if (processo < estacao->cmbProcessoDetalhe->count())
-            estacao->cmbProcessoDetalhe->setCurrentIndex(processo);
-        estacao->resize(station::TF_ImpressaoEtiquetas::larguraComEtapas, estacao->height());
-    } else {
-        estacao->resize(
-            station::TF_ImpressaoEtiquetas::larguraBaseSemEtapas - estacao->pnlProdutosProcessos->width(),
-            estacao->height());
-    }
-    const bool localizaPorEtiqueta =
-        !Q_Linha->isEmpty() &&
-        Q_Linha->fieldByName(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 1;
-    estacao->pnlEtiqueta->setVisible(localizaPorEtiqueta);
-    int altura = station::TF_ImpressaoEtiquetas::alturaCabecalho;
-    if (estacao->pnlEtiqueta->isHidden())
-        altura -= estacao->pnlEtiqueta->height();
-    if (estacao->pnlProcesso->isHidden())
-        altura -= estacao->pnlProcesso->height();
-    estacao->Panel3->setFixedHeight(altura);
 }
 
 }  // namespace norix::login

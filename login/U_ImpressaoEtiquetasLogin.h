@@ -2,8 +2,11 @@
 
 #include "C_Login.h"
 #include "Rotinas.h"
+#include "StationContext.h"
 #include "database/Query.h"
 #include "database/QueryModel.h"
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -89,11 +92,9 @@ private:
     QString TipoProcessoLinha() const;
     bool LinhaComEtapas() const;
     void AtualizaOrigemELocal();
-    // The station, while it runs (owned by this form).
+    // The station, while it runs (owned by this form), and what it is handed.
     void MostraEstacao();
-    // The station's panels and size for the current line and process (part of
-    // `ConfiguraProcessosLinha`, which also selects the line's first process).
-    void AjustaEstacao();
+    std::unique_ptr<station::StationContext> ContextoEstacao();
 };
 
 }  // namespace norix::login

@@ -1,8 +1,16 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "ListaBalancas.h"
+#include "OrdensProducao.h"
+#include "ParametrosEstacao.h"
+#include "ProdutosProcessos.h"
 #include "Rotinas.h"
+#include "StationContext.h"
+#include "StationState.h"
+#include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_RotinaBalanca.h"
+#include "database/QueryModel.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QModelIndex;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -37,7 +46,7 @@ extern QString UltimaLinhaSelecionada;
 class TF_ImpressaoEtiquetas : public forms::TF_Single_Form5 {
     Q_OBJECT
 public:
-    explicit TF_ImpressaoEtiquetas(QWidget* parent = nullptr);
+    explicit TF_ImpressaoEtiquetas(QWidget* parent = nullptr, StationContext* contexto = nullptr);
     ~TF_ImpressaoEtiquetas() override;
 
     // Width of the form on lines with process steps; without them the product/process grid is
@@ -127,46 +136,54 @@ public:
     QFrame* pnlParar = nullptr;
     QPushButton* b_parar = nullptr;
 
-    // State set by the station's setup
-    QString Origem;
-    QString Operacao;
-    double tipo_movimento = 0;
-    QString v_especieMovimento;
-    QString v_especieReprocessamento;
-    QString v_especieReclassificacao;
-    QString nomeTerminal;
-    QString vEmpresaEtiqueta;
-    QVariant utiliza_rendimento;
-    bool v_permite_data_abate_impres_etq = false;
+    QLabel* lblBalanca = nullptr;
+
+    // The login's hand-over (null for a station shown on its own, as the layout tests do)
+    StationContext* contexto() const { return contexto_; }
+    // State of the station (set-up, orders) and its parts without widgets
+    StationState estado;
     TParametrizacaoPeriferico parametroPeriferico;  // the selected scale item's device record
-    bool parametrizado = false;
-    QList<QObject*> FListaDeBalanca;  // connection objects, owned by the login
     std::unique_ptr<TBalanca> objBalanca;
-    bool pesagemAtiva = false;
-    int replicar = 0;
-    int contador_botao = 0;
-    int idioma = 0;
-    int generica = 1;
-    bool reimpressao = false;
-    bool reprocessa = false;
-    bool reclassifica = false;
-    bool producao = false;
-    bool Estorno = false;
-    bool ler_peso = false;
-    bool multiplas_etiquetas = false;
-    bool utilizaControlePC = false;
-    bool DataProducaoDataAbate = false;
-    bool verifica_tara = false;
-    bool leituraEtiquetaPorcionado = false;
-    bool vUtilizaPrePesagem = false;
-    bool vAumomatizarLeituraPreEtiquetaSaidaProducao = false;
-    int qtdePecaLoteOld = 0;
-    double p_tara = 0;
-    double p_pesoCarretilha = 0;
-    double p_pesoGancheira = 0;
-    QString numero_caixa;
-    QString codigoEAN13Lido;
-    QString codigoEAN13LidoOld;
+    std::unique_ptr<ParametrosEstacao> parametros;
+    std::unique_ptr<ListaBalancas> balancas;
+    std::unique_ptr<OrdensProducao> ordens;
+    std::unique_ptr<ProdutosProcessos> produtosProcessos;
+    db::Query* Q_ParametroNumeroEtiqueta = nullptr;
+
+    // Set-up and line or process changes (U_ImpressaoEtiquetas_Setup.cpp)
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    void Q_ParametrosAfterOpen();
+    void DBLookupComboBox2Enter();
+    void DBLookupComboBox2CloseUp();
+    void cmbProcessoDetalheEnter();
+    void cmbProcessoDetalheCloseUp();
+    void ConfiguraComboBalanca();
+    void ConfiguraLeitorSerial();
+    void CriaListaBalancas();
+    // The panels and width of the form for the current line (lines with process steps show the
+    // process selector and the product/process grid).
+    void ConfiguraPaineisLinha();
+
+    // Production orders (U_ImpressaoEtiquetas_Ordens.cpp)
+    void LocalizaOrdemProducao(const QString& codigoProduto);
+    void BuscaResumoProducao(qint64 idTabelaPcp);
+    void cmbPrioridadeOPEnter();
+    void cmbPrioridadeOPClick(int linha);
+    void B_SaldoProducaoClick();
+    void atualizarGridProdutosProcessos();  // with the current choices, process and order
+    void cmbItensCloseUp();
+    void cmbClassificarCloseUp();
+    void cmbPrioridadeOPCloseUp();
+    void ctrlProdutosClick(const QModelIndex& indice);
+
+    // Dialogs that live with the station
+    TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // U_ImpressaoEtiquetas_Layout.cpp
@@ -177,6 +194,22 @@ private:
     QWidget* CriaCabecalho();
     QWidget* CriaCentro();
     QWidget* CriaBarraFuncoes();
+    // U_ImpressaoEtiquetas_Setup.cpp
+    void LigaEventos();
+    bool CarregaBalancas();  // FormShow steps 8 to 10; false when the set-up stops
+    void AplicaOrigem(bool legendaProducao);
+    void AplicaDireitosEstorno();
+    bool VerificaPesoPadraoECodigoFabrica();
+    void ReiniciaModoProducao();
+    void AtualizaLinhaAplicada();
+
+    StationContext* contexto_ = nullptr;
+    db::QueryModel* dsLinha = nullptr;
+    db::QueryModel* dsProcesso = nullptr;
+    db::QueryModel* dsBalanca = nullptr;
+    db::QueryModel* dsPrioridadeOP = nullptr;
+    db::QueryModel* dsResumo = nullptr;
+    db::QueryModel* dsSaldoProducao = nullptr;
 };
 
 // The station while it runs: created and freed by the login, read by the screens around it.

@@ -224,7 +224,8 @@ QWidget* TF_ImpressaoEtiquetas::CriaCabecalho() {
     cmbPrioridadeOP = combo(linhaBalanca, "cmbPrioridadeOP");
     cmbPrioridadeOP->setEnabled(false);
     auto* l3 = linhaDe(linhaBalanca);
-    l3->addWidget(rotulo(linhaBalanca, QStringLiteral("Balança"), cmbBalanca));
+    lblBalanca = rotulo(linhaBalanca, QStringLiteral("Balança"), cmbBalanca);
+    l3->addWidget(lblBalanca);
     l3->addWidget(cmbBalanca, 1);
     l3->addWidget(StatusBalanca);
     l3->addWidget(rotulo(linhaBalanca, QStringLiteral("Ordem Produção"), cmbPrioridadeOP));

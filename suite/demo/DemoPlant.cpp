@@ -426,6 +426,102 @@ void createOrders(db::Database& database) {
     }
 }
 
+// What the station reads besides the plant: movement types, label numbering, a second (network)
+// scale on the terminal, yesterday's orders beside today's, a contract and client on today's
+// deboning order, and the processed-goods products this terminal makes.
+void createStationData(db::Database& database) {
+    const struct {
+        int codigo;
+        const char* descricao;
+        const char* especie;
+    } movimentos[] = {
+        {101, "PRODUÇÃO", "PRD"}, {102, "REPROCESSAMENTO", "REP"}, {103, "RECLASSIFICAÇÃO", "RCL"}};
+    for (const auto& m : movimentos)
+        insert(database, QStringLiteral("NORIX_MAT.TIPO_MOVIMENTACAO"),
+               {{"CODIGO_TIPO_MOVIMENTACAO", m.codigo},
+                {"DESCRICAO", text(m.descricao)},
+                {"CODIGO_ESPECIE", m.especie}});
+    for (int empresa : {1, 2})
+        insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA"),
+               {{"CODIGO_EMPRESA", empresa}, {"FORMATO_NUMERO_CAIXA", "000000000"}, {"IMPRIME_EMPRESA", 1}});
+
+    Row tcp = frameSettings();
+    tcp.insert({{"ID_PARAMETRO_BALANCA_ITEM", 3},
+                {"ID_PARAMETRO_BALANCA", 1},
+                {"ID_BALANCA", 1},
+                {"DESCRICAO_BALANCA", text("BALANÇA 2 (REDE)")},
+                {"PADRAO", 0},
+                {"COMUNICACAO", "I"},
+                {"IP", "127.0.0.1"},
+                {"IP_PORTA", 4001},
+                {"PROTOCOLO_CAPTURA_PESO", 0},
+                {"DETECTAR_PORTA_SERIAL", 0},
+                {"TAMANHO_BUFFER", 0}});
+    insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_BALANCA_ITEM"), tcp);
+
+    insert(database, QStringLiteral("NORIX_PCP.CONTRATO"),
+           {{"ID_CONTRATO", 1}, {"DESCRICAO", text("EXPORTAÇÃO ÁSIA")}});
+    insert(database, QStringLiteral("NORIX_FIN.CLIENTE"),
+           {{"CODIGO_CLIENTE", 501}, {"RAZAO_SOCIAL", "MERCADO CENTRAL LTDA"}});
+    database.execute(
+        QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET ID_CONTRATO = 1, CODIGO_CLIENTE = 501 "
+                       "WHERE ID_TABELA_PCP = 1001"));
+
+    const QDateTime now = database.serverTime();
+    const QDateTime yesterday(now.date().addDays(-1), QTime(0, 0));
+    int item = 100;
+    for (const Line& line : kLines) {
+        const int order = 2000 + line.id;
+        insert(database, QStringLiteral("NORIX_PCP.TABELA_PCP"),
+               {{"ID_TABELA_PCP", order},
+                {"ID_LINHA_PRODUCAO", line.id},
+                {"DESCRICAO", text(line.descricao) + u' ' + yesterday.toString(QStringLiteral("dd/MM/yyyy"))},
+                {"ORIGEM", QString(origemOf(line.tipo))},
+                {"SITUACAO", "A"},
+                {"OPERACAO", "P"},
+                {"PRIORIDADE", 2},
+                {"DATA_PROGRAMACAO", yesterday}});
+        insert(database, QStringLiteral("NORIX_PCP.HISTORICO_HORAS_TABELA_PCP"),
+               {{"ID_HISTORICO_HORAS_TABELA_PCP", order},
+                {"ID_TABELA_PCP", order},
+                {"SITUACAO", "A"},
+                {"DATA_INICIO", yesterday.addSecs(6 * 3600)}});
+        int prioridade = 0;
+        for (const Product& product : kProducts) {
+            if (product.tipo != line.tipo)
+                continue;
+            insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
+                   {{"ID_ITEM_TABELA_PCP", ++item},
+                    {"ID_TABELA_PCP", order},
+                    {"SEQUENCIAL_PRODUTO", product.seq},
+                    {"SITUACAO", "A"},
+                    {"PRIORIDADE_PRODUCAO", ++prioridade},
+                    {"ID_PROCESSO", line.etapas ? QVariant(product.processo) : QVariant()},
+                    {"QUANTIDADE_PRODUZIR", 500},
+                    {"QUANTIDADE_PRODUZIDA", 0},
+                    {"IMPRIME_ETIQUETA_PALLET", 0},
+                    {"ENDERECAR_AUTOMATICAMENTE", 0},
+                    {"PALLET_DISTINTO", 0},
+                    {"ID_LAYOUT_EXP", 1},
+                    {"ID_IDIOMA", 1}});
+        }
+    }
+
+    // The terminal packs and slices on the processed-goods line: it makes those products.
+    int assignment = 0;
+    for (const int processo : {2, 3}) {
+        insert(database, QStringLiteral("NORIX_PCP.LINHA_PRODUCAO_PROC_TERMINAL"),
+               {{"ID_LINHA_PRODUCAO_PROC_TERM", ++assignment},
+                {"ID_LINHA_PRODUCAO_PROCESSO", processo},
+                {"ID_PARAMETRO_BALANCA", 1},
+                {"TIPO", "S"}});
+        for (const Product& product : kProducts)
+            if (product.processo == processo)
+                insert(database, QStringLiteral("NORIX_PCP.LINHA_PROC_TERMINAL_PRODUTO"),
+                       {{"ID_LINHA_PRODUCAO_PROC_TERM", assignment}, {"SEQUENCIAL_PRODUTO", product.seq}});
+    }
+}
+
 bool tableExists(db::Database& database, const QString& schema, const QString& table) {
     if (database.isSqlite())
         return database
@@ -450,25 +546,34 @@ qint64 addProductionRows(db::Database& database, qint64 count, const QString& te
         1;
     const QDateTime now = database.serverTime();
     const QDateTime today(now.date(), QTime(0, 0));
-    std::vector<std::pair<int, const Product*>> items;  // (item id, product), as createOrders numbers them
+    struct ItemRow {
+        int id;
+        const Product* product;
+        const Line* line;
+    };
+    std::vector<ItemRow> items;  // as createOrders numbers them
     int item = 0;
     for (const Line& line : kLines) {
         for (const Product& product : kProducts)
             if (product.tipo == line.tipo)
-                items.emplace_back(++item, &product);
+                items.push_back({++item, &product, &line});
     }
     BulkInsert rows(
         database, QStringLiteral("NORIX_PCP.LOTE_ENTRADA"),
         {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("NUMERO_CAIXA"), QStringLiteral("DATA_PRODUCAO"),
          QStringLiteral("DATA_ETIQUETA"), QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"),
          QStringLiteral("QUANTIDADE"), QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"),
-         QStringLiteral("CANCELADO"), QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL")});
+         QStringLiteral("CANCELADO"), QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL"),
+         QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"),
+         QStringLiteral("ID_PROCESSO")});
     for (qint64 i = 0; i < count; ++i) {
         const qint64 id = firstId + i;
-        const auto& [itemId, product] = items[size_t(i % qint64(items.size()))];
-        const double peso = product->pesoLiquido + double(id % 7) * 0.013;
+        const ItemRow& row = items[size_t(i % qint64(items.size()))];
+        const double peso = row.product->pesoLiquido + double(id % 7) * 0.013;
         rows.add({id, QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')), today,
-                  now.addSecs(-(count - i) % 36000), product->seq, peso, 1, 1, 0, 0, itemId, terminal});
+                  now.addSecs(-(count - i) % 36000), row.product->seq, peso, 1, 1, 0, 0, row.id, terminal,
+                  1000 + row.line->id, row.line->id,
+                  row.line->etapas ? QVariant(row.product->processo) : QVariant()});
     }
     rows.finish();
     const qint64 lastId = firstId + count - 1;
@@ -534,6 +639,7 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
     createTerminal(database, result.terminal);
     createProducts(database);
     createOrders(database);
+    createStationData(database);
     if (options.productionRows > 0) {
         if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
             result.productionRows = addProductionRows(database, options.productionRows, result.terminal);

@@ -6,8 +6,6 @@
 
 namespace norix::suite {
 
-namespace {
-
 sqlite3* handleOf(db::Database& database) {
     const QVariant handle = database.connection().driver()->handle();
     return *static_cast<sqlite3* const*>(handle.constData());
@@ -50,6 +48,8 @@ QVariant lookup(sqlite3* sqlite, const char* sql, const QVariantList& args) {
     sqlite3_finalize(statement);
     return result;
 }
+
+namespace {
 
 QVariant asCompany(const QVariant& value) {
     if (value.isNull())
@@ -100,6 +100,7 @@ void registerSqliteFunctions(db::Database& database) {
                                             {text.toUpper()});
             return message.isNull() ? a.value(0) : message;
         });
+    registerOrderFunctions(database);
 }
 
 }  // namespace norix::suite

@@ -42,6 +42,11 @@ void LoginFixture::SetUp() {
             {{QStringLiteral("id"), kParametroBalanca},
              {QStringLiteral("estacao"), module::NomeTerminal()},
              {QStringLiteral("e"), kEmpresa}});
+    // The terminal's scale, so that the station opens without a warning.
+    execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM,"
+                           " ID_PARAMETRO_BALANCA, DESCRICAO_BALANCA, PADRAO, COMUNICACAO, PORTA)"
+                           " VALUES (:id, :id, 'BALANÇA 1', 1, 'S', 'COM9')"),
+            {{QStringLiteral("id"), kParametroBalanca}});
     direitos(1, 1, 1, 1, 1);
 }
 

@@ -61,7 +61,7 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
                   .toInt(),
               1);
 
-    // Every line has an active order for the login, with items of its own type.
+    // Every line has active orders for the login (today's and yesterday's), with items of its own type.
     Query ativa;
     ativa.setSql(QStringLiteral(
         "SELECT DISTINCT H.ID_TABELA_PCP FROM NORIX_PCP.HISTORICO_HORAS_TABELA_PCP H, NORIX_PCP.TABELA_PCP T "
@@ -76,7 +76,7 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
         ativa.close();
         ativa.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), line);
         ativa.open();
-        ASSERT_EQ(ativa.recordCount(), 1) << "line " << line;
+        ASSERT_EQ(ativa.recordCount(), 2) << "line " << line;
         EXPECT_GE(db().scalar(QStringLiteral(
                                   "SELECT COUNT(*) FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_TABELA_PCP = :t "
                                   "AND SITUACAO = 'A'"),
@@ -108,14 +108,14 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
     EXPECT_EQ(device.asString(QStringLiteral("COMUNICACAO")), QStringLiteral("S"));
     EXPECT_EQ(device.asString(QStringLiteral("PORTA_IMPRESSORA_1")), QStringLiteral("GENERIC"));
 
-    // Production rows wait for their table.
+    // Production rows only when asked for.
     EXPECT_EQ(result.productionRows, 0);
 }
 
 TEST_P(DemoPlantTest, ProductEanCodesAreValidEan13) {
     options_.productionRows = 10;
     const suite::DemoResult result = suite::createDemoPlant(db(), options_);
-    EXPECT_TRUE(result.notes.join(u' ').contains(QStringLiteral("LOTE_ENTRADA")));
+    EXPECT_EQ(result.productionRows, 10);
     Query ean;
     ean.setSql(QStringLiteral("SELECT CODIGO_EAN, PADRAO FROM NORIX_VEN.PRODUTO_EAN"));
     ean.open();
@@ -182,13 +182,7 @@ TEST_P(DemoPlantTest, RefusesAPasswordTheStationCannotTake) {
     EXPECT_EQ(count(QStringLiteral("NORIX_FIS.EMPRESA")), 0);
 }
 
-TEST_P(DemoPlantTest, AddsProductionRowsWhereTheirTableExists) {
-    // A stand-in for the production rows' table, with the columns the demo fills.
-    db().executeScript(QStringLiteral(
-        "CREATE TABLE NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA INTEGER PRIMARY KEY, NUMERO_CAIXA VARCHAR(20), "
-        "DATA_PRODUCAO TIMESTAMP, DATA_ETIQUETA TIMESTAMP, SEQUENCIAL_PRODUTO INTEGER, PESO NUMERIC(15,3), "
-        "QUANTIDADE INTEGER, PRODUCAO INTEGER, REPROCESSAMENTO INTEGER, CANCELADO INTEGER, "
-        "ID_ITEM_TABELA_PCP INTEGER, NOME_TERMINAL VARCHAR(100))"));
+TEST_P(DemoPlantTest, AddsProductionRows) {
     options_.productionRows = 250;  // two full batches and a shorter one
 
     const suite::DemoResult result = suite::createDemoPlant(db(), options_);
@@ -198,13 +192,15 @@ TEST_P(DemoPlantTest, AddsProductionRowsWhereTheirTableExists) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT NUMERO_CAIXA) FROM NORIX_PCP.LOTE_ENTRADA"))
                   .toInt(),
               250);
-    EXPECT_EQ(
-        db().scalar(QStringLiteral(
-                        "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA L "
-                        "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP "
-                        "AND I.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"))
-            .toInt(),
-        250);
+    EXPECT_EQ(db()
+                  .scalar(QStringLiteral(
+                      "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA L "
+                      "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP "
+                      "AND I.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO AND I.ID_TABELA_PCP = L.ID_TABELA_PCP "
+                      "JOIN NORIX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP "
+                      "AND T.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO"))
+                  .toInt(),
+              250);
     // The station's next label continues after the demo's.
     EXPECT_EQ(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA")), 251);
     EXPECT_EQ(db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")), 251);

@@ -1,0 +1,185 @@
+// Figures of the station on a demo plant with many production rows (NORIX_BENCH_ROWS, default
+// 1,000,000), on SQLite (a file) and on PostgreSQL (when NORIX_TEST_PG_* name a server):
+// - stationReady: the login confirmed -> the station set up and shown (all of FormShow);
+// - balanceRefresh: one refresh of the balance window (every 2 s while it is shown);
+// - orderSearch: the search for a product's order, candidates computed again each time.
+// On SQLite the statements run per iteration are counted (counter "statements").
+#include <benchmark/benchmark.h>
+
+#include "DemoPlant.h"
+#include "SaldoProducao.h"
+#include "U_ImpressaoEtiquetas.h"
+#include "routines/SqliteFunctions.h"
+#include "routines/SuiteRoutines.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace norix;
+
+namespace {
+
+const QString kTerminal = QStringLiteral("BENCH");
+
+int traceCount(unsigned, void* counter, void*, void*) {
+    ++*static_cast<qint64*>(counter);
+    return 0;
+}
+
+struct Fixture {
+    std::unique_ptr<db::Database> database;
+    db::ConnectionSettings admin;
+    bool dropOnExit = false;
+    qint64 statements = 0;
+    QObject dono;
+    db::Query* linhas = nullptr;
+    db::Query* processos = nullptr;
+    db::Query* direitos = nullptr;
+    std::unique_ptr<station::StationContext> contexto;
+
+    explicit Fixture(db::Backend backend) {
+        suite::installSessionSupport();
+        db::ConnectionSettings settings;
+        if (backend == db::Backend::SQLite) {
+            static QTemporaryDir dir;
+            settings.database = dir.filePath(QStringLiteral("station-bench.db"));
+            settings.user = QStringLiteral("BENCH");
+        } else {
+            settings.backend = db::Backend::PostgreSQL;
+            settings.host = qEnvironmentVariable("NORIX_TEST_PG_SOCKET");
+            settings.port = qEnvironmentVariableIntValue("NORIX_TEST_PG_PORT");
+            settings.user = qEnvironmentVariable("NORIX_TEST_PG_USER");
+            admin = settings;
+            admin.database = QStringLiteral("postgres");
+            auto server = db::Database::connect(admin);
+            server->executeScript(QStringLiteral("DROP DATABASE IF EXISTS norix_station_bench"));
+            server->executeScript(QStringLiteral("CREATE DATABASE norix_station_bench"));
+            settings.database = QStringLiteral("norix_station_bench");
+            dropOnExit = true;
+        }
+        database = db::Database::connect(settings);
+        suite::DemoOptions options;
+        options.password = QStringLiteral("bancada-2026");
+        options.terminal = kTerminal;
+        options.userPrefix = QStringLiteral("B%1_").arg(QCoreApplication::applicationPid());
+        const qint64 rows = qEnvironmentVariableIsSet("NORIX_BENCH_ROWS")
+                                ? qEnvironmentVariable("NORIX_BENCH_ROWS").toLongLong()
+                                : 1000000;
+        options.productionRows = rows;
+        suite::createDemoPlant(*database, options);
+        database->executeScript(QStringLiteral("ANALYZE"));
+        suite::setEmpresa(*database, 1);
+        db::aliases::attach(QStringLiteral("Data_Base"), database.get());
+        if (database->isSqlite())
+            sqlite3_trace_v2(suite::handleOf(*database), SQLITE_TRACE_STMT, traceCount, &statements);
+
+        // The login's datasets, on the deboning line.
+        linhas = new db::Query(*database, &dono);
+        linhas->setSql(QStringLiteral(
+            "SELECT * FROM NORIX_PCP.LINHA_PRODUCAO WHERE CODIGO_EMPRESA = 1 ORDER BY DESCRICAO"));
+        linhas->open();
+        linhas->locate(QStringLiteral("ID_LINHA_PRODUCAO"), 1);
+        processos = new db::Query(*database, &dono);
+        processos->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE 1 = 0"));
+        processos->open();
+        direitos = new db::Query(*database, &dono);
+        direitos->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE 1 = 0"));
+        direitos->open();
+        contexto = std::make_unique<station::StationContext>(*linhas, *processos, *direitos);
+        contexto->v_origem = QStringLiteral("D");
+        contexto->sessao.nomeTerminal = kTerminal;
+        contexto->donoConexoes = &dono;
+        contexto->parametroPeriferico = CarregaParametrizacaoPeriferico(1, kTerminal);
+    }
+    ~Fixture() {
+        contexto.reset();
+        db::aliases::detach(QStringLiteral("Data_Base"));
+        database.reset();
+        if (dropOnExit)
+            db::Database::connect(admin)->executeScript(
+                QStringLiteral("DROP DATABASE IF EXISTS norix_station_bench"));
+    }
+};
+
+std::unique_ptr<Fixture> current;
+
+bool prepare(benchmark::State& state, db::Backend backend) {
+    if (backend == db::Backend::PostgreSQL && qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT")) {
+        state.SkipWithError("no PostgreSQL server");
+        return false;
+    }
+    if (!current || current->database->backend() != backend) {
+        current.reset();
+        current = std::make_unique<Fixture>(backend);
+    }
+    current->statements = 0;
+    return true;
+}
+
+void countStatements(benchmark::State& state) {
+    if (current->database->isSqlite())
+        state.counters["statements"] = double(current->statements) / double(state.iterations());
+}
+
+void stationReady(benchmark::State& state, db::Backend backend) {
+    if (!prepare(state, backend))
+        return;
+    for (auto _ : state) {
+        station::TF_ImpressaoEtiquetas form(nullptr, current->contexto.get());
+        form.show();
+        benchmark::DoNotOptimize(form.B_Producao->isEnabled());
+    }
+    countStatements(state);
+}
+
+void balanceRefresh(benchmark::State& state, db::Backend backend) {
+    if (!prepare(state, backend))
+        return;
+    station::SaldoProducao saldo;
+    for (auto _ : state) {
+        saldo.atualiza(1001, 1, false);
+        benchmark::DoNotOptimize(saldo.Q_SaldoProducao->asFloat(QStringLiteral("QUANTIDADE_PRODUZIDA")));
+    }
+    state.counters["produced_kg"] = saldo.Q_SaldoProducao->asFloat(QStringLiteral("QUANTIDADE_PRODUZIDA"));
+    countStatements(state);
+}
+
+void orderSearch(benchmark::State& state, db::Backend backend) {
+    if (!prepare(state, backend))
+        return;
+    station::StationState estado;
+    estado.Operacao = QStringLiteral("PR");
+    estado.nomeTerminal = kTerminal;
+    station::ParametrosEstacao parametros;
+    station::OrdensProducao ordens(*current->contexto, estado, parametros);
+    const QString produtos[] = {QStringLiteral("10101"), QStringLiteral("10102")};
+    int i = 0;
+    for (auto _ : state) {
+        const QString produto = produtos[i++ % 2];
+        estado.codigo_produto_new = produto;
+        ordens.textoCaixaProduto = [produto] { return produto; };
+        benchmark::DoNotOptimize(ordens.LocalizaOrdemProducao(produto).semOrdem);
+    }
+    countStatements(state);
+}
+
+BENCHMARK_CAPTURE(stationReady, SQLite, db::Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(balanceRefresh, SQLite, db::Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(orderSearch, SQLite, db::Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stationReady, PostgreSQL, db::Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(balanceRefresh, PostgreSQL, db::Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(orderSearch, PostgreSQL, db::Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current.reset();
+    return 0;
+}

@@ -1,0 +1,483 @@
+// The station comes to life: its set-up on show, and how it follows the operator's choice of
+// line and process. The logic lives in the core (context, state, parameters, scales, orders);
+// these handlers read the controls, call it and show the result.
+#include "U_ImpressaoEtiquetas.h"
+
+#include "U_RotinasBanco.h"
+#include "errors/UnexpectedErrors.h"
+#include "seam/Seam.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace norix::station {
+
+namespace {
+
+const QString kSemBalancas =
+    QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+const QString kSemCodigoFabrica =
+    QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!");
+
+void habilita(std::initializer_list<QWidget*> controles, bool ligado) {
+    for (QWidget* c : controles)
+        c->setEnabled(ligado);
+}
+
+}  // namespace
+
+void TF_ImpressaoEtiquetas::LigaEventos() {
+    parametros = std::make_unique<ParametrosEstacao>(this);
+    balancas = std::make_unique<ListaBalancas>(this);
+    ordens = std::make_unique<OrdensProducao>(*contexto_, estado, *parametros, this);
+    ordens->textoCaixaProduto = [this] { return Edit2->text(); };
+    ordens->produtoTraduzido = [this](const QString& codigo) {
+        // Until the product box has its own exit handling, the search runs again with the code.
+        Edit2->setText(codigo);
+        estado.codigo_produto_new = codigo;
+        LocalizaOrdemProducao(codigo);
+    };
+    Q_ParametroNumeroEtiqueta = new db::Query(QStringLiteral("Data_Base"), this);
+    Q_ParametroNumeroEtiqueta->setObjectName(QStringLiteral("Q_ParametroNumeroEtiqueta"));
+    Q_ParametroNumeroEtiqueta->setSql(QStringList{
+        QStringLiteral("select /*PRG# 4902*/ p.*, e.sif, p.imprime_empresa as imprime_empresa_etiqueta"),
+        QStringLiteral("  from norix_pcp.parametro_numero_etiqueta p"),
+        QStringLiteral("  join norix_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
+        QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
+
+    // The selectors list the login's datasets; choosing moves them, as a data-bound list does.
+    dsLinha = new db::QueryModel(&contexto_->Q_Linha, this);
+    DBLookupComboBox2->setModel(dsLinha);
+    dsProcesso = new db::QueryModel(&contexto_->Q_Processo, this);
+    cmbProcessoDetalhe->setModel(dsProcesso);
+    dsBalanca = new db::QueryModel(balancas->qryBalanca, this);
+    cmbBalanca->setModel(dsBalanca);
+    dsPrioridadeOP = new db::QueryModel(ordens->Q_OrdemProducao, this);
+    cmbPrioridadeOP->setModel(dsPrioridadeOP);
+    dsResumo = new db::QueryModel(ordens->Q_Resumo, this);
+    dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
+    DBCtrlGrid1->setModel(dsResumo);
+
+    produtosProcessos = std::make_unique<ProdutosProcessos>(this);
+    dsSaldoProducao = new db::QueryModel(produtosProcessos->Q_SaldoProducao, this);
+    ctrlProdutos->setModel(dsSaldoProducao);
+    connect(ctrlProdutos, &QTableView::clicked, this,
+            [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
+    connect(cmbItens, &QComboBox::activated, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
+    connect(cmbClassificar, &QComboBox::activated, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::cmbClassificarCloseUp));
+    saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
+    saldoProducao->fonte = [this] {
+        const db::Query& lista = *ordens->Q_OrdemProducao;
+        const bool temOrdem = ordens->ordemSelecionada() != 0;
+        return FonteSaldo{estado.Operacao,
+                          temOrdem ? lista.fieldByName(QStringLiteral("ID_TABELA_PCP")) : QVariant(),
+                          temOrdem ? lista.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant()};
+    };
+    connect(B_SaldoProducao, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::B_SaldoProducaoClick));
+    connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int linha) {
+        errors::guarded([&] {
+            contexto_->selecionaLinha(linha);
+            DBLookupComboBox2CloseUp();
+        });
+    });
+    connect(cmbProcessoDetalhe, &QComboBox::activated, this, [this](int linha) {
+        errors::guarded([&] {
+            contexto_->selecionaProcesso(linha);
+            cmbProcessoDetalheCloseUp();
+        });
+    });
+    connect(cmbBalanca, &QComboBox::activated, this, [this](int linha) { dsBalanca->setCurrentRow(linha); });
+    connect(cmbPrioridadeOP, &QComboBox::activated, this,
+            [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
+}
+
+// ---- the line's look ---------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::ConfiguraPaineisLinha() {
+    const bool comEtapas = contexto_->possuiEtapas();
+    pnlProcesso->setVisible(comEtapas);
+    pnlProdutosProcessos->setVisible(comEtapas);
+    B_SaldoProducao->setVisible(!comEtapas);
+    if (layout())
+        layout()->activate();  // the minimum width follows the panels shown before the resize
+    if (comEtapas) {
+        cmbProcessoDetalhe->setModelColumn(
+            qMax(0, contexto_->Q_Processo.fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
+        cmbProcessoDetalhe->setCurrentIndex(contexto_->Q_Processo.isEmpty() ? -1
+                                                                            : contexto_->Q_Processo.recNo());
+        resize(larguraComEtapas, height());
+    } else {
+        resize(larguraBaseSemEtapas - pnlProdutosProcessos->width(), height());
+    }
+    pnlEtiqueta->setVisible(contexto_->linhaInt(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")) == 1);
+    int altura = alturaCabecalho;
+    if (pnlEtiqueta->isHidden())
+        altura -= pnlEtiqueta->height();
+    if (pnlProcesso->isHidden())
+        altura -= pnlProcesso->height();
+    Panel3->setFixedHeight(altura);
+}
+
+void TF_ImpressaoEtiquetas::AplicaDireitosEstorno() {
+    const QString direito = contexto_->tipoPermissaoEstorno();
+    B_Estorno->setEnabled(PodeEstornar(direito));
+    b_EstornaUltimaEtiqueta->setEnabled(PodeEstornarUltima(direito));
+}
+
+void TF_ImpressaoEtiquetas::AplicaOrigem(bool legendaProducao) {
+    const OrigemLinha origem = OrigemDoTipo(contexto_->v_origem);
+    if (!origem.valido)
+        return;
+    Label15->setText(origem.rotulo);
+    estado.Origem = origem.origem;
+    if (legendaProducao)
+        B_Producao->setText(QStringLiteral("<F1> Pr&odução"));
+    else if (contexto_->v_origem == u"E")
+        B_Producao->setText(QStringLiteral("F1-Embutidos"));
+    habilita({B_SegundaVia, B_UltimaEtiqueta}, true);
+    AplicaDireitosEstorno();
+}
+
+// ---- set-up ----------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
+    // The check runs inside ParametrosEstacao::abre; kept as the handler's name for the callers.
+}
+
+bool TF_ImpressaoEtiquetas::CarregaBalancas() {
+    const QVariant empresa = contexto_->empresa();
+    balancas->abre(estado.nomeTerminal, empresa, contexto_->donoConexoes);
+    if (balancas->vazia()) {
+        seam::message(QStringLiteral("Atenção"), kSemBalancas, seam::Icon::Warning);
+        B_Producao->setEnabled(false);
+    } else {
+        B_Producao->setEnabled(true);
+    }
+    cmbBalanca->setModelColumn(
+        qMax(0, balancas->qryBalanca->fieldIndex(QStringLiteral("DESCRICAO_BALANCA"))));
+    cmbBalanca->setCurrentIndex(balancas->vazia() ? -1 : 0);
+    ConfiguraComboBalanca();
+
+    parametroPeriferico =
+        CarregaParametrizacaoPeriferico(empresa.toInt(), estado.nomeTerminal, balancas->itemAtual().toInt());
+    if (parametroPeriferico.TerminalSemPortaSerial) {
+        b_Liga->setVisible(false);
+        estado.parametrizado = false;
+    } else {
+        ConfiguraLeitorSerial();
+        b_Liga->setVisible(!contexto_->arquivo_balanca.isEmpty());
+        estado.parametrizado = true;
+        CriaListaBalancas();
+    }
+    return true;
+}
+
+void TF_ImpressaoEtiquetas::ConfiguraComboBalanca() {
+    const bool semPorta = parametroPeriferico.TerminalSemPortaSerial != 0;
+    cmbBalanca->setVisible(!semPorta);
+    lblBalanca->setVisible(!semPorta);
+    if (!semPorta)
+        cmbBalanca->setEnabled(balancas->quantidade() != 1);
+}
+
+void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
+    // The serial barcode reader is opened by the reader input, which reads it.
+}
+
+void TF_ImpressaoEtiquetas::CriaListaBalancas() {
+    // Built with the scale list itself (ListaBalancas::abre), keyed by each scale's connection.
+}
+
+bool TF_ImpressaoEtiquetas::VerificaPesoPadraoECodigoFabrica() {
+    CheckBox5->setEnabled(false);
+    ndtPesoPadrao->setVisible(false);
+    db::Query pesoPadrao(QStringLiteral("Data_Base"));
+    pesoPadrao.setSql(
+        QStringList{QStringLiteral("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM NORIX_RH.FUNCIONARIO"),
+                    QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    pesoPadrao.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
+    pesoPadrao.open();
+    if (!pesoPadrao.isEmpty())
+        CheckBox5->setVisible(pesoPadrao.asInteger(QStringLiteral("UTILIZA_PESO_PADRAO")) == 1);
+
+    estado.vEmpresaEtiqueta = contexto_->linha(QStringLiteral("CODIGO_FABRICA")).toString();
+    Q_ParametroNumeroEtiqueta->close();
+    Q_ParametroNumeroEtiqueta->setParam(QStringLiteral("codigo_empresa"), contexto_->empresa());
+    Q_ParametroNumeroEtiqueta->open();
+    const bool imprimeEmpresa =
+        !Q_ParametroNumeroEtiqueta->isEmpty() &&
+        Q_ParametroNumeroEtiqueta->asInteger(QStringLiteral("IMPRIME_EMPRESA_ETIQUETA")) == 1;
+    if (estado.vEmpresaEtiqueta.trimmed().isEmpty() && imprimeEmpresa) {
+        seam::message(QStringLiteral("Erro"), kSemCodigoFabrica, seam::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void TF_ImpressaoEtiquetas::FormShow() {
+    estado.reiniciaSetup();
+    estado.nomeTerminal = contexto_->sessao.nomeTerminal;
+    parametroPeriferico = contexto_->parametroPeriferico;
+    ConfiguraPaineisLinha();
+    gbRastreabilidadePc->setVisible(false);
+    Label22->clear();
+    Edit2->clear();
+    AdrockDateTimeEdit1->setDate(module::DataHoraServidor().date());
+    Label5->clear();
+    Label14->setText(module::UsuarioAtual());
+    habilita({Edit2, SpeedButton1, AdrockSpinEdit1, Checkbox_Data, cbDataFixa}, false);
+
+    const QVariant rendimento = module::LeConfig(QStringLiteral("utiliza_rendimento"));
+    estado.utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
+    estado.v_permite_data_abate_impres_etq =
+        module::LeConfig(QStringLiteral("permite_data_abate_impres_etq")).toInt() == 1;
+
+    DBLookupComboBox2->setModelColumn(qMax(0, contexto_->Q_Linha.fieldIndex(QStringLiteral("DESCRICAO"))));
+    DBLookupComboBox2->setCurrentIndex(contexto_->temLinha() ? contexto_->Q_Linha.recNo() : -1);
+
+    if (!parametros->abre(contexto_->empresa(), estado))
+        return;
+    if (!CarregaBalancas())
+        return;
+    if (estado.replicar == 0 && contexto_->v_origem != u"D" && contexto_->v_origem != u"E") {
+        BitBtn3->setEnabled(false);
+        LedConfirma->setEnabled(false);
+    }
+    AplicaOrigem(true);
+    if (parametros->temLinha() && OrigemDoTipo(contexto_->v_origem).valido)
+        estado.tipo_movimento = parametros->valor(QStringLiteral("PRODUCAO")).toDouble();
+    if (!VerificaPesoPadraoECodigoFabrica())
+        return;
+    AplicaDireitosEstorno();
+
+    ordens->ReabreOrdens(estado.codigo_produto_new);
+    cmbPrioridadeOP->setModelColumn(
+        qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
+    habilita({edtEtiqueta}, false);
+    pnlParar->setVisible(parametros->inteiro(QStringLiteral("UTILIZA_CONTROLE_PARADAS")) == 1);
+
+    if (!pnlProcesso->isHidden()) {
+        db::Query produtosDoTerminal(QStringLiteral("Data_Base"));
+        produtosDoTerminal.setSql(QStringList{
+            QStringLiteral("select /*PRG# 4902*/ 1 from norix_pcp.linha_proc_terminal_produto ltp"),
+            QStringLiteral("  join norix_pcp.linha_producao_proc_terminal lt"),
+            QStringLiteral("    on lt.id_linha_producao_proc_term = ltp.id_linha_producao_proc_term"),
+            QStringLiteral(
+                "  join norix_pcp.parametro_balanca p on p.id_parametro_balanca = lt.id_parametro_balanca"),
+            QStringLiteral(" where lt.tipo = 'S' and p.estacao = :nome_computador")});
+        produtosDoTerminal.setParam(QStringLiteral("nome_computador"), estado.nomeTerminal);
+        produtosDoTerminal.open();
+        cmbItens->setCurrentIndex(produtosDoTerminal.isEmpty() ? 0 : 1);
+        atualizarGridProdutosProcessos();
+    }
+    lblConfirmaPesagem->setWordWrap(true);
+    lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
+    lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
+    BuscaResumoProducao(ordens->ordemSelecionada());
+    UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
+}
+
+void TF_ImpressaoEtiquetas::FormClose() {
+    estado.pesagemAtiva = false;
+}
+
+void TF_ImpressaoEtiquetas::FormResize() {
+    const int linhas = ctrlProdutos->height() / 50 - 1;
+    if (linhas > 0)
+        ctrlProdutos->verticalHeader()->setDefaultSectionSize(ctrlProdutos->viewport()->height() / linhas);
+}
+
+// ---- line and process changes -----------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::DBLookupComboBox2Enter() {
+    Edit2->clear();
+}
+
+void TF_ImpressaoEtiquetas::cmbProcessoDetalheEnter() {
+    Edit2->clear();
+}
+
+void TF_ImpressaoEtiquetas::AtualizaLinhaAplicada() {
+    UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
+    contexto_->v_origem = contexto_->tipoProcesso();
+}
+
+void TF_ImpressaoEtiquetas::ReiniciaModoProducao() {
+    const QString origem = contexto_->v_origem;
+    if (!parametroPeriferico.protocoloBalancaPrix) {
+        const char* coluna = origem == u"D" || origem == u"E"   ? "IMPRESSAO_AUTOMATICA_PRODUCAO"
+                             : origem == u"M" || origem == u"I" ? "IMPRESSAO_AUTOMATICA_MIUDOS"
+                             : origem == u"T"                   ? "IMPRESSAO_AUTOMATICA_TENDAL"
+                                                                : nullptr;
+        if (coluna)
+            CheckBox2->setChecked(parametros->inteiro(QLatin1String(coluna)) == 1);
+    }
+    estado.reiniciaModoProducao();
+    Label22->clear();
+    Edit2->clear();
+    Label5->clear();
+    B_SaldoProducao->setEnabled(false);
+    AdrockDateTimeEdit1->setDate(module::DataHoraServidor().date());
+    Label14->setText(module::UsuarioAtual());
+    habilita({Edit2, SpeedButton1, AdrockSpinEdit1}, false);
+    if (contexto_->linhaInt(QStringLiteral("INFORMAR_QTDE_PECAS")) == 0)
+        AdrockSpinEdit1->setValue(1);
+}
+
+void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
+    ConfiguraPaineisLinha();
+    if (!parametros->abre(contexto_->empresa(), estado))
+        return;
+    if (DBLookupComboBox2->currentText() != UltimaLinhaSelecionada) {
+        ordens->LimpaCandidatos();
+        cmbPrioridadeOP->setEnabled(false);
+    }
+    AtualizaLinhaAplicada();
+    ReiniciaModoProducao();
+    const QString origem = contexto_->v_origem;
+    if (estado.replicar == 0 && origem != u"D" && origem != u"E") {
+        BitBtn3->setEnabled(false);
+        LedConfirma->setEnabled(false);
+    }
+    if (CheckBox5->isChecked()) {
+        b_Liga->setChecked(false);
+        LedConfirma->setEnabled(false);
+        BitBtn3->setEnabled(false);
+        ndtPesoPadrao->clear();
+        for (QLabel* peso : {lblPesoBruto, lblTara, lblPesoLiq})
+            peso->setText(QStringLiteral("0.000"));
+        CheckBox5->setChecked(false);
+    }
+    AplicaOrigem(false);
+    if (parametros->temLinha())
+        estado.tipo_movimento = parametros->valor(QStringLiteral("PRODUCAO")).toDouble();
+    estado.pesagemAtiva = false;
+
+    if (balancas->empresa() != QVariant(contexto_->empresa())) {
+        balancas->fechaConexoes();
+        if (!CarregaBalancas())
+            return;
+    } else {
+        B_Producao->setEnabled(true);
+    }
+    if (!VerificaPesoPadraoECodigoFabrica())
+        return;
+    AplicaDireitosEstorno();
+    habilita({edtEtiqueta}, false);
+    if (contexto_->possuiEtapas())
+        atualizarGridProdutosProcessos();
+    btnCarregarGRF->setVisible(false);
+}
+
+void TF_ImpressaoEtiquetas::cmbProcessoDetalheCloseUp() {
+    ordens->LimpaCandidatos();
+    cmbPrioridadeOP->setEnabled(false);
+    AtualizaLinhaAplicada();
+    ReiniciaModoProducao();
+    B_Producao->setEnabled(true);
+    habilita({edtEtiqueta}, false);
+    if (contexto_->possuiEtapas())
+        atualizarGridProdutosProcessos();
+}
+
+// ---- production orders ------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) {
+    const ResultadoLocalizacao resultado = ordens->LocalizaOrdemProducao(codigoProduto);
+    if (resultado.reimpressao)
+        return;
+    if (resultado.ordemInativa)
+        habilita({B_SegundaVia, B_Estorno, b_EstornaUltimaEtiqueta}, false);
+    if (resultado.dataAbate)
+        cxDataAbateRep->setDate(resultado.dataAbate->date());
+    if (resultado.painelDataAbate != ResultadoLocalizacao::PainelDataAbate::Mantem)
+        pnlDataAbateRep->setVisible(resultado.painelDataAbate ==
+                                    ResultadoLocalizacao::PainelDataAbate::Mostra);
+    cmbPrioridadeOP->setModelColumn(
+        qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
+    cmbPrioridadeOP->setCurrentIndex(ordens->ordemSelecionada() ? ordens->Q_OrdemProducao->recNo() : -1);
+    cmbPrioridadeOP->setEnabled(resultado.seletorHabilitado);
+}
+
+void TF_ImpressaoEtiquetas::BuscaResumoProducao(qint64 idTabelaPcp) {
+    ordens->BuscaResumoProducao(idTabelaPcp);
+    DBCtrlGrid1->setModelColumn(qMax(0, ordens->Q_Resumo->fieldIndex(QStringLiteral("NUMERO_CAIXA"))));
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPEnter() {
+    estado.id_tabela_pcp_old = QString::number(ordens->ordemSelecionada());
+}
+
+// The balance of the product in its order; until the product entry loads the product's details,
+// the product is the one of the order chosen for it.
+void TF_ImpressaoEtiquetas::B_SaldoProducaoClick() {
+    if (Edit2->text().isEmpty() || ordens->ordemSelecionada() == 0 || saldoProducao->isVisible())
+        return;
+    saldoProducao->show();
+    saldoProducao->TimerSaldoTimer();
+}
+
+void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
+    ctrlProdutos->setUpdatesEnabled(false);
+    produtosProcessos->atualiza(
+        estado.nomeTerminal, TOrdemProdutosProcesso(qMax(0, cmbClassificar->currentIndex())),
+        qMax(0, cmbItens->currentIndex()), contexto_->idProcesso(), ordens->ordemSelecionada());
+    const db::Query& grade = *produtosProcessos->Q_SaldoProducao;
+    if (grade.active()) {
+        for (int coluna = 0; coluna < grade.fieldCount(); ++coluna) {
+            static const QStringList mostradas{QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"),
+                                               QStringLiteral("CAIXAS"),
+                                               QStringLiteral("PERCENTUAL_PRODUZIDO")};
+            ctrlProdutos->setColumnHidden(coluna,
+                                          !mostradas.contains(grade.fieldNames().at(coluna).toUpper()));
+        }
+        ctrlProdutos->selectRow(grade.recNo());
+    }
+    ctrlProdutos->setUpdatesEnabled(true);
+}
+
+void TF_ImpressaoEtiquetas::cmbItensCloseUp() {
+    if (contexto_->possuiEtapas())
+        atualizarGridProdutosProcessos();
+}
+
+void TF_ImpressaoEtiquetas::cmbClassificarCloseUp() {
+    cmbItensCloseUp();
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPCloseUp() {
+    cmbItensCloseUp();
+}
+
+// A product of the grid goes into the product box; until the box has its own exit handling,
+// its order is searched here.
+void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QModelIndex& indice) {
+    if (!Edit2->isEnabled() || !indice.isValid())
+        return;
+    dsSaldoProducao->setCurrentRow(indice.row());
+    const QString codigo = produtosProcessos->produtoAtual();
+    Edit2->setText(codigo);
+    estado.codigo_produto_new = codigo;
+    LocalizaOrdemProducao(codigo);
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
+    ordens->escolheOrdem(linha);
+    BuscaResumoProducao(ordens->ordemSelecionada());
+}
+
+}  // namespace norix::station

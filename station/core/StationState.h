@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace norix::station {
+
+// The station's state: what the set-up and the production orders leave for the operations that
+// follow. Each operation sets its own mode flag and clears the others.
+struct StationState {
+    // Set-up
+    QString Origem;    // origin code: "P" for a deboning line, else the line type letter
+    QString Operacao;  // "PR" production, "RE" reprint, "RP" reprocessing
+    double tipo_movimento = 0;
+    QString v_especieMovimento;
+    QString v_especieReprocessamento;
+    QString v_especieReclassificacao;
+    QString nomeTerminal;
+    QString vEmpresaEtiqueta;  // plant code printed on labels
+    QVariant utiliza_rendimento;
+    bool v_permite_data_abate_impres_etq = false;
+    bool parametrizado = false;  // the terminal has a serial or network scale
+    bool pesagemAtiva = false;
+    int replicar = 0;
+    int contador_botao = 0;
+    int idioma = 0;
+    int generica = 1;  // 1 = the order in force is generic (no programming date)
+    bool reimpressao = false;
+    bool reprocessa = false;
+    bool reclassifica = false;
+    bool producao = false;
+    bool Estorno = false;
+    bool ler_peso = false;
+    bool multiplas_etiquetas = false;
+    bool utilizaControlePC = false;
+    bool DataProducaoDataAbate = false;
+    bool verifica_tara = false;
+    bool leituraEtiquetaPorcionado = false;
+    bool vUtilizaPrePesagem = false;
+    bool vAumomatizarLeituraPreEtiquetaSaidaProducao = false;
+    int qtdePecaLoteOld = 0;
+    double p_tara = 0;
+    double p_pesoCarretilha = 0;
+    double p_pesoGancheira = 0;
+    QString numero_caixa;
+    QString codigoEAN13Lido;
+    QString codigoEAN13LidoOld;
+
+    // Production orders
+    double vIdTabelaPcP = -1;  // the order found for the product; -1 until one is found
+    bool data_etiqueta_informada_op = false;
+    QString codigo_produto_old;  // the product and item the candidates were last computed for
+    QString id_item_tabela_pcp_old;
+    QString codigo_produto_new;  // the product and item entered now
+    QString id_item_tabela_pcp_new;
+    QString id_tabela_pcp_old;  // the order shown when the order selector was entered
+    bool v_imprime_data_abate_reprocesso = false;
+    QString codigoProtudoEtiquetaInterna;
+
+    // The flags and counters the set-up starts from (everything but the configuration read).
+    void reiniciaSetup();
+    // The mode of production after a line or process change.
+    void reiniciaModoProducao();
+};
+
+// The label and origin code of a line type; `valido` is false for any other letter.
+struct OrigemLinha {
+    bool valido = false;
+    QString rotulo;  // "Desossa", "Embutidos", ...
+    QString origem;  // "P", "E", "M", "I", "T"
+};
+OrigemLinha OrigemDoTipo(const QString& tipoProcesso);
+
+// Reversal rights (`TIPO_PERMISSAO_ESTORNO`): "T" reverses any label, "U" only the last one.
+inline bool PodeEstornar(const QString& tipo) {
+    return tipo == u"T";
+}
+inline bool PodeEstornarUltima(const QString& tipo) {
+    return tipo == u"T" || tipo == u"U";
+}
+
+}  // namespace norix::station

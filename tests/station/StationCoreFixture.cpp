@@ -1,0 +1,179 @@
+#include "StationCoreFixture.h"
+
+namespace norix::test {
+
+void StationCoreFixture::execute(const QString& sql, const QVariantMap& params) {
+    db().execute(sql, params);
+}
+
+QVariant StationCoreFixture::valor(const QString& sql, const QVariantMap& params) {
+    return db().scalar(sql, params);
+}
+
+void StationCoreFixture::SetUp() {
+    DatabaseTest::SetUp();
+    if (IsSkipped())
+        return;
+    agora_ = db().serverTime();
+    hoje_ = QDateTime(agora_.date(), QTime(0, 0));
+    const char* seed[] = {
+        "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico')",
+        "INSERT INTO NORIX_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, CODIGO_ESPECIE) "
+        "VALUES (101, 'PRODUÇÃO', 'PRD')",
+        "INSERT INTO NORIX_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, CODIGO_ESPECIE) "
+        "VALUES (102, 'REPROCESSO', 'REP')",
+        "INSERT INTO NORIX_PCP.PARAMETROS (ID_PARAMETROS, CODIGO_EMPRESA, PRODUCAO, REPROCESSAMENTO, "
+        "UTILIZA_CONTROLE_PRODUCAO) VALUES (1, 1, 101, 102, 0)",
+        "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, "
+        "TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (1, 1, 'DESOSSA', 1, 'D', 1, "
+        "0)",
+        "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, "
+        "TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (2, 1, 'INDUSTRIALIZADOS', 1, "
+        "'I', 0, 0)",
+        "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, "
+        "TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (3, 1, 'MIÚDOS', 1, 'M', 1, 0)",
+        "INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, TIPO_UNIDADE_MEDIDA) "
+        "VALUES (1, 10101, 'PERNIL', 'P')",
+        "INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, TIPO_UNIDADE_MEDIDA) "
+        "VALUES (2, 10102, 'LINGUIÇA', 'U')",
+        "INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, PADRAO) "
+        "VALUES (1, 1, '7891234567895', '13')",
+    };
+    for (const char* sql : seed)
+        execute(QString::fromUtf8(sql));
+
+    dono_ = std::make_unique<QObject>();
+    linhas_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
+    linhas_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
+    processos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
+    processos_->setSql(QStringLiteral(
+        "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
+        "ORDER BY SEQUENCIA"));
+    // As the login does: the processes follow the current line.
+    QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] {
+        processos_->close();
+        processos_->setParam(
+            QStringLiteral("id"),
+            linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+        processos_->open();
+    });
+    direitos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
+    direitos_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
+    contexto_ = std::make_unique<station::StationContext>(*linhas_, *processos_, *direitos_);
+    contexto_->sessao.nomeTerminal = kTerminal;
+    estado_.nomeTerminal = kTerminal;
+    estado_.Operacao = QStringLiteral("PR");
+    parametros_ = std::make_unique<station::ParametrosEstacao>(dono_.get());
+    ordens_ = std::make_unique<station::OrdensProducao>(*contexto_, estado_, *parametros_, dono_.get());
+    naLinha(kDesossa);
+}
+
+void StationCoreFixture::TearDown() {
+    ordens_.reset();
+    parametros_.reset();
+    contexto_.reset();
+    dono_.reset();
+    DatabaseTest::TearDown();
+}
+
+void StationCoreFixture::naLinha(int idLinha) {
+    linhas_->close();
+    linhas_->open();
+    linhas_->locate(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha);
+    if (contexto_)
+        contexto_->v_origem = contexto_->tipoProcesso();
+    direitos_->close();
+    direitos_->setParam(QStringLiteral("u"), db().currentUser());
+    direitos_->open();
+}
+
+void StationCoreFixture::ordem(int id, int linha, int prioridade, const QVariant& diasAtras,
+                               const QString& situacao) {
+    execute(QStringLiteral(
+                "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, DESCRICAO, SITUACAO, "
+                "OPERACAO, PRIORIDADE, DATA_PROGRAMACAO) VALUES (:id, :linha, :descricao, :situacao, 'P', "
+                ":prioridade, :data)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("linha"), linha},
+             {QStringLiteral("descricao"), QStringLiteral("OP %1").arg(id)},
+             {QStringLiteral("situacao"), situacao},
+             {QStringLiteral("prioridade"), prioridade},
+             {QStringLiteral("data"),
+              diasAtras.isNull() ? QVariant() : QVariant(hoje_.addDays(-diasAtras.toInt()))}});
+    execute(QStringLiteral("INSERT INTO NORIX_PCP.HISTORICO_HORAS_TABELA_PCP (ID_HISTORICO_HORAS_TABELA_PCP, "
+                           "ID_TABELA_PCP, SITUACAO, DATA_INICIO) VALUES (:id, :id, 'A', :inicio)"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("inicio"), hoje_}});
+}
+
+void StationCoreFixture::item(int id, int ordem, int sequencialProduto, int prioridade, double quantidade,
+                              const QString& situacao) {
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
+                       "SEQUENCIAL_PRODUTO, SITUACAO, PRIORIDADE_PRODUCAO, QUANTIDADE_PRODUZIR) VALUES (:id, "
+                       ":ordem, :seq, :situacao, :prioridade, :quantidade)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("ordem"), ordem},
+         {QStringLiteral("seq"), sequencialProduto},
+         {QStringLiteral("situacao"), situacao},
+         {QStringLiteral("prioridade"), prioridade},
+         {QStringLiteral("quantidade"), quantidade}});
+}
+
+void StationCoreFixture::etiqueta(int id, int ordem, int item, int sequencialProduto, double peso,
+                                  const QString& terminal) {
+    execute(QStringLiteral(
+                "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
+                "ID_ITEM_TABELA_PCP, SEQUENCIAL_PRODUTO, PESO, PRODUCAO, NOME_TERMINAL, DATA_ETIQUETA) "
+                "VALUES (:id, :numero, :ordem, :item, :seq, :peso, 1, :terminal, :data)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("numero"), QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0'))},
+             {QStringLiteral("ordem"), ordem},
+             {QStringLiteral("item"), item},
+             {QStringLiteral("seq"), sequencialProduto},
+             {QStringLiteral("peso"), peso},
+             {QStringLiteral("terminal"), terminal},
+             {QStringLiteral("data"), agora_.addSecs(id)}});
+}
+
+void StationCoreFixture::balanca(int idItem, int empresa, const QString& descricao, const QString& porta,
+                                 const QString& ip, int ipPorta, int padrao) {
+    if (valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_BALANCA WHERE ID_PARAMETRO_BALANCA = :e"),
+              {{QStringLiteral("e"), empresa}})
+            .toInt() == 0) {
+        if (valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA WHERE CODIGO_EMPRESA = :e"),
+                  {{QStringLiteral("e"), empresa}})
+                .toInt() == 0)
+            execute(QStringLiteral(
+                        "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:e, 'Filial')"),
+                    {{QStringLiteral("e"), empresa}});
+        execute(QStringLiteral(
+                    "INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, CODIGO_EMPRESA, "
+                    "TERMINAL_SEM_PORTA_SERIAL) VALUES (:e, :t, :e, 0)"),
+                {{QStringLiteral("e"), empresa}, {QStringLiteral("t"), kTerminal}});
+    }
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, "
+                       "ID_PARAMETRO_BALANCA, DESCRICAO_BALANCA, PADRAO, COMUNICACAO, PORTA, IP, IP_PORTA) "
+                       "VALUES (:id, :e, :d, :padrao, :c, :porta, :ip, :ipporta)"),
+        {{QStringLiteral("id"), idItem},
+         {QStringLiteral("e"), empresa},
+         {QStringLiteral("d"), descricao},
+         {QStringLiteral("padrao"), padrao},
+         {QStringLiteral("c"), porta.isEmpty() ? QStringLiteral("I") : QStringLiteral("S")},
+         {QStringLiteral("porta"), porta.isEmpty() ? QVariant() : QVariant(porta)},
+         {QStringLiteral("ip"), ip.isEmpty() ? QVariant() : QVariant(ip)},
+         {QStringLiteral("ipporta"), ipPorta ? QVariant(ipPorta) : QVariant()}});
+}
+
+QList<qint64> StationCoreFixture::candidatos() {
+    db::Query q(db());
+    q.setSql(QStringLiteral("SELECT NUMERO FROM NORIX.CLAUSULA_IN WHERE CHAVE = 9 ORDER BY NUMERO"));
+    q.open();
+    QList<qint64> ids;
+    for (int i = 0; i < q.recordCount(); ++i)
+        ids.append(q.value(i, 0).toLongLong());
+    return ids;
+}
+
+}  // namespace norix::test

@@ -28,6 +28,11 @@ namespace {
 
 class LibraryTest : public test::DatabaseTest {
 protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        // The offscreen platform says so whenever a window with size limits is shown.
+        test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
+    }
     void TearDown() override {
         module::LibExit();
         DatabaseTest::TearDown();

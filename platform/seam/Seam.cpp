@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -43,6 +44,15 @@ void install(Seam* seam) {
 
 void setDefault(Seam* seam) {
     fallback = seam;
+}
+
+qint64 Seam::monotonicMilliseconds() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
 }
 
 // RealTimeSeam
@@ -185,6 +195,10 @@ void beep() {
 
 QDateTime now() {
     return current().now();
+}
+
+qint64 monotonicMilliseconds() {
+    return current().monotonicMilliseconds();
 }
 
 void sleep(int milliseconds, bool processEvents) {

@@ -76,6 +76,8 @@ public:
 
     // Time.
     virtual QDateTime now() = 0;
+    // A clock that only moves forward (elapsed time, unaffected by changes of the wall clock).
+    virtual qint64 monotonicMilliseconds();
     // A wait the station's logic names (confirmation panel, device waits): may process events.
     virtual void sleep(int milliseconds, bool processEvents) = 0;
     // Arms `timer` to fire once `milliseconds` from now (again and again unless single-shot);
@@ -158,6 +160,7 @@ std::optional<double> askNumber(const NumberQuestion& question);
 void playSound(const QString& file);
 void beep();
 QDateTime now();
+qint64 monotonicMilliseconds();
 void sleep(int milliseconds, bool processEvents = false);
 
 }  // namespace norix::seam

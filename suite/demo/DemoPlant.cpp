@@ -1,6 +1,7 @@
 #include "DemoPlant.h"
 
 #include "BulkInsert.h"
+#include "DemoStops.h"
 #include "routines/SuiteRoutines.h"
 #include "schema/Schema.h"
 #include "users/Users.h"
@@ -634,6 +635,7 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
     createCompanies(database);
     createLayouts(database);
     createParameters(database);
+    createStopControl(database);
     createLines(database);
     createUsers(database, options);
     createTerminal(database, result.terminal);

@@ -234,6 +234,13 @@ QDateTime ScriptedSeam::now() {
     return start_.addMSecs(now_);
 }
 
+qint64 ScriptedSeam::monotonicMilliseconds() {
+    if (time_ == Time::Real)
+        return RealTimeSeam::monotonicMilliseconds();
+    QMutexLocker lock(&mutex_);
+    return now_;
+}
+
 void ScriptedSeam::setNow(const QDateTime& now) {
     QMutexLocker lock(&mutex_);
     now_ = start_.msecsTo(now);

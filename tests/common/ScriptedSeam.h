@@ -118,6 +118,7 @@ public:
     void playSound(const QString& file) override;
     void beep() override;
     QDateTime now() override;
+    qint64 monotonicMilliseconds() override;
     void sleep(int milliseconds, bool processEvents) override;
     void arm(seam::Timer& timer, int milliseconds) override;
     void disarm(seam::Timer& timer) override;

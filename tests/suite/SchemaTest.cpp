@@ -80,13 +80,16 @@ class SchemaTest : public test::DatabaseTest {};
 TEST_P(SchemaTest, ApplyingAgainChangesNothing) {
     const int before = suite::installedSchemaVersion(db());
     ASSERT_EQ(before, suite::latestSchemaVersion());
+    // Version numbers may leave gaps: what counts is that no version is recorded twice.
+    const QString versions = QStringLiteral("SELECT COUNT(*) FROM NORIX.VERSAO_ESQUEMA");
+    const int versionsBefore = db().scalar(versions).toInt();
     db().execute(
         QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A')"));
 
     suite::applySchema(db());
 
     EXPECT_EQ(suite::installedSchemaVersion(db()), before);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.VERSAO_ESQUEMA")).toInt(), before);
+    EXPECT_EQ(db().scalar(versions).toInt(), versionsBefore);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt(), 1);
 }
 

@@ -25,15 +25,6 @@ void insere(db::Database& database, const QString& tabela, const QVariantMap& li
                      linha);
 }
 
-bool temTabela(db::Database& database, const QString& nome) {
-    try {
-        database.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + nome);
-        return true;
-    } catch (const db::DatabaseError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void StopFixture::SetUp() {
@@ -87,14 +78,6 @@ void StopFixture::SetUp() {
                {{"ID_CATEGORIA_PARADA_MOTIVO", motivo},
                 {"ID_CATEGORIA_PARADA", categoria},
                 {"DESCRICAO", QString::fromUtf8(descricao)}});
-
-    // Production rows belong to the label work; where its table is not in the schema yet, the
-    // columns stop control reads stand in for it.
-    if (!temTabela(d, QStringLiteral("NORIX_PCP.LOTE_ENTRADA")))
-        d.executeScript(QStringLiteral(
-            "CREATE TABLE NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA INTEGER NOT NULL PRIMARY KEY, "
-            "NUMERO_CAIXA VARCHAR(30) NOT NULL, DATA_PRODUCAO TIMESTAMP, ID_TABELA_PCP INTEGER, "
-            "ID_LINHA_PRODUCAO INTEGER, NOME_TERMINAL VARCHAR(100), DATA_ETIQUETA TIMESTAMP)"));
 
     controle_ = std::make_unique<stops::TF_ControleParadaProducao>();
 }

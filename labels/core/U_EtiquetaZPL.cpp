@@ -255,7 +255,7 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
     }
     AbreConsultaLayout(dados);
     if (dados.isEmpty())
-        throw db::UserError(
+        throw SemDadosLayout(
             QStringLiteral("O SQL do Layout Etiqueta (%1) não retornou dados. Etiqueta não impressa.")
                 .arg(id));
 
@@ -290,7 +290,7 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
             QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
         if (erro.stage() == printing::Stage::NotReady)
             mensagem += u'\r' + erro.detail();
-        throw db::UserError(mensagem);
+        throw FalhaEnvioImpressora(mensagem);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "LabelFixture.h"
 #include "NumeroCaixa.h"
 #include "ScriptedSeam.h"
+#include "TestSupport.h"
 #include "TrabalhoEtiquetas.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "database/Query.h"
@@ -393,6 +394,8 @@ TEST_P(LabelJob, SecondCopies) {
 // Every way a label ends up not printed, and every registration failure: afterwards each
 // registered row has its label at the printer and each cancelled label has its coded record.
 TEST_P(LabelJob, FaultMatrix) {
+    // PostgreSQL's driver cannot release a failed statement inside the aborted transaction.
+    test::expectMessage(QStringLiteral("Unable to free statement"));
     struct Case {
         const char* nome;
         std::function<void(TEtiqueta&)> prepara;
@@ -547,6 +550,8 @@ TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
 TEST_P(LabelWorker, CancellationKeptWhileTheDatabaseIsLost) {
     if (isSqlite())
         GTEST_SKIP() << "an embedded database is not lost";
+    for (const char* driver : {"Unable to free statement", "no connection to the server", "database not open"})
+        test::expectMessage(QString::fromUtf8(driver));
     // The layout's data query ends the worker's own session, as a server restart would.
     layout(45, kDados + QStringLiteral(" WHERE pg_terminate_backend(pg_backend_pid())"), kModelo);
     auto worker = executor(ambiente);

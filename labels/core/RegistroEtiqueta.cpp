@@ -92,7 +92,7 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
              {QStringLiteral("id_recipiente_industrial"), nuloSeZero(e.idRecipienteIndustrial)},
              {QStringLiteral("id_recepcao_origem"), idOuNulo(e.idRecepcaoOrigem)},
              {QStringLiteral("id_rastreio_origem"), idOuNulo(e.idRastreioOrigem)},
-             {QStringLiteral("agora"), db.serverTime()}});
+             {QStringLiteral("agora"), agora()}});
         etiqueta.idLoteEntradaGerado = id;
 
         if (e.reprocessamento == 1) {
@@ -143,7 +143,7 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
                                       {QStringLiteral("pre"), e.PreEtiquetaID},
                                       {QStringLiteral("lote"), id},
                                       {QStringLiteral("data_producao"), dia(e.dataProducao)},
-                                      {QStringLiteral("agora"), db.serverTime()},
+                                      {QStringLiteral("agora"), agora()},
                                       {QStringLiteral("usuario"), db.currentUser()},
                                       {QStringLiteral("plc"), plc},
                                       {QStringLiteral("op"), e.idTabelaPcp}};

@@ -57,6 +57,10 @@ public:
     using db::UserError::UserError;
 };
 
+// The terminal's printer resolution code ("1" 203 dpi, "2" 300, "3" 600; "1" when the terminal
+// has none).
+QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal);
+
 // Renders every row of the template layout's data query and sends each to `porta`. Raises
 // db::UserError with the operator's message on any failure: also when the query returns no row,
 // the resolution code is not 1 to 3 or a filled text is empty, so the label is never taken as

@@ -1,6 +1,7 @@
 #include "U_GeraEtiquetaProducao.h"
 
 #include "NumeroCaixa.h"
+#include "U_EtiquetaZPL.h"
 #include "seam/Seam.h"
 
 #include <QMutexLocker>
@@ -68,6 +69,7 @@ void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela,
 
 bool TGeraEtiquetaTesteira::produzEtiqueta() {
     etiqueta.idLoteEntradaGerado = QVariant();
+    agora_ = QDateTime();
     cancelada_ = false;
     itemConcluido_ = QVariant();
     contaCorrente_ = QVariant();
@@ -149,6 +151,12 @@ bool TGeraEtiquetaTesteira::registra() {
     return !terminaRetorno;
 }
 
+QDateTime TGeraEtiquetaTesteira::agora() {
+    if (!agora_.isValid())
+        agora_ = database_->serverTime();
+    return agora_;
+}
+
 QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
     db::Database& db = *database_;
     try {
@@ -209,6 +217,13 @@ void TGeraEtiquetaTesteira::MostraMensagem(const QString& texto, int tamanhoFont
 void TGeraEtiquetaTesteira::imprime() {
     TImpressaoLayout impressao(*database_, etiqueta, *this, ambiente_->pastaTemporaria,
                                quantidadeEtiquetasInternas);
+    if (resolucao_.isEmpty()) {
+        try {
+            resolucao_ = ResolucaoImpressora(*database_, etiqueta.nomeTerminal);  // once per job
+        } catch (const db::DatabaseError&) {
+        }
+    }
+    impressao.resolucao = resolucao_;
     bool impressa = false;
     try {
         impressa = impressao.ImprimeLayout(false);

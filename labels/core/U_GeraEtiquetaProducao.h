@@ -111,8 +111,16 @@ private:
     // Marks the label invalid with the check's message; returns false.
     bool invalida(const QString& texto, int fonte);
     bool verificaOrdem();
-    bool verificaItem();
-    void verificaQuantidadeOrdem();
+    // The order item as checks 10 and 11 read it, in one statement.
+    struct ItemOrdem {
+        QString situacao;
+        double produzida = 0;
+        double produzir = 0;
+        double etiquetas = 0;
+        double peso = 0;
+    };
+    bool verificaItem(std::optional<ItemOrdem>& item);
+    void verificaQuantidadeOrdem(const ItemOrdem& item);
     bool verificaRendimento();
 
     std::shared_ptr<EstadoTrabalho> estado_ = std::make_shared<EstadoTrabalho>();
@@ -126,8 +134,13 @@ private:
         bool imprimeEmpresa = false;
     };
     std::optional<ParametrosNumero> parametrosNumero_;
+    QString resolucao_;
+
+    // The server's time, read once per label.
+    QDateTime agora();
 
     // Per label.
+    QDateTime agora_;
     bool cancelada_ = false;
     QVariant itemConcluido_;
     QVariant contaCorrente_;

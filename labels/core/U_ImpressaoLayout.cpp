@@ -164,7 +164,7 @@ bool TImpressaoLayout::imprimeModelo(double id, const QString& sqlLayout) {
     // A label that was not printed is cancelled with the reason of its failure.
     try {
         return ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora,
-                                   etiqueta_.sqlFixaImpressao, id, QString(), etiqueta_.nomeTerminal);
+                                   etiqueta_.sqlFixaImpressao, id, resolucao, etiqueta_.nomeTerminal);
     } catch (const SemDadosLayout& e) {
         mensagem(e.text(), 20);
         contexto_.CancelaEtiqueta(QStringLiteral("02-") + e.text());

@@ -38,15 +38,16 @@ void TGeraEtiquetaTesteira::ValidaEtiqueta() {
                          numero(e.idLinhaProducao),
                      20);
     } else if (operacao != QStringLiteral("RE") && operacao != QStringLiteral("RP")) {
-        if (verificaOrdem() && verificaItem() && e.OrdemProducaoGenerica)
-            verificaQuantidadeOrdem();
+        std::optional<ItemOrdem> item;
+        if (verificaOrdem() && verificaItem(item) && e.OrdemProducaoGenerica && item)
+            verificaQuantidadeOrdem(*item);
         if (validouEtq && e.validaPesoMinimoMaximo && (e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo))
             invalida(QStringLiteral("Peso inválido!\rDeve estar entre ") + quilos(e.pesoMinimo) + QStringLiteral(" e ") +
                          quilos(e.pesoMaximo),
                      23);
     }
     // Expiry: a product that expires today can still be labelled today.
-    if (validouEtq && e.dataValidade.isValid() && e.dataValidade.date() < database_->serverTime().date())
+    if (validouEtq && e.dataValidade.isValid() && e.dataValidade.date() < agora().date())
         invalida(QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) + QStringLiteral(") inválida!!"), 20);
     if (validouEtq && e.utilizaRendimento && e.origemProcessoLinha == QStringLiteral("D") &&
         operacao != QStringLiteral("RE"))
@@ -98,63 +99,57 @@ bool TGeraEtiquetaTesteira::verificaOrdem() {
     return true;
 }
 
-// Check 10: the order item is neither paused nor concluded, and has no manual production.
-bool TGeraEtiquetaTesteira::verificaItem() {
+// Check 10: the order item is neither paused nor concluded, and has no manual production. The
+// same statement reads what check 11 needs.
+bool TGeraEtiquetaTesteira::verificaItem(std::optional<ItemOrdem>& item) {
     const TEtiqueta& e = etiqueta;
     try {
         QSqlQuery q = database_->run(
-            QStringLiteral("SELECT i.SITUACAO, i.QUANTIDADE_PRODUZIDA FROM NORIX_PCP.ITEM_TABELA_PCP i "
-                           "JOIN NORIX_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
-                           "WHERE i.ID_ITEM_TABELA_PCP = :item AND p.CODIGO_PRODUTO = :codigo"),
+            QStringLiteral(
+                "SELECT i.SITUACAO, i.QUANTIDADE_PRODUZIDA, "
+                "i.QUANTIDADE_PRODUZIR + i.QUANTIDADE_PRODUZIR * COALESCE(i.TOLERANCIA, 0) / 100, "
+                "COUNT(l.ID_LOTE_ENTRADA), COALESCE(SUM(l.PESO), 0) FROM NORIX_PCP.ITEM_TABELA_PCP i "
+                "JOIN NORIX_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
+                "LEFT JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_ITEM_TABELA_PCP = i.ID_ITEM_TABELA_PCP "
+                "AND l.ID_TABELA_PCP = i.ID_TABELA_PCP AND l.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
+                "WHERE i.ID_ITEM_TABELA_PCP = :item AND p.CODIGO_PRODUTO = :codigo "
+                "GROUP BY i.SITUACAO, i.QUANTIDADE_PRODUZIDA, i.QUANTIDADE_PRODUZIR, i.TOLERANCIA"),
             [&e](const QString& nome) {
                 return nome == u"ITEM" ? QVariant(e.idItemTabelaPcp.toDouble())
                                        : QVariant(e.codigoProduto.trimmed().toLongLong());
             });
         if (!q.next())
             return true;
-        const QString situacao = q.value(0).toString();
-        if (situacao == QStringLiteral("P"))
-            return invalida(QStringLiteral("Item em Pausa!"), 35);
-        if (situacao == QStringLiteral("C"))
-            return invalida(QStringLiteral("Item já concluído!"), 35);
-        if (q.value(1).toDouble() > 0)
-            return invalida(QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este "
-                                           "produto ") +
-                                e.codigoProduto + QStringLiteral(" e OP ") + e.idTabelaPcp.toString() +
-                                QStringLiteral(" !"),
-                            18);
+        item = ItemOrdem{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                         q.value(4).toDouble()};
     } catch (const db::DatabaseError& erro) {
         return invalida(erro.driverText(), 12);
     }
+    if (item->situacao == QStringLiteral("P"))
+        return invalida(QStringLiteral("Item em Pausa!"), 35);
+    if (item->situacao == QStringLiteral("C"))
+        return invalida(QStringLiteral("Item já concluído!"), 35);
+    if (item->produzida > 0)
+        return invalida(QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este "
+                                       "produto ") +
+                            e.codigoProduto + QStringLiteral(" e OP ") + e.idTabelaPcp.toString() + QStringLiteral(" !"),
+                        18);
     return true;
 }
 
 // Check 11: the label that reaches the order item's quantity completes the item (in the label's
 // transaction: a label cancelled later makes it active again).
-void TGeraEtiquetaTesteira::verificaQuantidadeOrdem() {
+void TGeraEtiquetaTesteira::verificaQuantidadeOrdem(const ItemOrdem& item) {
     const TEtiqueta& e = etiqueta;
+    if (item.situacao != QStringLiteral("A"))
+        return;
+    const bool retorno = e.etiquetaRetornoMateriaPrima;
+    const double projetado = e.unidadeMedidaProduto != QStringLiteral("U")
+                                 ? item.peso + (retorno ? e.pesoRetornoMateriaPrima : e.pesoLiquido)
+                                 : item.etiquetas + (retorno ? e.qtdEtiquetas : 1);
+    if (item.produzir >= projetado)
+        return;
     try {
-        QSqlQuery q = database_->run(
-            QStringLiteral(
-                "SELECT i.SITUACAO, i.QUANTIDADE_PRODUZIR + i.QUANTIDADE_PRODUZIR * COALESCE(i.TOLERANCIA, 0) / 100, "
-                "COUNT(l.ID_LOTE_ENTRADA), COALESCE(SUM(l.PESO), 0) FROM NORIX_PCP.ITEM_TABELA_PCP i "
-                "LEFT JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_ITEM_TABELA_PCP = i.ID_ITEM_TABELA_PCP "
-                "AND l.ID_TABELA_PCP = i.ID_TABELA_PCP AND l.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
-                "WHERE i.ID_ITEM_TABELA_PCP = :item AND i.SEQUENCIAL_PRODUTO = :produto "
-                "GROUP BY i.SITUACAO, i.QUANTIDADE_PRODUZIR, i.TOLERANCIA"),
-            [&e](const QString& nome) {
-                return nome == u"ITEM" ? QVariant(e.idItemTabelaPcp.toDouble()) : QVariant(e.sequencialProduto);
-            });
-        if (!q.next() || q.value(0).toString() != QStringLiteral("A"))
-            return;
-        const double produzir = q.value(1).toDouble();
-        const bool retorno = e.etiquetaRetornoMateriaPrima;
-        const double projetado =
-            e.unidadeMedidaProduto != QStringLiteral("U")
-                ? q.value(3).toDouble() + (retorno ? e.pesoRetornoMateriaPrima : e.pesoLiquido)
-                : q.value(2).toDouble() + (retorno ? e.qtdEtiquetas : 1);
-        if (produzir >= projetado)
-            return;
         const QSqlQuery conclui = database_->run(
             QStringLiteral(" update /*PRG #8214*/ norix_pcp.item_tabela_pcp     set situacao = 'C'   where "
                            "id_item_tabela_pcp = :id_item_tabela_pcp     and sequencial_produto = :sequencial_produto "
@@ -165,10 +160,11 @@ void TGeraEtiquetaTesteira::verificaQuantidadeOrdem() {
             });
         if (conclui.numRowsAffected() > 0)
             itemConcluido_ = e.idItemTabelaPcp.toDouble();
-        if (retorno)
-            invalida(QStringLiteral("Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35);
     } catch (const db::DatabaseError&) {
+        return;
     }
+    if (retorno)
+        invalida(QStringLiteral("Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35);
 }
 
 // Checks 16 and 19: the order was started by production control.

@@ -11,7 +11,10 @@
 #include "U_GeraEtiquetaProducao.h"
 #include "database/Query.h"
 
+#include <sqlite3.h>
+
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -389,6 +392,33 @@ TEST_P(LabelJob, SecondCopies) {
     EXPECT_EQ(marcas(), QStringLiteral("1/1"));
     EXPECT_EQ(numeros(), QStringList{numero}) << "a copy neither registers nor cancels its label";
     EXPECT_TRUE(motivos().isEmpty());
+}
+
+// Statements a plain production label costs on SQLite, counted by the engine itself: the first
+// label of a job also reads the job's label-number parameters and printer resolution.
+TEST_P(LabelJob, StatementsPerLabel) {
+    if (!isSqlite())
+        GTEST_SKIP() << "counted through SQLite's statement trace";
+    const QVariant handle = db().connection().driver()->handle();
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    const auto conta = [](unsigned, void* lista, void*, void* sql) {
+        static_cast<QStringList*>(lista)->append(QString::fromUtf8(static_cast<const char*>(sql)));
+        return 0;
+    };
+    const auto statements = [&](int etiquetas) {
+        QStringList lista;
+        TEtiqueta e = etiqueta();
+        e.qtdEtiquetas = etiquetas;
+        sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, conta, &lista);
+        executa(e);
+        sqlite3_trace_v2(sqlite, 0, nullptr, nullptr);
+        return lista;
+    };
+    const QStringList uma = statements(1);
+    const QStringList tres = statements(3);
+    EXPECT_LE(uma.size(), 14) << uma.join(u'\n').toStdString();
+    EXPECT_LE((tres.size() - uma.size()) / 2, 11) << tres.join(u'\n').toStdString();
+    verificaInvariantes();
 }
 
 // Every way a label ends up not printed, and every registration failure: afterwards each

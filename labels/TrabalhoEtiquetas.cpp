@@ -87,8 +87,9 @@ void ExecutorEtiquetas::trabalha() {
         if (database) {
             job->Execute(*database, tela_, ambiente_);
         } else {
-            tela_.MostraMensagem(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \rSem conexão com o banco de dados."),
-                                 12, true);
+            tela_.MostraMensagem(
+                QStringLiteral("Problemas ao gerar Etiqueta Testeira! \rSem conexão com o banco de dados."),
+                12, true);
             job->estado()->setProcessoTerminado(true);
         }
         {

@@ -55,7 +55,8 @@ class ExecutorEtiquetas : public QObject {
 public:
     // `sessao` is taken on the screen thread from the station's connection; the worker opens its
     // own connection with it when it starts, and writes the journal's pending cancellations.
-    ExecutorEtiquetas(db::Database::WorkerSession sessao, AmbienteTrabalho ambiente, QObject* parent = nullptr);
+    ExecutorEtiquetas(db::Database::WorkerSession sessao, AmbienteTrabalho ambiente,
+                      QObject* parent = nullptr);
     // Asks the running job to stop before its next label, drops the queued ones and waits for the
     // worker, running the screen's events meanwhile (a job may be waiting for a message).
     ~ExecutorEtiquetas() override;

@@ -88,16 +88,23 @@ struct Planta {
         suite::applySchema(*database);
         for (const char* sql : {
                  "INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigo')",
-                 "INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (101, 101, "
+                 "INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (101, "
+                 "101, "
                  "'Picanha')",
-                 "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, CODIGO_FABRICA) "
+                 "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+                 "CODIGO_FABRICA) "
                  "VALUES (1, 1, 'Desossa', '7')",
-                 "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, SITUACAO) VALUES (500, 1, 'A')",
-                 "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, "
-                 "SITUACAO, QUANTIDADE_PRODUZIR, QUANTIDADE_PRODUZIDA) VALUES (600, 500, 101, 'A', 10000000, 0)",
-                 "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, DESCRICAO) "
+                 "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, SITUACAO) VALUES (500, "
+                 "1, 'A')",
+                 "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
+                 "SEQUENCIAL_PRODUTO, "
+                 "SITUACAO, QUANTIDADE_PRODUZIR, QUANTIDADE_PRODUZIDA) VALUES (600, 500, 101, 'A', 10000000, "
+                 "0)",
+                 "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, "
+                 "DESCRICAO) "
                  "VALUES (1, 1, 42, 'Lote 42')",
-                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA) "
+                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
+                 "LAYOUT_ETIQUETA) "
                  "VALUES (30, 'Caixa', 'SELECT CAST(:NUMERO_CAIXA AS VARCHAR(30)) AS CAIXA FROM DUAL', 1, 1, "
                  "'^XA^FD<<CAIXA>>^XZ')",
              })
@@ -107,7 +114,8 @@ struct Planta {
     ~Planta() {
         database.reset();
         if (drop)
-            db::Database::connect(admin)->executeScript(QStringLiteral("DROP DATABASE IF EXISTS norix_bench_labels"));
+            db::Database::connect(admin)->executeScript(
+                QStringLiteral("DROP DATABASE IF EXISTS norix_bench_labels"));
     }
 };
 
@@ -169,12 +177,13 @@ void umTrabalho(db::Backend backend, bool imprime) {
     if (imprime)
         printer.waitForJobs(kEtiquetas);
     const auto d = tela.duracoesMs();
-    std::printf("%-11s %-13s %6d labels %8.1f labels/s  p50 %6.2f ms  p99 %6.2f ms  statements/label %s  printed %lld\n",
-                backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", imprime ? "printed" : "not printed",
-                int(d.size()), double(d.size()) / segundos,
-                percentil(d, 0.5), percentil(d, 0.99),
-                statements < 0 ? "n/a" : qPrintable(QString::number(double(statements) / double(d.size()), 'f', 1)),
-                qlonglong(printer.jobs().size()));
+    std::printf(
+        "%-11s %-13s %6d labels %8.1f labels/s  p50 %6.2f ms  p99 %6.2f ms  statements/label %s  printed "
+        "%lld\n",
+        backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", imprime ? "printed" : "not printed",
+        int(d.size()), double(d.size()) / segundos, percentil(d, 0.5), percentil(d, 0.99),
+        statements < 0 ? "n/a" : qPrintable(QString::number(double(statements) / double(d.size()), 'f', 1)),
+        qlonglong(printer.jobs().size()));
 }
 
 // Twenty stations on one server: each its own connection and job, registering without printing.
@@ -203,13 +212,15 @@ void vinteConexoes() {
     std::vector<double> todas;
     for (const auto& d : duracoes)
         todas.insert(todas.end(), d.begin(), d.end());
-    const QVariant linhas = planta.database->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA"));
+    const QVariant linhas =
+        planta.database->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA"));
     const QVariant duplicados = planta.database->scalar(
         QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT NUMERO_CAIXA) FROM NORIX_PCP.LOTE_ENTRADA"));
-    std::printf("PostgreSQL  %d connections  %d labels %8.1f labels/s in all  p99 %6.2f ms  rows %lld  duplicate "
-                "numbers %lld\n",
-                kConexoes, int(todas.size()), double(todas.size()) / segundos, percentil(todas, 0.99),
-                linhas.toLongLong(), duplicados.toLongLong());
+    std::printf(
+        "PostgreSQL  %d connections  %d labels %8.1f labels/s in all  p99 %6.2f ms  rows %lld  duplicate "
+        "numbers %lld\n",
+        kConexoes, int(todas.size()), double(todas.size()) / segundos, percentil(todas, 0.99),
+        linhas.toLongLong(), duplicados.toLongLong());
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "routines/LabelRoutines.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <unistd.h>
 
 namespace norix::labels {
 
@@ -50,9 +50,10 @@ void GravaCancelamento(db::Database& database, const Cancelamento& c) {
     db::WriteTransaction transacao(database);
     suite::cancelaLoteEntrada(database, c.idLoteEntrada, c.numeroCaixa, c.nomeTerminal, c.motivo, c.quando);
     if (!c.idLoteAnteriorRep.isNull()) {
-        database.execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 "
-                                        "WHERE ID_LOTE_ENTRADA = :id"),
-                         {{QStringLiteral("id"), c.idLoteAnteriorRep}});
+        database.execute(
+            QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 "
+                           "WHERE ID_LOTE_ENTRADA = :id"),
+            {{QStringLiteral("id"), c.idLoteAnteriorRep}});
         database.execute(
             QStringLiteral("DELETE FROM NORIX_PCP.CONTA_CORRENTE_LOTE WHERE ID_CONTA_CORRENTE_LOTE = :id"),
             {{QStringLiteral("id"), c.idContaCorrente}});
@@ -70,7 +71,8 @@ bool DiarioCancelamentos::Anota(const Cancelamento& cancelamento) {
         return false;
     arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray texto = linha(cancelamento);
-    const bool gravou = arquivo.write(texto) == texto.size() && arquivo.flush() && ::fsync(arquivo.handle()) == 0;
+    const bool gravou =
+        arquivo.write(texto) == texto.size() && arquivo.flush() && ::fsync(arquivo.handle()) == 0;
     arquivo.close();
     return gravou;
 }

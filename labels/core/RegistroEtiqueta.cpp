@@ -14,7 +14,8 @@ QVariant nuloSeZero(double valor) {
 }
 
 QVariant idOuNulo(const QVariant& valor) {
-    return valor.isNull() || !valor.isValid() || valor.toDouble() == 0 ? QVariant() : QVariant(valor.toDouble());
+    return valor.isNull() || !valor.isValid() || valor.toDouble() == 0 ? QVariant()
+                                                                       : QVariant(valor.toDouble());
 }
 
 QVariant dia(const QDateTime& data) {
@@ -35,16 +36,23 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
         db.execute(
             QStringLiteral(
                 "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, DATA_PRODUCAO, "
-                "SEQUENCIAL_PRODUTO, PESO, TIPO_MOVIMENTO, ESPECIE_MOVIMENTO, ID_PARAMETRO_LOTE, DATA_VALIDADE, "
-                "QUANTIDADE, TIPO_EMBALAGEM, TARA_TOTAL, REIMPRESSAO, PRODUCAO, REPROCESSAMENTO, TARA_EMBALAGEM, "
+                "SEQUENCIAL_PRODUTO, PESO, TIPO_MOVIMENTO, ESPECIE_MOVIMENTO, ID_PARAMETRO_LOTE, "
+                "DATA_VALIDADE, "
+                "QUANTIDADE, TIPO_EMBALAGEM, TARA_TOTAL, REIMPRESSAO, PRODUCAO, REPROCESSAMENTO, "
+                "TARA_EMBALAGEM, "
                 "TARA_CAIXA, ID_TABELA_PCP, ID_ITEM_TABELA_PCP, ID_IDIOMA, DATA_IMPRESSA, DATA_ABATE, "
-                "DATA_CONGELAMENTO, ID_LOTE_ANTERIOR, SEXO, CODIGO_SIF, ID_LOCAL_PRODUCAO, ID_LINHA_PRODUCAO, "
+                "DATA_CONGELAMENTO, ID_LOTE_ANTERIOR, SEXO, CODIGO_SIF, ID_LOCAL_PRODUCAO, "
+                "ID_LINHA_PRODUCAO, "
                 "ID_ORDEM_VENDA, SEQUENCIAL_PEDIDO, ID_PALLET, NOME_TERMINAL, PESO_PADRAO_REAL, ID_PROCESSO, "
                 "AGRUPARPROCESSO, UTILIZA_PROCESSO_PRODUCAO, QTDE_VARA, TARA_TOTAL_VARA, PESO_RECIPIENTE, "
-                "ID_RECIPIENTE_INDUSTRIAL, ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM, DATA_ETIQUETA) VALUES (:id, "
-                ":numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento, :especie_movimento, "
-                ":id_parametro_lote, :data_validade, :quantidade, :tipo_embalagem, :tara_total, :reimpressao, "
-                ":producao, :reprocessamento, :tara_embalagem, :tara_caixa, :id_tabela_pcp, :id_item_tabela_pcp, "
+                "ID_RECIPIENTE_INDUSTRIAL, ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM, DATA_ETIQUETA) VALUES "
+                "(:id, "
+                ":numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento, "
+                ":especie_movimento, "
+                ":id_parametro_lote, :data_validade, :quantidade, :tipo_embalagem, :tara_total, "
+                ":reimpressao, "
+                ":producao, :reprocessamento, :tara_embalagem, :tara_caixa, :id_tabela_pcp, "
+                ":id_item_tabela_pcp, "
                 ":id_idioma, :data_impressa, :data_abate, :data_congelamento, :id_lote_anterior, :sexo, "
                 ":codigo_sif, :id_local_producao, :id_linha_producao, :id_ordem_venda, :sequencial_pedido, "
                 ":id_pallet, :nome_terminal, :peso_padrao_real, :id_processo, :agruparprocesso, "
@@ -106,9 +114,10 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
                                "WHERE l.ID_LOTE_ENTRADA = :id"),
                 [&e](const QString&) { return e.idLoteAnteriorRep; });
             if (anterior.next()) {
-                db.execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 1, CANCELADO = 1 "
-                                          "WHERE ID_LOTE_ENTRADA = :id"),
-                           {{QStringLiteral("id"), anterior.value(0)}});
+                db.execute(
+                    QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 1, CANCELADO = 1 "
+                                   "WHERE ID_LOTE_ENTRADA = :id"),
+                    {{QStringLiteral("id"), anterior.value(0)}});
                 suite::MovimentoContaCorrente m;
                 m.idLoteEntrada = anterior.value(0);
                 m.sequencialProduto = anterior.value(1);
@@ -125,19 +134,21 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
         }
 
         for (const qint64 interna : e.etiquetasInternasLidas) {
-            const QSqlQuery q =
-                db.run(QStringLiteral("UPDATE NORIX_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = :novo "
-                                      "WHERE ID_ETIQUETA_INTERNA = :id AND ID_LOTE_ENTRADA IS NULL"),
-                       [&](const QString& nome) { return nome == u"NOVO" ? QVariant(id) : QVariant(interna); });
+            const QSqlQuery q = db.run(
+                QStringLiteral("UPDATE NORIX_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = :novo "
+                               "WHERE ID_ETIQUETA_INTERNA = :id AND ID_LOTE_ENTRADA IS NULL"),
+                [&](const QString& nome) { return nome == u"NOVO" ? QVariant(id) : QVariant(interna); });
             if (q.numRowsAffected() != 1)
-                throw db::UserError(QStringLiteral("Etiqueta interna %1 já está em outra caixa!").arg(interna));
+                throw db::UserError(
+                    QStringLiteral("Etiqueta interna %1 já está em outra caixa!").arg(interna));
         }
 
         if (e.geraProducaoAutomatica) {
             const qint64 chave = db.nextSequenceValue(QStringLiteral("norix_pcp.sq_producao_automatica"));
-            const QString plc = e.PreEtiquetasLeitura + u'%' +
-                                QStringLiteral("%1").arg(qint64(e.PreEtiquetaQtdePecas), 2, 10, QLatin1Char('0')) +
-                                u'%' + QString::number(e.pesoLiquido * 1000, 'g', 15) + u'g';
+            const QString plc =
+                e.PreEtiquetasLeitura + u'%' +
+                QStringLiteral("%1").arg(qint64(e.PreEtiquetaQtdePecas), 2, 10, QLatin1Char('0')) + u'%' +
+                QString::number(e.pesoLiquido * 1000, 'g', 15) + u'g';
             const QVariantMap valores{{QStringLiteral("chave"), chave},
                                       {QStringLiteral("linha"), e.idLinhaProducao},
                                       {QStringLiteral("pre"), e.PreEtiquetaID},
@@ -153,7 +164,8 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
             const QSqlQuery q = db.run(
                 QStringLiteral(
                     "INSERT INTO norix_pcp.producao_automatica (ID_PRODUCAO_AUTOMATICA, ID_LINHA_PRODUCAO, "
-                    "ID_PRE_ETIQUETA, ID_LOTE_ENTRADA, DATA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO, STRING_PLC, "
+                    "ID_PRE_ETIQUETA, ID_LOTE_ENTRADA, DATA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO, "
+                    "STRING_PLC, "
                     "MENSAGEM_ERRO, ID_TABELA_PCP, ORIGEM_AUTOMATICA) "
                     "SELECT :chave, :linha, :pre, :lote, :data_producao, :agora, :usuario, :plc, "
                     "'Gerado Lote Entrada (Saída de Produção)', :op, 0 FROM DUAL "
@@ -165,11 +177,12 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
                     QStringLiteral("Pré-etiqueta %1 já está em outra caixa!").arg(qint64(e.PreEtiquetaID)));
         }
     } catch (const db::UserError& erro) {
-        throw FalhaRegistro{QStringLiteral("05-"), QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.text(),
-                            true};
+        throw FalhaRegistro{QStringLiteral("05-"),
+                            QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.text(), true};
     } catch (const db::DatabaseError& erro) {
         throw FalhaRegistro{QStringLiteral("05-"),
-                            QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.driverText(), true};
+                            QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.driverText(),
+                            true};
     }
 }
 
@@ -197,7 +210,8 @@ void TGeraEtiquetaTesteira::GravaLoteAbate() {
         }
     } catch (const db::DatabaseError& erro) {
         throw FalhaRegistro{QStringLiteral("06-"),
-                            QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.driverText(), true};
+                            QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.driverText(),
+                            true};
     }
 }
 
@@ -206,8 +220,9 @@ void TGeraEtiquetaTesteira::EnderecaPrateleira() {
     if (tipo != QStringLiteral("P") && tipo != QStringLiteral("A"))
         return;
     db::Database& db = *database_;
-    const QString dasPrateleiras = tipo == QStringLiteral("P") ? QStringLiteral("p.SEQUENCIAL_PRODUTO = :produto")
-                                                                : QStringLiteral("p.SEQUENCIAL_PRODUTO IS NULL");
+    const QString dasPrateleiras = tipo == QStringLiteral("P")
+                                       ? QStringLiteral("p.SEQUENCIAL_PRODUTO = :produto")
+                                       : QStringLiteral("p.SEQUENCIAL_PRODUTO IS NULL");
     const QVariantMap produto{{QStringLiteral("produto"), etiqueta.sequencialProduto}};
     const QString itens = QStringLiteral(
                               "FROM NORIX_PCP.ITEM_PRATELEIRA ip "
@@ -222,34 +237,39 @@ void TGeraEtiquetaTesteira::EnderecaPrateleira() {
                                          "WHERE x.ID_PRATELEIRA = ip.ID_PRATELEIRA)"),
                       produto)
                 .toInt() > 0;
-        const QString ordem = tipo == QStringLiteral("P") ? QStringLiteral(" ORDER BY p.CORREDOR, p.NUMERO_PRATELEIRA")
-                                                           : QStringLiteral(" ORDER BY ip.ID_ITEM_PRATELEIRA");
+        const QString ordem = tipo == QStringLiteral("P")
+                                  ? QStringLiteral(" ORDER BY p.CORREDOR, p.NUMERO_PRATELEIRA")
+                                  : QStringLiteral(" ORDER BY ip.ID_ITEM_PRATELEIRA");
         const QString livre =
-            preenchidas ? QStringLiteral(" AND ip.ORDEM = (SELECT MIN(x.ORDEM) FROM NORIX_PCP.ITEM_PRATELEIRA x "
-                                         "WHERE x.ID_PRATELEIRA = ip.ID_PRATELEIRA AND x.ID_LOTE_ENTRADA IS NULL)")
-                        : QStringLiteral(" AND ip.ORDEM = (SELECT COALESCE(MAX(y.ORDEM), 0) + 1 "
-                                         "FROM NORIX_PCP.ITEM_PRATELEIRA y JOIN NORIX_PCP.PRATELEIRA q "
-                                         "ON q.ID_PRATELEIRA = y.ID_PRATELEIRA WHERE y.ID_LOTE_ENTRADA IS NOT NULL "
-                                         "AND ") +
-                              QString(dasPrateleiras).replace(QStringLiteral("p."), QStringLiteral("q.")) + u')';
-        const QVariant posicao =
-            db.scalar(QStringLiteral("SELECT ip.ID_ITEM_PRATELEIRA ") + itens +
-                          QStringLiteral(" AND ip.ID_LOTE_ENTRADA IS NULL") + livre + ordem + QStringLiteral(" LIMIT 1"),
-                      produto);
+            preenchidas
+                ? QStringLiteral(
+                      " AND ip.ORDEM = (SELECT MIN(x.ORDEM) FROM NORIX_PCP.ITEM_PRATELEIRA x "
+                      "WHERE x.ID_PRATELEIRA = ip.ID_PRATELEIRA AND x.ID_LOTE_ENTRADA IS NULL)")
+                : QStringLiteral(
+                      " AND ip.ORDEM = (SELECT COALESCE(MAX(y.ORDEM), 0) + 1 "
+                      "FROM NORIX_PCP.ITEM_PRATELEIRA y JOIN NORIX_PCP.PRATELEIRA q "
+                      "ON q.ID_PRATELEIRA = y.ID_PRATELEIRA WHERE y.ID_LOTE_ENTRADA IS NOT NULL "
+                      "AND ") +
+                      QString(dasPrateleiras).replace(QStringLiteral("p."), QStringLiteral("q.")) + u')';
+        const QVariant posicao = db.scalar(QStringLiteral("SELECT ip.ID_ITEM_PRATELEIRA ") + itens +
+                                               QStringLiteral(" AND ip.ID_LOTE_ENTRADA IS NULL") + livre +
+                                               ordem + QStringLiteral(" LIMIT 1"),
+                                           produto);
         if (posicao.isNull())
             return;  // no free position: the box goes without one
         const QSqlQuery q = db.run(
-            QStringLiteral("UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = (SELECT l.ID_LOTE_ENTRADA FROM "
-                           "NORIX_PCP.LOTE_ENTRADA l WHERE l.NUMERO_CAIXA = :numero_caixa) "
-                           "WHERE ID_ITEM_PRATELEIRA = :posicao AND ID_LOTE_ENTRADA IS NULL"),
+            QStringLiteral(
+                "UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = (SELECT l.ID_LOTE_ENTRADA FROM "
+                "NORIX_PCP.LOTE_ENTRADA l WHERE l.NUMERO_CAIXA = :numero_caixa) "
+                "WHERE ID_ITEM_PRATELEIRA = :posicao AND ID_LOTE_ENTRADA IS NULL"),
             [&](const QString& nome) {
                 return nome == u"POSICAO" ? posicao : QVariant(etiqueta.numeroCaixa);
             });
         if (q.numRowsAffected() != 1)
-            throw FalhaRegistro{QStringLiteral("01-"),
-                                QStringLiteral("Posição de prateleira %1 ocupada por outra caixa!")
-                                    .arg(posicao.toLongLong()),
-                                false};
+            throw FalhaRegistro{
+                QStringLiteral("01-"),
+                QStringLiteral("Posição de prateleira %1 ocupada por outra caixa!").arg(posicao.toLongLong()),
+                false};
     } catch (const db::DatabaseError& erro) {
         throw FalhaRegistro{QStringLiteral("01-"), erro.driverText(), false};
     }

@@ -187,17 +187,20 @@ QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal)
                        "   from norix_pcp.parametro_balanca b \n"
                        "  where b.codigo_empresa = :codigo_empresa \n"
                        "    and b.estacao = :estacao "));
-    r.setParam(QStringLiteral("codigo_empresa"), QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
+    r.setParam(QStringLiteral("codigo_empresa"),
+               QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
     r.setParam(QStringLiteral("estacao"), nomeTerminal);
     r.open();
-    return r.isEmpty() ? QStringLiteral("1") : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
+    return r.isEmpty() ? QStringLiteral("1")
+                       : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
 }
 
 bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
                          const QString& porta, const QString& sqlFixa, double idLayout,
                          const QString& resolucaoDada, const QString& nomeTerminal) {
     const QString id = textoId(idLayout);
-    const QString resolucao = resolucaoDada.isEmpty() ? ResolucaoImpressora(database, nomeTerminal) : resolucaoDada;
+    const QString resolucao =
+        resolucaoDada.isEmpty() ? ResolucaoImpressora(database, nomeTerminal) : resolucaoDada;
 
     db::Query layout(database);
     layout.setSql(QStringLiteral(

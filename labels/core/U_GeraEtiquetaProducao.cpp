@@ -18,7 +18,8 @@ QMutex& TravaImpressao() {
     return trava;
 }
 
-std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna) {
+std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq,
+                                                                       bool etqInterna) {
     std::unique_ptr<TGeraEtiquetaTesteira> job(new TGeraEtiquetaTesteira);
     job->etiqueta = etq;
     if (etqInterna) {
@@ -30,12 +31,13 @@ std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEt
         job->etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
         job->etiqueta.etiquetaInterna = false;
     }
-    job->dataBaseNameThread = etq.dataBaseName.trimmed().isEmpty() ? QStringLiteral("data_base")
-                                                                    : etq.dataBaseName.trimmed();
+    job->dataBaseNameThread =
+        etq.dataBaseName.trimmed().isEmpty() ? QStringLiteral("data_base") : etq.dataBaseName.trimmed();
     return job;
 }
 
-void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela, const AmbienteTrabalho& ambiente) {
+void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela,
+                                    const AmbienteTrabalho& ambiente) {
     database_ = &database;
     tela_ = &tela;
     ambiente_ = &ambiente;
@@ -126,8 +128,9 @@ bool TGeraEtiquetaTesteira::registra() {
     } catch (const FalhaRegistro& f) {
         falha = f;
     } catch (const db::DatabaseError& e) {
-        falha = FalhaRegistro{QStringLiteral("05-"),
-                              QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + e.driverText(), true};
+        falha =
+            FalhaRegistro{QStringLiteral("05-"),
+                          QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + e.driverText(), true};
     }
 
     if (gravouLotesAbate && !falha)
@@ -251,18 +254,20 @@ void TGeraEtiquetaTesteira::gravaSegundaVia() {
     db::Database& db = *database_;
     try {
         db::WriteTransaction transacao(db);
-        db.execute(QStringLiteral(" update /*PRG #8214*/ norix_pcp.lote_entrada     set segunda_via = 1   where "
-                                  "numero_caixa = :numero_caixa "),
-                   {{QStringLiteral("numero_caixa"), etiqueta.numeroCaixa}});
-        db.execute(QStringLiteral(" INSERT INTO NORIX_PCP.SEGUNDA_VIA (     ID_LOTE_ENTRADA,     "
-                                  "ID_MOTIVO_SEGUNDA_VIA,     ESTACAO)  VALUES (     :ID_LOTE_ENTRADA,      "
-                                  ":ID_MOTIVO_SEGUNDA_VIA,     :ESTACAO )"),
-                   {{QStringLiteral("ID_LOTE_ENTRADA"),
-                     etiqueta.idLoteEntrada.isNull() ? QVariant() : QVariant(etiqueta.idLoteEntrada.toDouble())},
-                    {QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"), etiqueta.idMotivoSegundaVia.isNull()
-                                                                  ? QVariant()
-                                                                  : QVariant(etiqueta.idMotivoSegundaVia.toDouble())},
-                    {QStringLiteral("ESTACAO"), etiqueta.nomeTerminal}});
+        db.execute(
+            QStringLiteral(" update /*PRG #8214*/ norix_pcp.lote_entrada     set segunda_via = 1   where "
+                           "numero_caixa = :numero_caixa "),
+            {{QStringLiteral("numero_caixa"), etiqueta.numeroCaixa}});
+        db.execute(
+            QStringLiteral(" INSERT INTO NORIX_PCP.SEGUNDA_VIA (     ID_LOTE_ENTRADA,     "
+                           "ID_MOTIVO_SEGUNDA_VIA,     ESTACAO)  VALUES (     :ID_LOTE_ENTRADA,      "
+                           ":ID_MOTIVO_SEGUNDA_VIA,     :ESTACAO )"),
+            {{QStringLiteral("ID_LOTE_ENTRADA"),
+              etiqueta.idLoteEntrada.isNull() ? QVariant() : QVariant(etiqueta.idLoteEntrada.toDouble())},
+             {QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"),
+              etiqueta.idMotivoSegundaVia.isNull() ? QVariant()
+                                                   : QVariant(etiqueta.idMotivoSegundaVia.toDouble())},
+             {QStringLiteral("ESTACAO"), etiqueta.nomeTerminal}});
         transacao.commit();
     } catch (const db::DatabaseError& e) {
         MostraMensagem(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + e.driverText(), 12, true);

@@ -41,14 +41,17 @@ void TGeraEtiquetaTesteira::ValidaEtiqueta() {
         std::optional<ItemOrdem> item;
         if (verificaOrdem() && verificaItem(item) && e.OrdemProducaoGenerica && item)
             verificaQuantidadeOrdem(*item);
-        if (validouEtq && e.validaPesoMinimoMaximo && (e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo))
-            invalida(QStringLiteral("Peso inválido!\rDeve estar entre ") + quilos(e.pesoMinimo) + QStringLiteral(" e ") +
-                         quilos(e.pesoMaximo),
+        if (validouEtq && e.validaPesoMinimoMaximo &&
+            (e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo))
+            invalida(QStringLiteral("Peso inválido!\rDeve estar entre ") + quilos(e.pesoMinimo) +
+                         QStringLiteral(" e ") + quilos(e.pesoMaximo),
                      23);
     }
     // Expiry: a product that expires today can still be labelled today.
     if (validouEtq && e.dataValidade.isValid() && e.dataValidade.date() < agora().date())
-        invalida(QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) + QStringLiteral(") inválida!!"), 20);
+        invalida(
+            QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) + QStringLiteral(") inválida!!"),
+            20);
     if (validouEtq && e.utilizaRendimento && e.origemProcessoLinha == QStringLiteral("D") &&
         operacao != QStringLiteral("RE"))
         verificaRendimento();
@@ -63,11 +66,13 @@ bool TGeraEtiquetaTesteira::verificaOrdem() {
     int lote = 0;
     try {
         QSqlQuery q = database_->run(
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :op), "
-                           "(SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_LOTE WHERE NUMERO_LOTE = :lote) FROM DUAL"),
+            QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :op), "
+                "(SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_LOTE WHERE NUMERO_LOTE = :lote) FROM DUAL"),
             [&e](const QString& nome) {
-                return nome == u"OP" ? (e.idTabelaPcp.isNull() ? QVariant() : QVariant(e.idTabelaPcp.toDouble()))
-                                     : QVariant(e.numeroLote);
+                return nome == u"OP"
+                           ? (e.idTabelaPcp.isNull() ? QVariant() : QVariant(e.idTabelaPcp.toDouble()))
+                           : QVariant(e.numeroLote);
             });
         if (q.next()) {
             ordem = q.value(0).toInt();
@@ -88,9 +93,10 @@ bool TGeraEtiquetaTesteira::verificaOrdem() {
     if (e.validaPeso && e.pesoLiquido == 0)
         return invalida(QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30);
     if (e.validaQtdMinima && e.qtdPC < e.qtdPcMinima)
-        return invalida(QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: ") +
-                            QString::number(e.qtdPcMinima) + QStringLiteral(" )"),
-                        20);
+        return invalida(
+            QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: ") +
+                QString::number(e.qtdPcMinima) + QStringLiteral(" )"),
+            20);
     if (e.validaQtdMaxima && e.qtdPC > e.qtdPcMaxima)
         return invalida(
             QStringLiteral("Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: ") +
@@ -120,8 +126,8 @@ bool TGeraEtiquetaTesteira::verificaItem(std::optional<ItemOrdem>& item) {
             });
         if (!q.next())
             return true;
-        item = ItemOrdem{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                         q.value(4).toDouble()};
+        item = ItemOrdem{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
+                         q.value(3).toDouble(), q.value(4).toDouble()};
     } catch (const db::DatabaseError& erro) {
         return invalida(erro.driverText(), 12);
     }
@@ -130,10 +136,11 @@ bool TGeraEtiquetaTesteira::verificaItem(std::optional<ItemOrdem>& item) {
     if (item->situacao == QStringLiteral("C"))
         return invalida(QStringLiteral("Item já concluído!"), 35);
     if (item->produzida > 0)
-        return invalida(QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este "
-                                       "produto ") +
-                            e.codigoProduto + QStringLiteral(" e OP ") + e.idTabelaPcp.toString() + QStringLiteral(" !"),
-                        18);
+        return invalida(
+            QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este "
+                           "produto ") +
+                e.codigoProduto + QStringLiteral(" e OP ") + e.idTabelaPcp.toString() + QStringLiteral(" !"),
+            18);
     return true;
 }
 
@@ -151,9 +158,10 @@ void TGeraEtiquetaTesteira::verificaQuantidadeOrdem(const ItemOrdem& item) {
         return;
     try {
         const QSqlQuery conclui = database_->run(
-            QStringLiteral(" update /*PRG #8214*/ norix_pcp.item_tabela_pcp     set situacao = 'C'   where "
-                           "id_item_tabela_pcp = :id_item_tabela_pcp     and sequencial_produto = :sequencial_produto "
-                           "    and situacao = 'A'"),
+            QStringLiteral(
+                " update /*PRG #8214*/ norix_pcp.item_tabela_pcp     set situacao = 'C'   where "
+                "id_item_tabela_pcp = :id_item_tabela_pcp     and sequencial_produto = :sequencial_produto "
+                "    and situacao = 'A'"),
             [&e](const QString& nome) {
                 return nome == u"ID_ITEM_TABELA_PCP" ? QVariant(e.idItemTabelaPcp.toDouble())
                                                      : QVariant(e.sequencialProduto);

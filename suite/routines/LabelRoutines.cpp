@@ -53,9 +53,10 @@ qint64 incluirContaCorrenteLote(db::Database& database, const MovimentoContaCorr
 QString situacaoTabelaPcp(db::Database& database, const QVariant& idTabelaPcp) {
     const int rodando =
         database
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.HISTORICO_HORAS_TABELA_PCP "
-                                   "WHERE ID_TABELA_PCP = :op AND SITUACAO IN ('A', 'S') AND DATA_FIM IS NULL"),
-                    {{QStringLiteral("op"), idTabelaPcp}})
+            .scalar(
+                QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.HISTORICO_HORAS_TABELA_PCP "
+                               "WHERE ID_TABELA_PCP = :op AND SITUACAO IN ('A', 'S') AND DATA_FIM IS NULL"),
+                {{QStringLiteral("op"), idTabelaPcp}})
             .toInt();
     return rodando > 0 ? QStringLiteral("Iniciada") : QStringLiteral("Não Iniciada");
 }

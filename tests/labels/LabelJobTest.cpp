@@ -14,8 +14,8 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QTest>
 #include <functional>
 
@@ -40,7 +40,8 @@ TEST(FormataNumeroCaixa, OneFormatterForEveryLabelNumber) {
         {123, "", true, "F7", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormataNumeroCaixa(c.valor, QString::fromUtf8(c.formato), c.empresa, QString::fromUtf8(c.fabrica)),
+        EXPECT_EQ(FormataNumeroCaixa(c.valor, QString::fromUtf8(c.formato), c.empresa,
+                                     QString::fromUtf8(c.fabrica)),
                   QString::fromUtf8(c.esperado))
             << c.formato << " " << c.valor;
 }
@@ -72,12 +73,17 @@ protected:
     void SetUp() override {
         LabelFixture::SetUp();
         for (const char* sql : {
-                 "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, CODIGO_FABRICA) "
+                 "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+                 "CODIGO_FABRICA) "
                  "VALUES (1, 1, 'Desossa', '7')",
-                 "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, SITUACAO) VALUES (500, 1, 'A')",
-                 "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, "
-                 "SITUACAO, QUANTIDADE_PRODUZIR, QUANTIDADE_PRODUZIDA) VALUES (600, 500, 101, 'A', 100000, 0)",
-                 "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, DESCRICAO) "
+                 "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, SITUACAO) VALUES (500, "
+                 "1, 'A')",
+                 "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
+                 "SEQUENCIAL_PRODUTO, "
+                 "SITUACAO, QUANTIDADE_PRODUZIR, QUANTIDADE_PRODUZIDA) VALUES (600, 500, 101, 'A', 100000, "
+                 "0)",
+                 "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, "
+                 "DESCRICAO) "
                  "VALUES (1, 1, 42, 'Lote 42')",
              })
             db().execute(QString::fromUtf8(sql));
@@ -130,7 +136,8 @@ protected:
         return valores;
     }
     QStringList numeros(db::Database* em = nullptr) {
-        return coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"), em);
+        return coluna(
+            QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"), em);
     }
     QStringList motivos(db::Database* em = nullptr) {
         return coluna(QStringLiteral("SELECT MOTIVO FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO "
@@ -138,7 +145,9 @@ protected:
                       em);
     }
     QString situacaoItem() {
-        return db().scalar(QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = 600"))
+        return db()
+            .scalar(QStringLiteral(
+                "SELECT SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = 600"))
             .toString();
     }
     // Label numbers that reached the printer, once `count` labels did.
@@ -155,7 +164,8 @@ protected:
     void verificaInvariantes(db::Database* em = nullptr) {
         const QStringList linhas = numeros(em);
         EXPECT_EQ(impressas(int(linhas.size())), linhas);
-        const QStringList cancelados = coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"), em);
+        const QStringList cancelados =
+            coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"), em);
         for (const QString& n : cancelados)
             EXPECT_FALSE(linhas.contains(n)) << n.toStdString();
     }
@@ -205,8 +215,9 @@ TEST_P(LabelJob, ExemptJobTakesNoNumber) {
 }
 
 TEST_P(LabelJob, PlantCodeAndMaskOfTheCompany) {
-    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, "
-                                "IMPRIME_EMPRESA) VALUES (1, '0000000', 1)"));
+    db().execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, "
+        "IMPRIME_EMPRESA) VALUES (1, '0000000', 1)"));
     TEtiqueta e = etiqueta();
     e.qtdEtiquetas = 2;
     executa(e);
@@ -263,7 +274,8 @@ TEST_P(LabelJob, ValidationChecks) {
              e.imprimeCodigoFabricaCodBar = true;
              e.numeroCaixa = QStringLiteral("000000001");
          },
-         "20|É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => 1"},
+         "20|É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código "
+         "=> 1"},
         {"yield control without a started order",
          [](TEtiqueta& e) {
              e.utilizaRendimento = true;
@@ -288,7 +300,8 @@ TEST_P(LabelJob, ValidationChecks) {
 }
 
 TEST_P(LabelJob, ItemItsQuantityCompletesAndACancelledLabelReopensIt) {
-    db().execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = 2, TOLERANCIA = 0"));
+    db().execute(
+        QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = 2, TOLERANCIA = 0"));
     TEtiqueta e = etiqueta();
     e.unidadeMedidaProduto = QStringLiteral("U");
     e.qtdEtiquetas = 2;
@@ -301,7 +314,8 @@ TEST_P(LabelJob, ItemItsQuantityCompletesAndACancelledLabelReopensIt) {
     EXPECT_EQ(numeros().size(), 3);
     verificaInvariantes();
 
-    db().execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET SITUACAO = 'A', QUANTIDADE_PRODUZIR = 3"));
+    db().execute(
+        QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET SITUACAO = 'A', QUANTIDADE_PRODUZIR = 3"));
     printer.setMode(tools::PrinterCapture::Mode::Refuse);
     executa(e);
     EXPECT_EQ(motivos(), QStringList{QStringLiteral("04-Falha na impressão")});
@@ -315,20 +329,23 @@ TEST_P(LabelJob, SlaughterLinksWithTheFirstValidLabelOnly) {
     e.atualizaLoteAbate = 1;
     e.listaLoteAbate = {{77, 4}, {78, 6}};
     executa(e);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT l.NUMERO_CAIXA || ':' || CAST(a.ID_LOTE_ABATE AS VARCHAR(10)) || ':' || "
-                                    "CAST(a.QUANTIDADE_PECA AS VARCHAR(10)) FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE a "
-                                    "JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_LOTE_ENTRADA = a.ID_LOTE_ENTRADA "
-                                    "ORDER BY a.ID_LOTE_ABATE")),
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "SELECT l.NUMERO_CAIXA || ':' || CAST(a.ID_LOTE_ABATE AS VARCHAR(10)) || ':' || "
+                  "CAST(a.QUANTIDADE_PECA AS VARCHAR(10)) FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE a "
+                  "JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_LOTE_ENTRADA = a.ID_LOTE_ENTRADA "
+                  "ORDER BY a.ID_LOTE_ABATE")),
               (QStringList{numeros()[0] + QStringLiteral(":77:4"), numeros()[0] + QStringLiteral(":78:6")}));
 }
 
 TEST_P(LabelJob, ShelfOfTheProduct) {
-    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
-                                "SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 101)"));
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
+                       "SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 101)"));
     for (int i = 1; i <= 2; ++i)
-        db().execute(QStringLiteral("INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) "
-                                    "VALUES (:i, 1, :i)"),
-                     {{QStringLiteral("i"), i}});
+        db().execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) "
+                           "VALUES (:i, 1, :i)"),
+            {{QStringLiteral("i"), i}});
     TEtiqueta e = etiqueta();
     e.atualizaPrateleira = true;
     e.tipoPrateleira = QStringLiteral("P");
@@ -336,8 +353,9 @@ TEST_P(LabelJob, ShelfOfTheProduct) {
     executa(e);
     // Two positions, three boxes: the third is registered and printed without a position.
     EXPECT_EQ(numeros().size(), 3);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ITEM_PRATELEIRA p JOIN NORIX_PCP.LOTE_ENTRADA l "
-                                    "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA ORDER BY p.ORDEM")),
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ITEM_PRATELEIRA p JOIN NORIX_PCP.LOTE_ENTRADA l "
+                  "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA ORDER BY p.ORDEM")),
               numeros().mid(0, 2));
     verificaInvariantes();
 }
@@ -376,9 +394,10 @@ TEST_P(LabelJob, SecondCopies) {
     copia.idLayoutImpressao = 32;
     executa(copia);
     const auto marcas = [&] {
-        return db().scalar(QStringLiteral("SELECT CAST(SEGUNDA_VIA AS VARCHAR(2)) || '/' || "
-                                          "CAST((SELECT COUNT(*) FROM NORIX_PCP.SEGUNDA_VIA) AS VARCHAR(5)) "
-                                          "FROM NORIX_PCP.LOTE_ENTRADA"))
+        return db()
+            .scalar(QStringLiteral("SELECT CAST(SEGUNDA_VIA AS VARCHAR(2)) || '/' || "
+                                   "CAST((SELECT COUNT(*) FROM NORIX_PCP.SEGUNDA_VIA) AS VARCHAR(5)) "
+                                   "FROM NORIX_PCP.LOTE_ENTRADA"))
             .toString();
     };
     EXPECT_EQ(marcas(), QStringLiteral("0/0"));
@@ -469,10 +488,12 @@ TEST_P(LabelJob, FaultMatrix) {
          "05-Problemas ao gerar Etiqueta Testeira! \r", 0},
         {"internal label already in another box",
          [this](TEtiqueta& e) {
-             db().execute(QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) "
-                                         "VALUES (1, 'OUTRA')"));
-             db().execute(QStringLiteral("INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA, ID_LOTE_ENTRADA) "
-                                         "VALUES (5, 1)"));
+             db().execute(
+                 QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) "
+                                "VALUES (1, 'OUTRA')"));
+             db().execute(QStringLiteral(
+                 "INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA, ID_LOTE_ENTRADA) "
+                 "VALUES (5, 1)"));
              e.etiquetasInternasLidas = {5};
          },
          "05-Problemas ao gerar Etiqueta Testeira! \rEtiqueta interna 5 já está em outra caixa!", 1},
@@ -485,8 +506,9 @@ TEST_P(LabelJob, FaultMatrix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nome);
-        for (const char* sql : {"DELETE FROM NORIX_PCP.ETIQUETA_INTERNA", "DELETE FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO",
-                                "DELETE FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE", "DELETE FROM NORIX_PCP.LOTE_ENTRADA"})
+        for (const char* sql :
+             {"DELETE FROM NORIX_PCP.ETIQUETA_INTERNA", "DELETE FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO",
+              "DELETE FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE", "DELETE FROM NORIX_PCP.LOTE_ENTRADA"})
             db().execute(QString::fromUtf8(sql));
         printer.setMode(tools::PrinterCapture::Mode::Accept);
         const int antes = int(printer.jobs().size());
@@ -499,7 +521,8 @@ TEST_P(LabelJob, FaultMatrix) {
         EXPECT_TRUE(m[0].startsWith(QString::fromUtf8(c.motivo))) << m[0].toStdString();
         EXPECT_EQ(numeros().size(), c.linhas);
         EXPECT_EQ(printer.jobs().size(), antes) << "nothing of a cancelled label reached the printer";
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE")).toInt(), 0);
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE")).toInt(), 0);
         EXPECT_EQ(situacaoItem(), QStringLiteral("A"));
     }
 }
@@ -521,8 +544,9 @@ protected:
 
 TEST_P(LabelWorker, QueuedJobsKeepTheirOwnInternalLabels) {
     for (int i = 1; i <= 3; ++i)
-        db().execute(QStringLiteral("INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA) VALUES (:i)"),
-                     {{QStringLiteral("i"), i}});
+        db().execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA) VALUES (:i)"),
+            {{QStringLiteral("i"), i}});
     auto worker = executor(ambiente);
     QSignalSpy terminados(&worker->tela(), &PonteTelaEtiquetas::trabalhoTerminado);
     TEtiqueta e = etiqueta();
@@ -535,18 +559,21 @@ TEST_P(LabelWorker, QueuedJobsKeepTheirOwnInternalLabels) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return terminados.size() == 2; }));
     const QStringList linhas = numeros();
     ASSERT_EQ(linhas.size(), 2);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ETIQUETA_INTERNA i JOIN NORIX_PCP.LOTE_ENTRADA l "
-                                    "ON l.ID_LOTE_ENTRADA = i.ID_LOTE_ENTRADA ORDER BY i.ID_ETIQUETA_INTERNA")),
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ETIQUETA_INTERNA i JOIN NORIX_PCP.LOTE_ENTRADA l "
+                  "ON l.ID_LOTE_ENTRADA = i.ID_LOTE_ENTRADA ORDER BY i.ID_ETIQUETA_INTERNA")),
               (QStringList{linhas[0], linhas[0], linhas[1]}));
     worker.reset();
     EXPECT_TRUE(primeiro->processoTerminado()) << "the state outlives the job and the worker";
 }
 
 TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
-    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
-                                "SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 101)"));
-    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) "
-                                "VALUES (1, 1, 1)"));
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
+                       "SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 101)"));
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) "
+                       "VALUES (1, 1, 1)"));
     auto a = executor(ambiente);
     auto b = executor(ambiente);
     TEtiqueta e = etiqueta();
@@ -563,24 +590,28 @@ TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
     // One box holds the pre-label (and the position); the other is cancelled with its reason.
     const QStringList linhas = numeros();
     ASSERT_EQ(linhas.size(), 1);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT l.NUMERO_CAIXA FROM NORIX_PCP.PRODUCAO_AUTOMATICA p JOIN NORIX_PCP.LOTE_ENTRADA l "
-                                    "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.PRODUCAO_AUTOMATICA p JOIN NORIX_PCP.LOTE_ENTRADA l "
+                  "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
               linhas);
     EXPECT_EQ(coluna(QStringLiteral("SELECT STRING_PLC FROM NORIX_PCP.PRODUCAO_AUTOMATICA")),
               QStringList{QStringLiteral("PRE900%04%12500g")});
-    EXPECT_EQ(coluna(QStringLiteral("SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ITEM_PRATELEIRA p JOIN NORIX_PCP.LOTE_ENTRADA l "
-                                    "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ITEM_PRATELEIRA p JOIN NORIX_PCP.LOTE_ENTRADA l "
+                  "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
               linhas);
     const QStringList m = motivos();
     ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("05-")) || m[0].startsWith(QStringLiteral("01-"))) << m[0].toStdString();
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("05-")) || m[0].startsWith(QStringLiteral("01-")))
+        << m[0].toStdString();
     verificaInvariantes();
 }
 
 TEST_P(LabelWorker, CancellationKeptWhileTheDatabaseIsLost) {
     if (isSqlite())
         GTEST_SKIP() << "an embedded database is not lost";
-    for (const char* driver : {"Unable to free statement", "no connection to the server", "database not open"})
+    for (const char* driver :
+         {"Unable to free statement", "no connection to the server", "database not open"})
         test::expectMessage(QString::fromUtf8(driver));
     // The layout's data query ends the worker's own session, as a server restart would.
     layout(45, kDados + QStringLiteral(" WHERE pg_terminate_backend(pg_backend_pid())"), kModelo);
@@ -602,7 +633,8 @@ TEST_P(LabelWorker, CancellationKeptWhileTheDatabaseIsLost) {
     const QStringList linhas = numeros();
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_NE(linhas[0], registrada[0]);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO")), registrada);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO")),
+              registrada);
     verificaInvariantes();
 }
 

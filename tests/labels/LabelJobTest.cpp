@@ -413,6 +413,35 @@ TEST_P(LabelJob, SecondCopies) {
     EXPECT_TRUE(motivos().isEmpty());
 }
 
+// A reprocessed label is marked and enters the lot current account; a reprocessing label that is
+// then cancelled undoes exactly its own entry.
+TEST_P(LabelJob, ReprocessingAndItsUndo) {
+    db().execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+        "PESO, REPROCESSAMENTO, CANCELADO) VALUES (9000, 'VELHA', 101, 10, 0, 0)"));
+    TEtiqueta e = etiqueta();
+    e.operacaoProcessoTela = QStringLiteral("RP");
+    e.reprocessamento = 1;
+    e.idLoteAnteriorRep = 9000;
+    const auto estado = [&] {
+        return db()
+            .scalar(QStringLiteral(
+                "SELECT CAST(REPROCESSAMENTO AS VARCHAR(2)) || CAST(CANCELADO AS VARCHAR(2)) || "
+                "'/' || CAST((SELECT COUNT(*) FROM NORIX_PCP.CONTA_CORRENTE_LOTE) AS VARCHAR(5)) "
+                "FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 9000"))
+            .toString();
+    };
+    executa(e);
+    EXPECT_EQ(estado(), QStringLiteral("11/1")) << tela.mensagens.join(u'\n').toStdString();
+    db().execute(
+        QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 "
+                       "WHERE ID_LOTE_ENTRADA = 9000"));
+    printer.setMode(tools::PrinterCapture::Mode::Refuse);
+    executa(e);
+    EXPECT_EQ(estado(), QStringLiteral("00/1")) << "the earlier entry stays";
+    EXPECT_EQ(motivos(), QStringList{QStringLiteral("04-Falha na impressão")});
+}
+
 // Statements a plain production label costs on SQLite, counted by the engine itself: the first
 // label of a job also reads the job's label-number parameters and printer resolution.
 TEST_P(LabelJob, StatementsPerLabel) {
@@ -490,10 +519,10 @@ TEST_P(LabelJob, FaultMatrix) {
          [this](TEtiqueta& e) {
              db().execute(
                  QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) "
-                                "VALUES (1, 'OUTRA')"));
+                                "VALUES (9001, 'OUTRA')"));
              db().execute(QStringLiteral(
                  "INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA, ID_LOTE_ENTRADA) "
-                 "VALUES (5, 1)"));
+                 "VALUES (5, 9001)"));
              e.etiquetasInternasLidas = {5};
          },
          "05-Problemas ao gerar Etiqueta Testeira! \rEtiqueta interna 5 já está em outra caixa!", 1},

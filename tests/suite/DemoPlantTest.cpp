@@ -113,7 +113,6 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
 TEST_P(DemoPlantTest, ProductEanCodesAreValidEan13) {
     options_.productionRows = 10;
     const suite::DemoResult result = suite::createDemoPlant(db(), options_);
-    EXPECT_TRUE(result.notes.join(u' ').contains(QStringLiteral("LOTE_ENTRADA")));
     Query ean;
     ean.setSql(QStringLiteral("SELECT CODIGO_EAN, PADRAO FROM NORIX_VEN.PRODUTO_EAN"));
     ean.open();
@@ -191,12 +190,6 @@ TEST_P(DemoPlantTest, RefusesAPasswordTheStationCannotTake) {
 }
 
 TEST_P(DemoPlantTest, AddsProductionRowsWhereTheirTableExists) {
-    // A stand-in for the production rows' table, with the columns the demo fills.
-    db().executeScript(QStringLiteral(
-        "CREATE TABLE NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA INTEGER PRIMARY KEY, NUMERO_CAIXA VARCHAR(20), "
-        "DATA_PRODUCAO TIMESTAMP, DATA_ETIQUETA TIMESTAMP, SEQUENCIAL_PRODUTO INTEGER, PESO NUMERIC(15,3), "
-        "QUANTIDADE INTEGER, PRODUCAO INTEGER, REPROCESSAMENTO INTEGER, CANCELADO INTEGER, "
-        "ID_ITEM_TABELA_PCP INTEGER, NOME_TERMINAL VARCHAR(100))"));
     options_.productionRows = 250;  // two full batches and a shorter one
 
     const suite::DemoResult result = suite::createDemoPlant(db(), options_);

@@ -80,13 +80,14 @@ class SchemaTest : public test::DatabaseTest {};
 TEST_P(SchemaTest, ApplyingAgainChangesNothing) {
     const int before = suite::installedSchemaVersion(db());
     ASSERT_EQ(before, suite::latestSchemaVersion());
+    const int applied = db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.VERSAO_ESQUEMA")).toInt();
     db().execute(
         QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A')"));
 
     suite::applySchema(db());
 
     EXPECT_EQ(suite::installedSchemaVersion(db()), before);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.VERSAO_ESQUEMA")).toInt(), before);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX.VERSAO_ESQUEMA")).toInt(), applied);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt(), 1);
 }
 

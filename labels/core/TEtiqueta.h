@@ -101,6 +101,9 @@ struct TEtiqueta {
     QString agruparProcesso;
     double qtdeVara = 0, idRecipienteIndustrial = 0, taraTotalVara = 0, pesoRecipiente = 0;
     QString rastreabilidade;
+    // Ids of the internal labels read for this box (a copy of the station's query, taken on the
+    // screen thread when the job is created).
+    QList<qint64> etiquetasInternasLidas;
     // Rows of the additional-parameter query ("parametro", "valor"); empty when it is not set.
     QList<QPair<QString, QString>> parametrosAdicionais;
     bool etiquetaInterna = false;

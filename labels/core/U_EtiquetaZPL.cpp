@@ -199,25 +199,27 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
     return lista;
 }
 
+QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal) {
+    db::Query r(database);
+    r.setSql(
+        QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
+                       "   from norix_pcp.parametro_balanca b \n"
+                       "  where b.codigo_empresa = :codigo_empresa \n"
+                       "    and b.estacao = :estacao "));
+    r.setParam(QStringLiteral("codigo_empresa"),
+               QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
+    r.setParam(QStringLiteral("estacao"), nomeTerminal);
+    r.open();
+    return r.isEmpty() ? QStringLiteral("1")
+                       : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
+}
+
 bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
                          const QString& porta, const QString& sqlFixa, double idLayout,
                          const QString& resolucaoDada, const QString& nomeTerminal) {
     const QString id = textoId(idLayout);
-    QString resolucao = resolucaoDada;
-    if (resolucao.isEmpty()) {
-        db::Query r(database);
-        r.setSql(
-            QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
-                           "   from norix_pcp.parametro_balanca b \n"
-                           "  where b.codigo_empresa = :codigo_empresa \n"
-                           "    and b.estacao = :estacao "));
-        r.setParam(QStringLiteral("codigo_empresa"),
-                   QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
-        r.setParam(QStringLiteral("estacao"), nomeTerminal);
-        r.open();
-        resolucao = r.isEmpty() ? QStringLiteral("1")
-                                : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
-    }
+    const QString resolucao =
+        resolucaoDada.isEmpty() ? ResolucaoImpressora(database, nomeTerminal) : resolucaoDada;
 
     db::Query layout(database);
     layout.setSql(QStringLiteral(
@@ -266,7 +268,7 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
         VinculaParametro(param, *parametros.GetParam(param.name()));
     AbreConsultaLayout(dados);
     if (dados.isEmpty())
-        throw db::UserError(
+        throw SemDadosLayout(
             QStringLiteral("O SQL do Layout Etiqueta (%1) não retornou dados. Etiqueta não impressa.")
                 .arg(id));
 
@@ -301,7 +303,7 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
             QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
         if (erro.stage() == printing::Stage::NotReady)
             mensagem += u'\r' + erro.detail();
-        throw db::UserError(mensagem);
+        throw FalhaEnvioImpressora(mensagem);
     }
 }
 

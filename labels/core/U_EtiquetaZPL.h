@@ -50,6 +50,21 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
                                                 const QStringList& declarados, TipoLayout tipo,
                                                 int quantidadeEtiquetasInternas = 0);
 
+// The data query of a template layout returned no row.
+class SemDadosLayout : public db::UserError {
+public:
+    using db::UserError::UserError;
+};
+// The printer did not take a filled label.
+class FalhaEnvioImpressora : public db::UserError {
+public:
+    using db::UserError::UserError;
+};
+
+// The terminal's printer resolution code ("1" 203 dpi, "2" 300, "3" 600; "1" when the terminal
+// has none).
+QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal);
+
 // Renders every row of the template layout's data query and sends each to `porta`. Raises
 // db::UserError with the operator's message on any failure: also when the query returns no row,
 // the resolution code is not 1 to 3 or a filled text is empty, so the label is never taken as
@@ -59,7 +74,7 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
                          const QString& resolucao, const QString& nomeTerminal);
 
 // Sends one finished text (UTF-8, then CR LF) to the port at once; a blank text sends nothing.
-// Raises db::UserError "Problemas ao abrir conexão com a porta ... da impressora !".
+// Raises FalhaEnvioImpressora "Problemas ao abrir conexão com a porta ... da impressora !".
 void EnviaTextoImpressora(const QString& texto, const QString& porta);
 
 // Sends one text (UTF-8) as a raw job to the first CUPS queue whose name contains the name.

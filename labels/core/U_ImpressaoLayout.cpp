@@ -159,13 +159,22 @@ bool TImpressaoLayout::imprimeModelo(double id, const QString& sqlLayout) {
     const TParametrosEtiquetaList parametros =
         MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(sqlLayout), TipoLayout::Modelo,
                                 quantidadeEtiquetasInternas_);
+    // A label that was not printed is cancelled with the reason of its failure.
     try {
         return ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora,
-                                   etiqueta_.sqlFixaImpressao, id, QString(), etiqueta_.nomeTerminal);
+                                   etiqueta_.sqlFixaImpressao, id, resolucao, etiqueta_.nomeTerminal);
+    } catch (const SemDadosLayout& e) {
+        mensagem(e.text(), 20);
+        contexto_.CancelaEtiqueta(QStringLiteral("02-") + e.text());
+    } catch (const FalhaEnvioImpressora& e) {
+        mensagem(e.text(), 20);
+        contexto_.CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     } catch (const db::UserError& e) {
         mensagem(e.text(), 20);
+        contexto_.CancelaEtiqueta(QStringLiteral("03-") + e.text());
     } catch (const db::DatabaseError& e) {
         mensagem(e.driverText(), 20);
+        contexto_.CancelaEtiqueta(QStringLiteral("03-") + e.driverText());
     }
     return false;
 }

@@ -63,6 +63,8 @@ public:
 
     bool etiquetaImpressa = false;
     bool Impressaodll = false;
+    // The terminal's printer resolution when the caller already read it (empty: read per label).
+    QString resolucao;
     bool disparaSomErro = false;
 
 private:

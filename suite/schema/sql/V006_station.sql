@@ -42,9 +42,10 @@ CREATE TABLE NORIX_PCP.LINHA_PROC_TERMINAL_PRODUTO (
 );
 
 -- One row per production label (box). DATA_ETIQUETA: when the label was made (the server's time).
+-- A label number is not unique: a job given a number (ISENTO) registers every copy under it.
 CREATE TABLE NORIX_PCP.LOTE_ENTRADA (
     ID_LOTE_ENTRADA           INTEGER NOT NULL PRIMARY KEY,
-    NUMERO_CAIXA              VARCHAR(30) NOT NULL UNIQUE,
+    NUMERO_CAIXA              VARCHAR(30) NOT NULL,
     DATA_PRODUCAO             TIMESTAMP,
     SEQUENCIAL_PRODUTO        INTEGER REFERENCES NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO),
     PESO                      NUMERIC(15,3),
@@ -85,11 +86,11 @@ CREATE TABLE NORIX_PCP.LOTE_ENTRADA (
     ID_RECIPIENTE_INDUSTRIAL  INTEGER,
     ID_RECEPCAO_ORIGEM        INTEGER,
     ID_RASTREIO_ORIGEM        INTEGER,
-    DATA_ETIQUETA             TIMESTAMP,
-    SEGUNDA_VIA               INTEGER,
-    ESTORNO                   INTEGER,
-    EXPEDIDO                  INTEGER,
-    CANCELADO                 INTEGER,
+    DATA_ETIQUETA             TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    SEGUNDA_VIA               INTEGER DEFAULT 0,
+    ESTORNO                   INTEGER DEFAULT 0,
+    EXPEDIDO                  INTEGER DEFAULT 0,
+    CANCELADO                 INTEGER DEFAULT 0,
     ID_ITEM_PEDIDO_LOTE       INTEGER,
     ID_ITEM_LOTE_DEVOLUCAO    INTEGER,
     ID_ITEM_RECEPCAO_PRODUTO  INTEGER,

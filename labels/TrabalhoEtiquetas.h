@@ -1,0 +1,85 @@
+#pragma once
+
+#include "U_GeraEtiquetaProducao.h"
+#include "database/Database.h"
+
+#include <QObject>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The station's label worker: one long-lived thread that owns its own database connection (opened
+// once, on the worker, with the station's user and company) and runs the label jobs in the order
+// they were sent. The worker owns each job; the station keeps only the job's state, which it can
+// always ask whether the job ended or tell to stop. The screen never waits for a job: it hears
+// of its progress and of its end through the bridge's signals.
+namespace norix::labels {
+
+// The job's screen steps as signals, delivered on the screen thread (the bridge lives there).
+// Messages wait for the operator: `mostraMensagem` runs on the screen thread while the worker
+// waits (by default the seam's message).
+class PonteTelaEtiquetas : public QObject, public TelaEtiquetas {
+    Q_OBJECT
+public:
+    using Mensagem = std::function<void(const QString& texto, int tamanhoFonte, bool disparaSomErro)>;
+    explicit PonteTelaEtiquetas(QObject* parent = nullptr) : QObject(parent) {}
+    void setMostraMensagem(Mensagem mostra) { mostra_ = std::move(mostra); }
+
+    void IniciaBarraStatus(const QString& texto) override { emit barraStatus(texto); }
+    void IniciaBarraProgresso(int maximo) override { emit progressoIniciado(maximo); }
+    void AvancaBarraProgresso() override { emit progressoAvancado(); }
+    void AtualizaStatusImpressas(const QString& texto) override { emit barraStatus(texto); }
+    void AtualizaConsultas() override { emit consultasDesatualizadas(); }
+    void MostraConfirmaPesagem() override { emit confirmacaoPesagem(true); }
+    void EscondeConfirmaPesagem() override { emit confirmacaoPesagem(false); }
+    void MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro) override;
+
+signals:
+    void barraStatus(const QString& texto);
+    void progressoIniciado(int maximo);
+    void progressoAvancado();
+    // Traceability, summary, pallet and production balance are to be read again.
+    void consultasDesatualizadas();
+    void confirmacaoPesagem(bool visivel);
+    void trabalhoTerminado();
+
+private:
+    Mensagem mostra_;
+};
+
+class ExecutorEtiquetas : public QObject {
+    Q_OBJECT
+public:
+    // `sessao` is taken on the screen thread from the station's connection; the worker opens its
+    // own connection with it when it starts, and writes the journal's pending cancellations.
+    ExecutorEtiquetas(db::Database::WorkerSession sessao, AmbienteTrabalho ambiente,
+                      QObject* parent = nullptr);
+    // Asks the running job to stop before its next label, drops the queued ones and waits for the
+    // worker, running the screen's events meanwhile (a job may be waiting for a message).
+    ~ExecutorEtiquetas() override;
+    ExecutorEtiquetas(const ExecutorEtiquetas&) = delete;
+    ExecutorEtiquetas& operator=(const ExecutorEtiquetas&) = delete;
+
+    // Queues a job made from a copy of `etq`; the state stays valid as long as the caller keeps it.
+    std::shared_ptr<EstadoTrabalho> Envia(const TEtiqueta& etq, bool etqInterna = false);
+    PonteTelaEtiquetas& tela() { return tela_; }
+
+private:
+    void trabalha();
+    std::unique_ptr<db::Database> conecta(std::unique_ptr<db::Database> atual);
+
+    const db::Database::WorkerSession sessao_;
+    const AmbienteTrabalho ambiente_;
+    PonteTelaEtiquetas tela_;
+    std::mutex mutex_;
+    std::condition_variable mudou_;
+    std::deque<std::unique_ptr<TGeraEtiquetaTesteira>> fila_;
+    std::shared_ptr<EstadoTrabalho> atual_;
+    bool parar_ = false;
+    std::unique_ptr<QThread> thread_;
+};
+
+}  // namespace norix::labels

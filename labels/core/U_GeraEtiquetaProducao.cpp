@@ -1,0 +1,296 @@
+#include "U_GeraEtiquetaProducao.h"
+
+#include "NumeroCaixa.h"
+#include "U_EtiquetaZPL.h"
+#include "seam/Seam.h"
+
+#include <QMutexLocker>
+
+namespace norix::labels {
+
+void TelaEtiquetas::MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
+    (void)tamanhoFonte;
+    seam::message(QString(), texto.trimmed(), disparaSomErro ? seam::Icon::Error : seam::Icon::Information);
+}
+
+QMutex& TravaImpressao() {
+    static QMutex trava;
+    return trava;
+}
+
+std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq,
+                                                                       bool etqInterna) {
+    std::unique_ptr<TGeraEtiquetaTesteira> job(new TGeraEtiquetaTesteira);
+    job->etiqueta = etq;
+    if (etqInterna) {
+        job->etiqueta.etiquetaInterna = true;
+        job->quantidadeEtiquetasInternas = etq.qtdEtiquetas;
+        job->etiqueta.qtdEtiquetas = 1;
+    } else {
+        job->etiqueta.parametrosAdicionais.clear();
+        job->etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        job->etiqueta.etiquetaInterna = false;
+    }
+    job->dataBaseNameThread =
+        etq.dataBaseName.trimmed().isEmpty() ? QStringLiteral("data_base") : etq.dataBaseName.trimmed();
+    return job;
+}
+
+void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela,
+                                    const AmbienteTrabalho& ambiente) {
+    database_ = &database;
+    tela_ = &tela;
+    ambiente_ = &ambiente;
+    estado_->setProcessoTerminado(false);
+    {
+        std::optional<QMutexLocker<QMutex>> trava;
+        if (!etiqueta.usaSpoolImpressora)
+            trava.emplace(&TravaImpressao());
+        if (!ambiente.diario.isEmpty())
+            DiarioCancelamentos(ambiente.diario).Reaplica(database);
+        etiqueta.iteracaoEtiquetas = 0;
+        tela.IniciaBarraStatus(QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas));
+        if (etiqueta.qtdEtiquetas <= 0)
+            etiqueta.qtdEtiquetas = 1;
+        tela.IniciaBarraProgresso(etiqueta.qtdEtiquetas);
+        try {
+            for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
+                if (estado_->terminoSolicitado())
+                    break;
+                ++etiqueta.iteracaoEtiquetas;
+                if (!produzEtiqueta())
+                    break;
+            }
+        } catch (const TrabalhoAbortado&) {
+        } catch (const std::exception& erro) {
+            qWarning("label job ended by an unexpected error: %s", erro.what());
+        }
+    }
+    estado_->setProcessoTerminado(true);
+}
+
+bool TGeraEtiquetaTesteira::produzEtiqueta() {
+    etiqueta.idLoteEntradaGerado = QVariant();
+    agora_ = QDateTime();
+    cancelada_ = false;
+    itemConcluido_ = QVariant();
+    contaCorrente_ = QVariant();
+    mensagemValidacao_.reset();
+    etiquetaImpressa = false;
+    validouEtq = true;
+    etiqueta.retornoValidacaoTesteira = true;
+
+    if (!registra())
+        return false;
+    if (validouEtq && etiqueta.imprimeTesteira)
+        imprime();
+    etiqueta.retornoValidacaoTesteira = validouEtq;
+    confirma();
+    return true;
+}
+
+bool TGeraEtiquetaTesteira::registra() {
+    db::Database& db = *database_;
+    const bool isento = etiqueta.numeroCaixa.toUpper() == QStringLiteral("ISENTO");
+    std::optional<FalhaRegistro> falha;
+    bool terminaRetorno = false;
+    bool gravouLotesAbate = false;
+    try {
+        db::WriteTransaction transacao(db);
+        if (!isento && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+            etiqueta.numeroCaixa = GeraNumeroCaixa();
+        if (!isento && etiqueta.numeroCaixa.isEmpty()) {
+            validouEtq = false;
+            mensagemValidacao_ = {QStringLiteral("Não foi possível gerar o número da etiqueta!"), 20};
+        } else {
+            if (etiqueta.validaTesteira) {
+                ValidaEtiqueta();
+                if (etiqueta.etiquetaRetornoMateriaPrima) {
+                    etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
+                    etiqueta.qtdeEtiquetaRetorno -= 1;
+                    terminaRetorno = !validouEtq;
+                }
+            }
+            if (!terminaRetorno) {
+                if (validouEtq && etiqueta.geraLoteEntrada) {
+                    etiqueta.producao = 1;
+                    GravaLoteEntrada();
+                }
+                if (etiqueta.atualizaLoteAbate == 1 && validouEtq && !etiqueta.listaLoteAbate.isEmpty()) {
+                    GravaLoteAbate();
+                    gravouLotesAbate = true;
+                }
+                if (validouEtq && etiqueta.atualizaPrateleira)
+                    EnderecaPrateleira();
+            }
+        }
+        transacao.commit();
+    } catch (const FalhaRegistro& f) {
+        falha = f;
+    } catch (const db::DatabaseError& e) {
+        falha =
+            FalhaRegistro{QStringLiteral("05-"),
+                          QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + e.driverText(), true};
+    }
+
+    if (gravouLotesAbate && !falha)
+        etiqueta.listaLoteAbate.clear();  // later labels of the job write no links
+    if (falha) {
+        // Nothing of this label was kept: the cancellation records its number and reason.
+        etiqueta.idLoteEntradaGerado = QVariant();
+        itemConcluido_ = QVariant();
+        contaCorrente_ = QVariant();
+        validouEtq = false;
+        CancelaEtiqueta(falha->codigo + falha->mensagem);
+        if (falha->encerraTrabalho) {
+            etiqueta.listaLoteAbate.clear();
+            MostraMensagem(falha->mensagem, 12, true);
+            return false;
+        }
+        return true;
+    }
+    if (mensagemValidacao_)
+        MostraMensagem(mensagemValidacao_->first, mensagemValidacao_->second, true);
+    return !terminaRetorno;
+}
+
+QDateTime TGeraEtiquetaTesteira::agora() {
+    if (!agora_.isValid())
+        agora_ = database_->serverTime();
+    return agora_;
+}
+
+QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
+    db::Database& db = *database_;
+    try {
+        if (!parametrosNumero_) {
+            QSqlQuery q = db.run(
+                QStringLiteral(
+                    "SELECT lp.CODIGO_FABRICA, p.FORMATO_NUMERO_CAIXA, p.IMPRIME_EMPRESA "
+                    "FROM NORIX_PCP.LINHA_PRODUCAO lp "
+                    "LEFT JOIN NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA p ON p.CODIGO_EMPRESA = lp.CODIGO_EMPRESA "
+                    "WHERE lp.ID_LINHA_PRODUCAO = :id_linha_producao"),
+                [this](const QString&) { return QVariant(etiqueta.idLinhaProducao); });
+            ParametrosNumero p;
+            if (q.next()) {
+                etiqueta.codigoFabricaCodBar = q.value(0).toString();
+                p.formato = q.value(1).toString();
+                p.imprimeEmpresa = q.value(2).toInt() == 1;
+            }
+            parametrosNumero_ = p;
+        }
+        const qint64 s = db.nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA"));
+        return FormataNumeroCaixa(s, parametrosNumero_->formato, parametrosNumero_->imprimeEmpresa,
+                                  etiqueta.codigoFabricaCodBar);
+    } catch (const db::DatabaseError&) {
+        return QString();
+    }
+}
+
+void TGeraEtiquetaTesteira::CancelaEtiqueta(const QString& Motivo) {
+    cancelada_ = true;
+    if (!etiqueta.geraLoteEntrada)
+        return;  // nothing of this label was registered (a second copy, a reprint)
+    Cancelamento c;
+    c.idLoteEntrada = etiqueta.idLoteEntradaGerado;
+    c.numeroCaixa = etiqueta.numeroCaixa;
+    c.nomeTerminal = etiqueta.nomeTerminal;
+    c.motivo = Motivo;
+    c.idItemConcluido = itemConcluido_;
+    if (!contaCorrente_.isNull()) {
+        c.idLoteAnteriorRep = etiqueta.idLoteAnteriorRep;
+        c.idContaCorrente = contaCorrente_;
+    }
+    try {
+        GravaCancelamento(*database_, c);
+    } catch (const db::DatabaseError&) {
+        c.quando = QDateTime::currentDateTime();
+        if (ambiente_->diario.isEmpty() || !DiarioCancelamentos(ambiente_->diario).Anota(c))
+            qWarning("label %s: its cancellation could not be kept", qPrintable(c.numeroCaixa));
+    }
+}
+
+void TGeraEtiquetaTesteira::MostraMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
+    mensagemSincronizada = texto;
+    tamanhoFonteMsg = tamanhoFonte;
+    disparaSomErro = somErro;
+    tela_->MostraMensagem(texto, tamanhoFonte, somErro);
+}
+
+void TGeraEtiquetaTesteira::imprime() {
+    TImpressaoLayout impressao(*database_, etiqueta, *this, ambiente_->pastaTemporaria,
+                               quantidadeEtiquetasInternas);
+    if (resolucao_.isEmpty()) {
+        try {
+            resolucao_ = ResolucaoImpressora(*database_, etiqueta.nomeTerminal);  // once per job
+        } catch (const db::DatabaseError&) {
+        }
+    }
+    impressao.resolucao = resolucao_;
+    bool impressa = false;
+    try {
+        impressa = impressao.ImprimeLayout(false);
+        if (impressa)
+            impressa = impressao.ImprimeLayout(true);
+    } catch (const TrabalhoAbortado&) {
+        // The layout does not exist: the label is cancelled and the job ends.
+        if (!cancelada_)
+            CancelaEtiqueta(QStringLiteral("03-") + mensagemSincronizada);
+        throw;
+    } catch (const db::DatabaseError& e) {
+        MostraMensagem(e.driverText(), 20, true);
+        if (!cancelada_)
+            CancelaEtiqueta(QStringLiteral("03-") + e.driverText());
+    }
+    etiquetaImpressa = impressa;
+    if (!impressa && !cancelada_)
+        CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
+    if (impressa && etiqueta.seta2ViaImpressa)
+        gravaSegundaVia();
+}
+
+// Only a copy that was printed counts: its mark and its record are written together, afterwards.
+void TGeraEtiquetaTesteira::gravaSegundaVia() {
+    db::Database& db = *database_;
+    try {
+        db::WriteTransaction transacao(db);
+        db.execute(
+            QStringLiteral(" update /*PRG #8214*/ norix_pcp.lote_entrada     set segunda_via = 1   where "
+                           "numero_caixa = :numero_caixa "),
+            {{QStringLiteral("numero_caixa"), etiqueta.numeroCaixa}});
+        db.execute(
+            QStringLiteral(" INSERT INTO NORIX_PCP.SEGUNDA_VIA (     ID_LOTE_ENTRADA,     "
+                           "ID_MOTIVO_SEGUNDA_VIA,     ESTACAO)  VALUES (     :ID_LOTE_ENTRADA,      "
+                           ":ID_MOTIVO_SEGUNDA_VIA,     :ESTACAO )"),
+            {{QStringLiteral("ID_LOTE_ENTRADA"),
+              etiqueta.idLoteEntrada.isNull() ? QVariant() : QVariant(etiqueta.idLoteEntrada.toDouble())},
+             {QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"),
+              etiqueta.idMotivoSegundaVia.isNull() ? QVariant()
+                                                   : QVariant(etiqueta.idMotivoSegundaVia.toDouble())},
+             {QStringLiteral("ESTACAO"), etiqueta.nomeTerminal}});
+        transacao.commit();
+    } catch (const db::DatabaseError& e) {
+        MostraMensagem(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + e.driverText(), 12, true);
+    }
+}
+
+void TGeraEtiquetaTesteira::confirma() {
+    tela_->AvancaBarraProgresso();
+    tela_->AtualizaStatusImpressas(QStringLiteral("Etiquetas Impressas: %1 de %2")
+                                       .arg(etiqueta.iteracaoEtiquetas)
+                                       .arg(etiqueta.qtdEtiquetas));
+    tela_->AtualizaConsultas();
+    if (!validouEtq) {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+        return;
+    }
+    if (!etiquetaImpressa && etiqueta.imprimeTesteira) {
+        etiqueta.retornoValidacaoTesteira = false;
+        return;
+    }
+    tela_->MostraConfirmaPesagem();
+    seam::sleep(ambiente_->esperaConfirmacao);
+    tela_->EscondeConfirmaPesagem();
+}
+
+}  // namespace norix::labels

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "DiarioCancelamentos.h"
+#include "TEtiqueta.h"
+#include "U_ImpressaoLayout.h"
+#include "database/Database.h"
+
+#include <QMutex>
+#include <QSqlQuery>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+// The label job: for each label of a job it takes a label number, validates the label, registers
+// it (production row, internal-label, pre-label and slaughter-lot links, shelf position: one
+// transaction), prints it, and cancels the registered row with a coded reason when it was not
+// printed. It runs on the station's label worker, on the worker's own connection; it reaches the
+// screen only through `TelaEtiquetas`.
+namespace norix::labels {
+
+// What the job shows the operator. Called on the worker thread: the refreshes must only hand the
+// work over to the screen thread (queued signals); `MostraMensagem` waits until the operator has
+// closed the message (by default through the seam, which carries it to the screen thread).
+class TelaEtiquetas {
+public:
+    virtual ~TelaEtiquetas() = default;
+    virtual void IniciaBarraStatus(const QString& texto) { (void)texto; }
+    virtual void IniciaBarraProgresso(int maximo) { (void)maximo; }
+    virtual void AvancaBarraProgresso() {}
+    virtual void AtualizaStatusImpressas(const QString& texto) { (void)texto; }
+    // Traceability, summary, pallet and production balance queries of the station.
+    virtual void AtualizaConsultas() {}
+    virtual void MostraConfirmaPesagem() {}
+    virtual void EscondeConfirmaPesagem() {}
+    virtual void MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro);
+};
+
+// What the station keeps of a job: it can always ask whether the job ended, or ask it to stop
+// before its next label, also long after the job object itself is gone.
+class EstadoTrabalho {
+public:
+    bool processoTerminado() const { return terminado_.load(); }
+    void SolicitaTermino() { terminar_.store(true); }
+    bool terminoSolicitado() const { return terminar_.load(); }
+    void setProcessoTerminado(bool valor) { terminado_.store(valor); }
+
+private:
+    std::atomic<bool> terminado_{false};
+    std::atomic<bool> terminar_{false};
+};
+
+// Where a job keeps its files and how long the confirmation panel stays.
+struct AmbienteTrabalho {
+    QString pastaTemporaria;  // private folder (mode 0700) for label files
+    QString diario;           // the cancellation journal
+    int esperaConfirmacao = 800;
+};
+
+// The process-wide printing lock: taken by direct-port jobs from their start to their end.
+QMutex& TravaImpressao();
+
+class TGeraEtiquetaTesteira : public ContextoImpressao {
+public:
+    // Copies the record; for an internal-label job the label count becomes one label.
+    static std::unique_ptr<TGeraEtiquetaTesteira> CriarEtq(const TEtiqueta& etq, bool etqInterna);
+
+    std::shared_ptr<EstadoTrabalho> estado() const { return estado_; }
+    bool processoTerminado() const { return estado_->processoTerminado(); }
+
+    // The job, on the worker's connection; returns when it is over.
+    void Execute(db::Database& database, TelaEtiquetas& tela, const AmbienteTrabalho& ambiente);
+
+    // Operations of the job (public for the layout rendering and the tests).
+    QString GeraNumeroCaixa();
+    void CancelaEtiqueta(const QString& Motivo) override;
+    void MostraMensagem(const QString& texto, int tamanhoFonte, bool somErro) override;
+    // Sets `validouEtq` := false at the first failing check and keeps its message for the end of
+    // the label's transaction.
+    void ValidaEtiqueta();
+
+    bool validouEtq = false;
+    bool etiquetaImpressa = false;
+    QString mensagemSincronizada;
+    int tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    int quantidadeEtiquetasInternas = 0;
+    TEtiqueta etiqueta;
+    QString dataBaseNameThread;
+
+private:
+    TGeraEtiquetaTesteira() = default;
+
+    // A registration step that failed: the reason's code and the message shown.
+    struct FalhaRegistro {
+        QString codigo;
+        QString mensagem;
+        bool encerraTrabalho;
+    };
+
+    // One label; false when the job must end.
+    bool produzEtiqueta();
+    // Number, validation and registration in one transaction; false when the job must end.
+    bool registra();
+    void GravaLoteEntrada();
+    void GravaLoteAbate();
+    void EnderecaPrateleira();
+    void imprime();
+    void gravaSegundaVia();
+    void confirma();
+    // Marks the label invalid with the check's message; returns false.
+    bool invalida(const QString& texto, int fonte);
+    bool verificaOrdem();
+    // The order item as checks 10 and 11 read it, in one statement.
+    struct ItemOrdem {
+        QString situacao;
+        double produzida = 0;
+        double produzir = 0;
+        double etiquetas = 0;
+        double peso = 0;
+    };
+    bool verificaItem(std::optional<ItemOrdem>& item);
+    void verificaQuantidadeOrdem(const ItemOrdem& item);
+    bool verificaRendimento();
+
+    std::shared_ptr<EstadoTrabalho> estado_ = std::make_shared<EstadoTrabalho>();
+    db::Database* database_ = nullptr;
+    TelaEtiquetas* tela_ = nullptr;
+    const AmbienteTrabalho* ambiente_ = nullptr;
+
+    // Per job: the label-number parameters, read once.
+    struct ParametrosNumero {
+        QString formato;
+        bool imprimeEmpresa = false;
+    };
+    std::optional<ParametrosNumero> parametrosNumero_;
+    QString resolucao_;
+
+    // The server's time, read once per label.
+    QDateTime agora();
+
+    // Per label.
+    QDateTime agora_;
+    bool cancelada_ = false;
+    QVariant itemConcluido_;
+    QVariant contaCorrente_;
+    std::optional<std::pair<QString, int>> mensagemValidacao_;
+};
+
+}  // namespace norix::labels

@@ -1,10 +1,12 @@
 // Figures of the database layer: a parameterized select of one row by key, without the
 // connection's statement cache (prepared, run and released every time) and with it (prepared
 // once), and a sequence value, on SQLite (a file) and on PostgreSQL (when NORIX_TEST_PG_* name a
-// server). Each select reports its statements prepared and its round trips to the server (on
-// PostgreSQL a prepare, a run and a release are one round trip each).
+// server). Each select reports the statements it prepared and ran (the connection's own counts);
+// on PostgreSQL also its round trips to the server, counted on the wire by a relay between a
+// second connection and the server (a separate pass, so that the relay does not slow the timing).
 #include <benchmark/benchmark.h>
 
+#include "RoundTripCounter.h"
 #include "database/Query.h"
 #include "routines/SuiteRoutines.h"
 #include "schema/Schema.h"
@@ -21,12 +23,14 @@ constexpr int kRows = 10000;
 
 struct Fixture {
     std::unique_ptr<db::Database> database;
+    db::ConnectionSettings settings;
     db::ConnectionSettings admin;
     bool dropOnExit = false;
+    std::unique_ptr<RoundTripCounter> counter;  // PostgreSQL: `counted` goes through it
+    std::unique_ptr<db::Database> counted;
 
     explicit Fixture(db::Backend backend) {
         suite::installSessionSupport();
-        db::ConnectionSettings settings;
         if (backend == db::Backend::SQLite) {
             static QTemporaryDir dir;
             settings.database = dir.filePath(QStringLiteral("bench.db"));
@@ -43,6 +47,7 @@ struct Fixture {
             server->executeScript(QStringLiteral("CREATE DATABASE norix_bench"));
             settings.database = QStringLiteral("norix_bench");
             dropOnExit = true;
+            counter = std::make_unique<RoundTripCounter>(settings.host, settings.port);
         }
         database = db::Database::connect(settings);
         suite::applySchema(*database);
@@ -62,6 +67,7 @@ struct Fixture {
         transaction.commit();
     }
     ~Fixture() {
+        counted.reset();
         database.reset();
         if (dropOnExit)
             db::Database::connect(admin)->executeScript(
@@ -84,15 +90,43 @@ bool havePostgres() {
 
 enum class Cache { Off, On };
 
+constexpr int kCountedSelects = 1000;
+
+// Round trips per select of the repeated select on PostgreSQL, counted on the wire over
+// `kCountedSelects` selects after one that warms the cache; the query is closed inside the count,
+// so that releasing its statement counts too.
+double countedRoundTrips(Fixture& fixture, const QString& sql, Cache cache) {
+    if (!fixture.counted) {
+        db::ConnectionSettings through = fixture.settings;
+        through.host = fixture.counter->folder();
+        fixture.counted = db::Database::connect(through);
+    }
+    fixture.counted->setStatementCacheCapacity(cache == Cache::On ? 64 : 0);
+    quint64 before = 0;
+    {
+        db::Query q(*fixture.counted);
+        q.setSql(sql);
+        for (int i = 0; i <= kCountedSelects; ++i) {
+            if (i == 1)
+                before = fixture.counter->roundTrips();
+            q.setParam(QStringLiteral("id"), i % kRows + 1);
+            q.open();
+            benchmark::DoNotOptimize(q.fieldByName(QStringLiteral("PESO")));
+        }
+    }
+    return double(fixture.counter->roundTrips() - before) / kCountedSelects;
+}
+
 void selectByKey(benchmark::State& state, db::Backend backend, Cache cache) {
     if (backend == db::Backend::PostgreSQL && !havePostgres()) {
         state.SkipWithError("no PostgreSQL server");
         return;
     }
+    const QString sql = QStringLiteral("SELECT ID, DESCRICAO, PESO FROM NORIX_PCP.BANCADA WHERE ID = :id");
     db::Database& database = *fixture(backend).database;
     database.setStatementCacheCapacity(cache == Cache::On ? 64 : 0);
     db::Query q(database);
-    q.setSql(QStringLiteral("SELECT ID, DESCRICAO, PESO FROM NORIX_PCP.BANCADA WHERE ID = :id"));
+    q.setSql(sql);
     int key = 0;
     const auto before = database.statementCounts();
     for (auto _ : state) {
@@ -102,11 +136,10 @@ void selectByKey(benchmark::State& state, db::Backend backend, Cache cache) {
     }
     const auto after = database.statementCounts();
     const double selects = double(state.iterations());
-    const double prepared = double(after.prepared - before.prepared);
-    // Uncached, every prepared statement is also released; cached, the one kept is released later.
-    const double released = cache == Cache::On ? 0 : prepared;
-    state.counters["prepares/select"] = prepared / selects;
-    state.counters["round_trips/select"] = (double(after.run - before.run) + prepared + released) / selects;
+    state.counters["prepares/select"] = double(after.prepared - before.prepared) / selects;
+    state.counters["runs/select"] = double(after.run - before.run) / selects;
+    if (backend == db::Backend::PostgreSQL)
+        state.counters["round_trips/select"] = countedRoundTrips(fixture(backend), sql, cache);
     state.SetItemsProcessed(state.iterations());
     database.setStatementCacheCapacity(64);
 }

@@ -11,7 +11,7 @@
 #include "U_GeraEtiquetaProducao.h"
 #include "database/Query.h"
 
-#include <sqlite3.h>
+#include <iostream>
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -445,27 +445,21 @@ TEST_P(LabelJob, ReprocessingAndItsUndo) {
 // Statements a plain production label costs on SQLite, counted by the engine itself: the first
 // label of a job also reads the job's label-number parameters and printer resolution.
 TEST_P(LabelJob, StatementsPerLabel) {
-    if (!isSqlite())
-        GTEST_SKIP() << "counted through SQLite's statement trace";
-    const QVariant handle = db().connection().driver()->handle();
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-    const auto conta = [](unsigned, void* lista, void*, void* sql) {
-        static_cast<QStringList*>(lista)->append(QString::fromUtf8(static_cast<const char*>(sql)));
-        return 0;
-    };
+    // Counted by the connection itself: every statement it runs, on either backend.
     const auto statements = [&](int etiquetas) {
-        QStringList lista;
         TEtiqueta e = etiqueta();
         e.qtdEtiquetas = etiquetas;
-        sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, conta, &lista);
+        const quint64 antes = db().statementCounts().run;
         executa(e);
-        sqlite3_trace_v2(sqlite, 0, nullptr, nullptr);
-        return lista;
+        return int(db().statementCounts().run - antes);
     };
-    const QStringList uma = statements(1);
-    const QStringList tres = statements(3);
-    EXPECT_LE(uma.size(), 14) << uma.join(u'\n').toStdString();
-    EXPECT_LE((tres.size() - uma.size()) / 2, 11) << tres.join(u'\n').toStdString();
+    const int uma = statements(1);
+    const int tres = statements(3);
+    std::cout << "statements: first label " << uma << ", each further label " << (tres - uma) / 2
+              << std::endl;
+    // PostgreSQL adds the layout query's read-only guard (set and reset) and two server-time reads.
+    EXPECT_LE(uma, isSqlite() ? 14 : 18);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 11 : 15);
     verificaInvariantes();
 }
 

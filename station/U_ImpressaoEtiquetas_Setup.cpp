@@ -48,7 +48,7 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
         estado.codigo_produto_new = codigo;
         LocalizaOrdemProducao(codigo);
     };
-    Q_ParametroNumeroEtiqueta = new db::Query(QStringLiteral("Data_Base"), this);
+    Q_ParametroNumeroEtiqueta = new db::Query(db::kDataBase, this);
     Q_ParametroNumeroEtiqueta->setObjectName(QStringLiteral("Q_ParametroNumeroEtiqueta"));
     Q_ParametroNumeroEtiqueta->setSql(QStringList{
         QStringLiteral("select /*PRG# 4902*/ p.*, e.sif, p.imprime_empresa as imprime_empresa_etiqueta"),
@@ -205,7 +205,7 @@ void TF_ImpressaoEtiquetas::CriaListaBalancas() {
 bool TF_ImpressaoEtiquetas::VerificaPesoPadraoECodigoFabrica() {
     CheckBox5->setEnabled(false);
     ndtPesoPadrao->setVisible(false);
-    db::Query pesoPadrao(QStringLiteral("Data_Base"));
+    db::Query pesoPadrao(db::kDataBase);
     pesoPadrao.setSql(
         QStringList{QStringLiteral("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM NORIX_RH.FUNCIONARIO"),
                     QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
@@ -271,7 +271,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     pnlParar->setVisible(parametros->inteiro(QStringLiteral("UTILIZA_CONTROLE_PARADAS")) == 1);
 
     if (!pnlProcesso->isHidden()) {
-        db::Query produtosDoTerminal(QStringLiteral("Data_Base"));
+        db::Query produtosDoTerminal(db::kDataBase);
         produtosDoTerminal.setSql(QStringList{
             QStringLiteral("select /*PRG# 4902*/ 1 from norix_pcp.linha_proc_terminal_produto ltp"),
             QStringLiteral("  join norix_pcp.linha_producao_proc_terminal lt"),

@@ -19,7 +19,7 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 
 db::Database& dataBase() {
-    return db::aliases::get(QStringLiteral("Data_Base"));
+    return db::aliases::get(db::kDataBase);
 }
 
 QLabel* rotulo(QWidget* parent, const QString& nome, const QString& texto, int pontos, const QColor& cor) {

@@ -72,7 +72,7 @@ struct Fixture {
         suite::createDemoPlant(*database, options);
         database->executeScript(QStringLiteral("ANALYZE"));
         suite::setEmpresa(*database, 1);
-        db::aliases::attach(QStringLiteral("Data_Base"), database.get());
+        db::aliases::attach(db::kDataBase, database.get());
         if (database->isSqlite())
             sqlite3_trace_v2(suite::handleOf(*database), SQLITE_TRACE_STMT, traceCount, &statements);
 
@@ -96,7 +96,7 @@ struct Fixture {
     }
     ~Fixture() {
         contexto.reset();
-        db::aliases::detach(QStringLiteral("Data_Base"));
+        db::aliases::detach(db::kDataBase);
         database.reset();
         if (dropOnExit)
             db::Database::connect(admin)->executeScript(

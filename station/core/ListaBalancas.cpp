@@ -13,7 +13,7 @@ const QString kConexao = QStringLiteral("CONEXAO");
 }  // namespace
 
 ListaBalancas::ListaBalancas(QObject* dono) {
-    qryBalanca = new db::Query(QStringLiteral("Data_Base"), dono);
+    qryBalanca = new db::Query(db::kDataBase, dono);
     qryBalanca->setObjectName(QStringLiteral("qryBalanca"));
     qryBalanca->setSql(QStringList{
         QStringLiteral(

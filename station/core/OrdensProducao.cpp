@@ -149,7 +149,7 @@ QStringList sqlResumo() {
 }
 
 db::Query* consulta(QObject* dono, const char* nome, const QStringList& sql) {
-    auto* q = new db::Query(QStringLiteral("Data_Base"), dono);
+    auto* q = new db::Query(db::kDataBase, dono);
     q->setObjectName(QLatin1String(nome));
     q->setSql(sql);
     return q;
@@ -306,7 +306,7 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
 
     const qint64 selecionada = ordemSelecionada();
     if (selecionada != 0) {
-        db::Query situacao(QStringLiteral("Data_Base"));
+        db::Query situacao(db::kDataBase);
         situacao.setSql(QStringList{
             QStringLiteral(" SELECT /*PRG# 4902*/ t.situacao, t.operacao, it.data_abate, "
                            "it.imprimir_data_abate_reprocesso"),
@@ -357,7 +357,7 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
 
 std::optional<OrdemPrioritaria> OrdensProducao::LocalizaProximaOrdem() {
     const QString digitado = (textoCaixaProduto ? textoCaixaProduto() : QString()).trimmed();
-    db::Query ean(QStringLiteral("Data_Base"));
+    db::Query ean(db::kDataBase);
     ean.setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 4902*/ P.CODIGO_PRODUTO"), QStringLiteral("  FROM NORIX_VEN.PRODUTO P"),
         QStringLiteral("  JOIN NORIX_VEN.PRODUTO_EAN E ON E.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
@@ -381,7 +381,7 @@ std::optional<OrdemPrioritaria> OrdensProducao::LocalizaProximaOrdem() {
 
 void OrdensProducao::VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const QString& codigoProduto,
                                                  qint64 idTabelaPcp) {
-    db::Query item(QStringLiteral("Data_Base"));
+    db::Query item(db::kDataBase);
     item.setSql(QStringList{
         QStringLiteral("  SELECT /*PRG# 4902*/ I.SEQUENCIAL_PRODUTO, COALESCE(I.QUANTIDADE_PRODUZIR, 0) "
                        "QUANTIDADE_PRODUZIR,"),
@@ -400,7 +400,7 @@ void OrdensProducao::VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const Q
     item.open();
     if (!item.isEmpty() && item.asFloat(QStringLiteral("QUANTIDADE_PRODUZIR")) <=
                                item.asFloat(QStringLiteral("QUANTIDADE_PRODUZIDA"))) {
-        db::Query conclui(QStringLiteral("Data_Base"));
+        db::Query conclui(db::kDataBase);
         conclui.setSql(QStringList{QStringLiteral(" update /*PRG# 4902*/ norix_pcp.item_tabela_pcp "),
                                    QStringLiteral("    set situacao = 'C' "),
                                    QStringLiteral("  where id_item_tabela_pcp = :id_item_tabela_pcp "),
@@ -411,7 +411,7 @@ void OrdensProducao::VerificaQuantidadeProduzida(qint64 idItemTabelaPcp, const Q
         conclui.execSql();
     }
     if (idTabelaPcp != 0)
-        suite::encerraOrdemProducao(db::aliases::get(QStringLiteral("Data_Base")), idTabelaPcp);
+        suite::encerraOrdemProducao(db::aliases::get(db::kDataBase), idTabelaPcp);
 }
 
 void OrdensProducao::BuscaResumoProducao(qint64 idTabelaPcp) {

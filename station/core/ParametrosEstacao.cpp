@@ -23,7 +23,7 @@ const QString ParametrosEstacao::mensagemSemProducao = QStringLiteral(
     "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!");
 
 ParametrosEstacao::ParametrosEstacao(QObject* dono) {
-    Q_Parametros = new db::Query(QStringLiteral("Data_Base"), dono);
+    Q_Parametros = new db::Query(db::kDataBase, dono);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
     Q_Parametros->setSql(QStringList{QStringLiteral("SELECT /*PRG# 4902*/ t.*"),
                                      QStringLiteral("  FROM NORIX_PCP.PARAMETROS t"),

@@ -12,9 +12,10 @@ const QStringList kOrdenacoes{QStringLiteral("DESCRICAO"), QStringLiteral("CODIG
 
 // The labels of an item: their weight and their count.
 QString totalEtiquetas(const char* agregado) {
-    return QStringLiteral("COALESCE((SELECT %1 FROM NORIX_PCP.LOTE_ENTRADA LE"
-                          " WHERE LE.ID_ITEM_TABELA_PCP = IT.ID_ITEM_TABELA_PCP"
-                          " AND LE.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO AND LE.PRODUCAO = 1), 0)")
+    return QStringLiteral(
+               "COALESCE((SELECT %1 FROM NORIX_PCP.LOTE_ENTRADA LE"
+               " WHERE LE.ID_ITEM_TABELA_PCP = IT.ID_ITEM_TABELA_PCP"
+               " AND LE.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO AND LE.PRODUCAO = 1), 0)")
         .arg(QLatin1String(agregado));
 }
 
@@ -22,34 +23,44 @@ QStringList sqlSaldoProducao() {
     return {
         QStringLiteral("SELECT /*PRG# 4902*/ TMP.*,"),
         QStringLiteral("       CASE WHEN TMP.SITUACAO_ITEM = 'C' THEN 100"),
-        QStringLiteral("            ELSE ROUND(TMP.PESO_PRODUZIDO * 100 / CASE WHEN TMP.PESO_PRODUZIR = 0 THEN 1"),
+        QStringLiteral(
+            "            ELSE ROUND(TMP.PESO_PRODUZIDO * 100 / CASE WHEN TMP.PESO_PRODUZIR = 0 THEN 1"),
         QStringLiteral("                                                    ELSE TMP.PESO_PRODUZIR END, 2)"),
         QStringLiteral("       END AS PERCENTUAL_PRODUZIDO"),
-        QStringLiteral("  FROM (SELECT PR.CODIGO_PRODUTO, PR.DESCRICAO, PR.TIPO_UNIDADE_MEDIDA AS CODIGO_UNIDADE_MEDIDA,"),
+        QStringLiteral("  FROM (SELECT PR.CODIGO_PRODUTO, PR.DESCRICAO, PR.TIPO_UNIDADE_MEDIDA AS "
+                       "CODIGO_UNIDADE_MEDIDA,"),
         QStringLiteral("               IT.QUANTIDADE_PRODUZIR, ") + totalEtiquetas("SUM(LE.PESO)") +
             QStringLiteral(" AS PESO_PRODUZIDO,"),
         QStringLiteral("               ") + totalEtiquetas("COUNT(*)") + QStringLiteral(" AS CAIXAS,"),
         QStringLiteral("               CASE WHEN PR.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE_PRODUZIR"),
-        QStringLiteral("                    ELSE ROUND(IT.QUANTIDADE_PRODUZIR * COALESCE(PR.PESO_BRUTO, 0), 0) END "
-                       "AS PESO_PRODUZIR,"),
+        QStringLiteral(
+            "                    ELSE ROUND(IT.QUANTIDADE_PRODUZIR * COALESCE(PR.PESO_BRUTO, 0), 0) END "
+            "AS PESO_PRODUZIR,"),
         QStringLiteral("               CASE WHEN COALESCE(PR.PESO_BRUTO, 0) = 0 THEN 0"),
         QStringLiteral("                    WHEN PR.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE_PRODUZIR"),
-        QStringLiteral("                    ELSE ROUND(IT.QUANTIDADE_PRODUZIR / PR.PESO_BRUTO, 0) END AS PECAS_PRODUZIR,"),
+        QStringLiteral("                    ELSE ROUND(IT.QUANTIDADE_PRODUZIR / PR.PESO_BRUTO, 0) END AS "
+                       "PECAS_PRODUZIR,"),
         QStringLiteral("               T.ID_TABELA_PCP, IT.SITUACAO AS SITUACAO_ITEM"),
         QStringLiteral("          FROM NORIX_PCP.TABELA_PCP T"),
         QStringLiteral("          JOIN NORIX_PCP.ITEM_TABELA_PCP IT ON IT.ID_TABELA_PCP = T.ID_TABELA_PCP"),
-        QStringLiteral("          JOIN NORIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"),
+        QStringLiteral(
+            "          JOIN NORIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"),
         QStringLiteral("         WHERE T.ID_TABELA_PCP = :ID_TABELA_PCP"),
         QStringLiteral("           AND IT.ID_PROCESSO = :ID_PROCESSO"),
         QStringLiteral("           AND T.SITUACAO = 'A'"),
-        QStringLiteral("           AND NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_TABELA_PCP(T.ID_TABELA_PCP) "
-                       "= 'Iniciada'"),
-        QStringLiteral("           AND NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_HISTORICO(T.ID_TABELA_PCP) "
-                       "IN ('A', 'S')"),
-        QStringLiteral("           AND (CAST(:FILTRO_MINHA_ESTACAO AS INTEGER) = 0 OR IT.SEQUENCIAL_PRODUTO IN ("),
-        QStringLiteral("                SELECT LTP.SEQUENCIAL_PRODUTO FROM NORIX_PCP.LINHA_PROC_TERMINAL_PRODUTO LTP"),
+        QStringLiteral(
+            "           AND NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_TABELA_PCP(T.ID_TABELA_PCP) "
+            "= 'Iniciada'"),
+        QStringLiteral(
+            "           AND NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_HISTORICO(T.ID_TABELA_PCP) "
+            "IN ('A', 'S')"),
+        QStringLiteral(
+            "           AND (CAST(:FILTRO_MINHA_ESTACAO AS INTEGER) = 0 OR IT.SEQUENCIAL_PRODUTO IN ("),
+        QStringLiteral(
+            "                SELECT LTP.SEQUENCIAL_PRODUTO FROM NORIX_PCP.LINHA_PROC_TERMINAL_PRODUTO LTP"),
         QStringLiteral("                  JOIN NORIX_PCP.LINHA_PRODUCAO_PROC_TERMINAL LT"),
-        QStringLiteral("                    ON LT.ID_LINHA_PRODUCAO_PROC_TERM = LTP.ID_LINHA_PRODUCAO_PROC_TERM"),
+        QStringLiteral(
+            "                    ON LT.ID_LINHA_PRODUCAO_PROC_TERM = LTP.ID_LINHA_PRODUCAO_PROC_TERM"),
         QStringLiteral("                  JOIN NORIX_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = "
                        "LT.ID_PARAMETRO_BALANCA"),
         QStringLiteral("                 WHERE LT.TIPO = 'S' AND P.ESTACAO = :NOME_COMPUTADOR))) TMP"),
@@ -61,7 +72,7 @@ QStringList sqlSaldoProducao() {
 }  // namespace
 
 ProdutosProcessos::ProdutosProcessos(QObject* dono) {
-    Q_SaldoProducao = new db::Query(QStringLiteral("Data_Base"), dono);
+    Q_SaldoProducao = new db::Query(db::kDataBase, dono);
     Q_SaldoProducao->setObjectName(QStringLiteral("Q_SaldoProducao"));
     Q_SaldoProducao->setSql(sqlSaldoProducao());
 }
@@ -72,8 +83,8 @@ QString ProdutosProcessos::produtoAtual() const {
     return Q_SaldoProducao->asString(QStringLiteral("CODIGO_PRODUTO"));
 }
 
-void ProdutosProcessos::atualiza(const QString& nomeTerminal, TOrdemProdutosProcesso ordem, int filtroMinhaEstacao,
-                                 qint64 idProcesso, qint64 idTabelaPcp) {
+void ProdutosProcessos::atualiza(const QString& nomeTerminal, TOrdemProdutosProcesso ordem,
+                                 int filtroMinhaEstacao, qint64 idProcesso, qint64 idTabelaPcp) {
     const QString anterior = produtoAtual();
     db::Query& q = *Q_SaldoProducao;
     q.close();
@@ -91,7 +102,8 @@ void ProdutosProcessos::atualiza(const QString& nomeTerminal, TOrdemProdutosProc
 }
 
 QString DescricaoPercentual(double produzido, double produzir) {
-    return FormataNumero(produzido, 1) + QStringLiteral(" / ") + FormataNumero(produzir, 1) + QStringLiteral(" KG");
+    return FormataNumero(produzido, 1) + QStringLiteral(" / ") + FormataNumero(produzir, 1) +
+           QStringLiteral(" KG");
 }
 
 }  // namespace norix::station

@@ -5,7 +5,7 @@
 namespace norix::station {
 
 SaldoProducao::SaldoProducao(QObject* dono) {
-    Q_SaldoProducao = new db::Query(QStringLiteral("Data_Base"), dono);
+    Q_SaldoProducao = new db::Query(db::kDataBase, dono);
     Q_SaldoProducao->setObjectName(QStringLiteral("Q_SaldoProducao"));
     Q_SaldoProducao->setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 4902*/ T.ID_TABELA_PCP,"),

@@ -8,7 +8,7 @@ namespace norix::stops {
 namespace {
 
 db::Database& dataBase() {
-    return db::aliases::get(QStringLiteral("Data_Base"));
+    return db::aliases::get(db::kDataBase);
 }
 
 const QString kAtencao = QStringLiteral("Atenção");

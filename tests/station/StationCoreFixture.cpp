@@ -43,9 +43,9 @@ void StationCoreFixture::SetUp() {
         execute(QString::fromUtf8(sql));
 
     dono_ = std::make_unique<QObject>();
-    linhas_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
+    linhas_ = new db::Query(db::kDataBase, dono_.get());
     linhas_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
-    processos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
+    processos_ = new db::Query(db::kDataBase, dono_.get());
     processos_->setSql(QStringLiteral(
         "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
         "ORDER BY SEQUENCIA"));
@@ -57,7 +57,7 @@ void StationCoreFixture::SetUp() {
             linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
         processos_->open();
     });
-    direitos_ = new db::Query(QStringLiteral("Data_Base"), dono_.get());
+    direitos_ = new db::Query(db::kDataBase, dono_.get());
     direitos_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
     contexto_ = std::make_unique<station::StationContext>(*linhas_, *processos_, *direitos_);
     contexto_->sessao.nomeTerminal = kTerminal;

@@ -153,7 +153,7 @@ TEST_P(DemoPlantTest, OperatorLogsInAndSeesTheLinesOfTheirRights) {
     auto session = connectAs(operador);
     ASSERT_EQ(session->currentUser(), operador);
     // The login's own statements, run on the operator's session.
-    db::aliases::attach(QStringLiteral("Data_Base"), session.get());
+    db::aliases::attach(db::kDataBase, session.get());
     Query direitos(*session);
     direitos.setSql(consultas::sqlDireitos());
     direitos.setParam(QStringLiteral("usuario"), session->currentUser());
@@ -170,7 +170,7 @@ TEST_P(DemoPlantTest, OperatorLogsInAndSeesTheLinesOfTheirRights) {
     for (; !linha.eof(); linha.next())
         tipos.append(linha.asString(QStringLiteral("TIPO_PROCESSO")));
     tipos.sort();
-    db::aliases::attach(QStringLiteral("Data_Base"), &db());
+    db::aliases::attach(db::kDataBase, &db());
     EXPECT_EQ(tipos, (QStringList{"D", "M", "T"}));
 }
 

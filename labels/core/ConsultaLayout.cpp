@@ -47,10 +47,12 @@ void AbreConsultaLayout(db::Query& query) {
     }
     // The statement runs in its own read-only transaction with a deadline; the session's own
     // settings come back afterwards, also when it fails (one round trip each way).
-    database.executeScript(QStringLiteral("SET default_transaction_read_only = on; SET statement_timeout = %1")
-                               .arg(kTempoLimiteConsultaMs));
+    database.executeScript(
+        QStringLiteral("SET default_transaction_read_only = on; SET statement_timeout = %1")
+            .arg(kTempoLimiteConsultaMs));
     const auto restaura = [&database] {
-        database.executeScript(QStringLiteral("RESET statement_timeout; RESET default_transaction_read_only"));
+        database.executeScript(
+            QStringLiteral("RESET statement_timeout; RESET default_transaction_read_only"));
     };
     try {
         query.open();

@@ -66,13 +66,17 @@ TEST_P(ProdutosProcessosTest, PercentageAndTerminalFilter) {
     EXPECT_DOUBLE_EQ(q.value(1, q.fieldIndex(QStringLiteral("PECAS_PRODUZIR"))).toDouble(), 10.0);
 
     balanca(11, 1, QStringLiteral("SERIAL"), QStringLiteral("COM3"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.PROCESSO (ID_PROCESSO, DESCRICAO_PROCESSO) VALUES (3, 'EMBALAGEM')"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PRODUCAO_PROCESSO (ID_LINHA_PRODUCAO_PROCESSO, "
-                           "ID_LINHA_PRODUCAO, ID_PROCESSO, SEQUENCIA, PESAGEM_SAIDA) VALUES (1, 2, 3, 1, 'M')"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PRODUCAO_PROC_TERMINAL (ID_LINHA_PRODUCAO_PROC_TERM, "
-                           "ID_LINHA_PRODUCAO_PROCESSO, ID_PARAMETRO_BALANCA, TIPO) VALUES (1, 1, 1, 'S')"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PROC_TERMINAL_PRODUTO (ID_LINHA_PRODUCAO_PROC_TERM, "
-                           "SEQUENCIAL_PRODUTO) VALUES (1, 2)"));
+    execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.PROCESSO (ID_PROCESSO, DESCRICAO_PROCESSO) VALUES (3, 'EMBALAGEM')"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PRODUCAO_PROCESSO (ID_LINHA_PRODUCAO_PROCESSO, "
+                       "ID_LINHA_PRODUCAO, ID_PROCESSO, SEQUENCIA, PESAGEM_SAIDA) VALUES (1, 2, 3, 1, 'M')"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PRODUCAO_PROC_TERMINAL (ID_LINHA_PRODUCAO_PROC_TERM, "
+                       "ID_LINHA_PRODUCAO_PROCESSO, ID_PARAMETRO_BALANCA, TIPO) VALUES (1, 1, 1, 'S')"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.LINHA_PROC_TERMINAL_PRODUTO (ID_LINHA_PRODUCAO_PROC_TERM, "
+                       "SEQUENCIAL_PRODUTO) VALUES (1, 2)"));
     atualiza(TOrdemProdutosProcesso::CODIGO_PRODUTO, 1);
     EXPECT_EQ(produtos(), QStringList{QStringLiteral("10102")});
 

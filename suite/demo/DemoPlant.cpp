@@ -381,29 +381,42 @@ void createProducts(db::Database& database) {
     }
 }
 
-// Today's orders, one per line, already started (an open history row 'A').
-void createOrders(db::Database& database) {
-    const QDateTime now = database.serverTime();
-    const QDateTime today(now.date(), QTime(0, 0));
-    int item = 0;
+// One day's orders, one per line, already started (an open history row 'A'), with an item for
+// every product of the line's kind.
+struct DayOrders {
+    QDate day;
+    int firstOrder;  // the line's order is firstOrder + line id
+    int firstItem;   // items are numbered after it
+    int prioridade;
+    QDateTime startedAt;
+    int quantidade;
+    QVariant tolerancia;
+    bool withTraceability;  // an ORDEM_PRODUCAO row without a traced reception item
+};
+
+void createDayOrders(db::Database& database, const DayOrders& orders) {
+    const QDateTime dayStart(orders.day, QTime(0, 0));
+    int item = orders.firstItem;
     for (const Line& line : kLines) {
-        const int order = 1000 + line.id;
+        const int order = orders.firstOrder + line.id;
         insert(database, QStringLiteral("NORIX_PCP.TABELA_PCP"),
                {{"ID_TABELA_PCP", order},
                 {"ID_LINHA_PRODUCAO", line.id},
-                {"DESCRICAO", text(line.descricao) + u' ' + today.toString(QStringLiteral("dd/MM/yyyy"))},
+                {"DESCRICAO", text(line.descricao) + u' ' + dayStart.toString(QStringLiteral("dd/MM/yyyy"))},
                 {"ORIGEM", QString(origemOf(line.tipo))},
                 {"SITUACAO", "A"},
                 {"OPERACAO", "P"},
-                {"PRIORIDADE", 1},
-                {"DATA_PROGRAMACAO", today}});
+                {"PRIORIDADE", orders.prioridade},
+                {"DATA_PROGRAMACAO", dayStart}});
         insert(database, QStringLiteral("NORIX_PCP.HISTORICO_HORAS_TABELA_PCP"),
                {{"ID_HISTORICO_HORAS_TABELA_PCP", order},
                 {"ID_TABELA_PCP", order},
                 {"SITUACAO", "A"},
-                {"DATA_INICIO", now}});
-        insert(database, QStringLiteral("NORIX_PCP.ORDEM_PRODUCAO"),
-               {{"ID_ORDEM_PRODUCAO", order}, {"ID_TABELA_PCP", order}, {"ID_RECEPCAO_ITEM_RASTREADO", 0}});
+                {"DATA_INICIO", orders.startedAt}});
+        if (orders.withTraceability)
+            insert(
+                database, QStringLiteral("NORIX_PCP.ORDEM_PRODUCAO"),
+                {{"ID_ORDEM_PRODUCAO", order}, {"ID_TABELA_PCP", order}, {"ID_RECEPCAO_ITEM_RASTREADO", 0}});
         int prioridade = 0;
         for (const Product& product : kProducts) {
             if (product.tipo != line.tipo)
@@ -415,9 +428,9 @@ void createOrders(db::Database& database) {
                     {"SITUACAO", "A"},
                     {"PRIORIDADE_PRODUCAO", ++prioridade},
                     {"ID_PROCESSO", line.etapas ? QVariant(product.processo) : QVariant()},
-                    {"QUANTIDADE_PRODUZIR", 2000},
+                    {"QUANTIDADE_PRODUZIR", orders.quantidade},
                     {"QUANTIDADE_PRODUZIDA", 0},
-                    {"TOLERANCIA", 5},
+                    {"TOLERANCIA", orders.tolerancia},
                     {"IMPRIME_ETIQUETA_PALLET", 0},
                     {"ENDERECAR_AUTOMATICAMENTE", 0},
                     {"PALLET_DISTINTO", 0},
@@ -425,6 +438,12 @@ void createOrders(db::Database& database) {
                     {"ID_IDIOMA", 1}});
         }
     }
+}
+
+// Today's orders (1000 + line).
+void createOrders(db::Database& database) {
+    const QDateTime now = database.serverTime();
+    createDayOrders(database, {now.date(), 1000, 0, 1, now, 2000, 5, true});
 }
 
 // What the station reads besides the plant: movement types, label numbering, a second (network)
@@ -468,45 +487,10 @@ void createStationData(db::Database& database) {
         QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET ID_CONTRATO = 1, CODIGO_CLIENTE = 501 "
                        "WHERE ID_TABELA_PCP = 1001"));
 
-    const QDateTime now = database.serverTime();
-    const QDateTime yesterday(now.date().addDays(-1), QTime(0, 0));
-    int item = 100;
-    for (const Line& line : kLines) {
-        const int order = 2000 + line.id;
-        insert(database, QStringLiteral("NORIX_PCP.TABELA_PCP"),
-               {{"ID_TABELA_PCP", order},
-                {"ID_LINHA_PRODUCAO", line.id},
-                {"DESCRICAO", text(line.descricao) + u' ' + yesterday.toString(QStringLiteral("dd/MM/yyyy"))},
-                {"ORIGEM", QString(origemOf(line.tipo))},
-                {"SITUACAO", "A"},
-                {"OPERACAO", "P"},
-                {"PRIORIDADE", 2},
-                {"DATA_PROGRAMACAO", yesterday}});
-        insert(database, QStringLiteral("NORIX_PCP.HISTORICO_HORAS_TABELA_PCP"),
-               {{"ID_HISTORICO_HORAS_TABELA_PCP", order},
-                {"ID_TABELA_PCP", order},
-                {"SITUACAO", "A"},
-                {"DATA_INICIO", yesterday.addSecs(6 * 3600)}});
-        int prioridade = 0;
-        for (const Product& product : kProducts) {
-            if (product.tipo != line.tipo)
-                continue;
-            insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
-                   {{"ID_ITEM_TABELA_PCP", ++item},
-                    {"ID_TABELA_PCP", order},
-                    {"SEQUENCIAL_PRODUTO", product.seq},
-                    {"SITUACAO", "A"},
-                    {"PRIORIDADE_PRODUCAO", ++prioridade},
-                    {"ID_PROCESSO", line.etapas ? QVariant(product.processo) : QVariant()},
-                    {"QUANTIDADE_PRODUZIR", 500},
-                    {"QUANTIDADE_PRODUZIDA", 0},
-                    {"IMPRIME_ETIQUETA_PALLET", 0},
-                    {"ENDERECAR_AUTOMATICAMENTE", 0},
-                    {"PALLET_DISTINTO", 0},
-                    {"ID_LAYOUT_EXP", 1},
-                    {"ID_IDIOMA", 1}});
-        }
-    }
+    // Yesterday's orders (2000 + line), started at six in the morning, of a lower priority.
+    const QDate yesterday = database.serverTime().date().addDays(-1);
+    createDayOrders(database,
+                    {yesterday, 2000, 100, 2, QDateTime(yesterday, QTime(6, 0)), 500, QVariant(), false});
 
     // The terminal packs and slices on the processed-goods line: it makes those products.
     int assignment = 0;

@@ -6,6 +6,7 @@
 // second connection and the server (a separate pass, so that the relay does not slow the timing).
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchDatabase.h"
 #include "RoundTripCounter.h"
 #include "database/Query.h"
 #include "routines/SuiteRoutines.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 using namespace norix;
 
@@ -22,33 +22,16 @@ namespace {
 constexpr int kRows = 10000;
 
 struct Fixture {
+    bench::BenchDatabase place;
+    const db::ConnectionSettings& settings = place.settings;
     std::unique_ptr<db::Database> database;
-    db::ConnectionSettings settings;
-    db::ConnectionSettings admin;
-    bool dropOnExit = false;
     std::unique_ptr<RoundTripCounter> counter;  // PostgreSQL: `counted` goes through it
     std::unique_ptr<db::Database> counted;
 
-    explicit Fixture(db::Backend backend) {
+    explicit Fixture(db::Backend backend) : place(backend, QStringLiteral("norix_bench")) {
         suite::installSessionSupport();
-        if (backend == db::Backend::SQLite) {
-            static QTemporaryDir dir;
-            settings.database = dir.filePath(QStringLiteral("bench.db"));
-            settings.user = QStringLiteral("BENCH");
-        } else {
-            settings.backend = db::Backend::PostgreSQL;
-            settings.host = qEnvironmentVariable("NORIX_TEST_PG_SOCKET");
-            settings.port = qEnvironmentVariableIntValue("NORIX_TEST_PG_PORT");
-            settings.user = qEnvironmentVariable("NORIX_TEST_PG_USER");
-            admin = settings;
-            admin.database = QStringLiteral("postgres");
-            auto server = db::Database::connect(admin);
-            server->executeScript(QStringLiteral("DROP DATABASE IF EXISTS norix_bench"));
-            server->executeScript(QStringLiteral("CREATE DATABASE norix_bench"));
-            settings.database = QStringLiteral("norix_bench");
-            dropOnExit = true;
+        if (backend == db::Backend::PostgreSQL)
             counter = std::make_unique<RoundTripCounter>(settings.host, settings.port);
-        }
         database = db::Database::connect(settings);
         suite::applySchema(*database);
         database->executeScript(
@@ -69,9 +52,6 @@ struct Fixture {
     ~Fixture() {
         counted.reset();
         database.reset();
-        if (dropOnExit)
-            db::Database::connect(admin)->executeScript(
-                QStringLiteral("DROP DATABASE IF EXISTS norix_bench"));
     }
 };
 

@@ -3,6 +3,7 @@
 // the engine counts them), and 20 worker connections registering labels at once on one
 // PostgreSQL (labels per second in all, p99, duplicate label numbers). The confirmation panel's
 // wait is set to zero through the clock seam.
+#include "../common/BenchDatabase.h"
 #include "PrinterCapture.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "routines/SuiteRoutines.h"
@@ -60,30 +61,13 @@ double percentil(std::vector<double> v, double p) {
 }
 
 struct Planta {
-    db::ConnectionSettings settings;
-    db::ConnectionSettings admin;
+    bench::BenchDatabase place;
+    const db::ConnectionSettings& settings = place.settings;
     std::unique_ptr<db::Database> database;
-    bool drop = false;
-    QTemporaryDir pasta;
+    QTemporaryDir pasta;  // the job's private folder and journal
 
-    explicit Planta(db::Backend backend) {
+    explicit Planta(db::Backend backend) : place(backend, QStringLiteral("norix_bench_labels")) {
         suite::installSessionSupport();
-        if (backend == db::Backend::SQLite) {
-            settings.database = pasta.filePath(QStringLiteral("bench.db"));
-            settings.user = QStringLiteral("BENCH");
-        } else {
-            settings.backend = db::Backend::PostgreSQL;
-            settings.host = qEnvironmentVariable("NORIX_TEST_PG_SOCKET");
-            settings.port = qEnvironmentVariableIntValue("NORIX_TEST_PG_PORT");
-            settings.user = qEnvironmentVariable("NORIX_TEST_PG_USER");
-            admin = settings;
-            admin.database = QStringLiteral("postgres");
-            auto server = db::Database::connect(admin);
-            server->executeScript(QStringLiteral("DROP DATABASE IF EXISTS norix_bench_labels"));
-            server->executeScript(QStringLiteral("CREATE DATABASE norix_bench_labels"));
-            settings.database = QStringLiteral("norix_bench_labels");
-            drop = true;
-        }
         database = db::Database::connect(settings);
         suite::applySchema(*database);
         for (const char* sql : {
@@ -111,12 +95,7 @@ struct Planta {
             database->execute(QString::fromUtf8(sql));
         suite::setEmpresa(*database, 1);
     }
-    ~Planta() {
-        database.reset();
-        if (drop)
-            db::Database::connect(admin)->executeScript(
-                QStringLiteral("DROP DATABASE IF EXISTS norix_bench_labels"));
-    }
+    ~Planta() { database.reset(); }
 };
 
 TEtiqueta etiqueta(const QString& porta, int quantidade) {

@@ -6,6 +6,7 @@
 // On SQLite the statements run per iteration are counted (counter "statements").
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchDatabase.h"
 #include "DemoPlant.h"
 #include "SaldoProducao.h"
 #include "U_ImpressaoEtiquetas.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace norix;
 
@@ -30,9 +30,8 @@ int traceCount(unsigned, void* counter, void*, void*) {
 }
 
 struct Fixture {
+    bench::BenchDatabase place;
     std::unique_ptr<db::Database> database;
-    db::ConnectionSettings admin;
-    bool dropOnExit = false;
     qint64 statements = 0;
     QObject dono;
     db::Query* linhas = nullptr;
@@ -40,27 +39,9 @@ struct Fixture {
     db::Query* direitos = nullptr;
     std::unique_ptr<station::StationContext> contexto;
 
-    explicit Fixture(db::Backend backend) {
+    explicit Fixture(db::Backend backend) : place(backend, QStringLiteral("norix_station_bench")) {
         suite::installSessionSupport();
-        db::ConnectionSettings settings;
-        if (backend == db::Backend::SQLite) {
-            static QTemporaryDir dir;
-            settings.database = dir.filePath(QStringLiteral("station-bench.db"));
-            settings.user = QStringLiteral("BENCH");
-        } else {
-            settings.backend = db::Backend::PostgreSQL;
-            settings.host = qEnvironmentVariable("NORIX_TEST_PG_SOCKET");
-            settings.port = qEnvironmentVariableIntValue("NORIX_TEST_PG_PORT");
-            settings.user = qEnvironmentVariable("NORIX_TEST_PG_USER");
-            admin = settings;
-            admin.database = QStringLiteral("postgres");
-            auto server = db::Database::connect(admin);
-            server->executeScript(QStringLiteral("DROP DATABASE IF EXISTS norix_station_bench"));
-            server->executeScript(QStringLiteral("CREATE DATABASE norix_station_bench"));
-            settings.database = QStringLiteral("norix_station_bench");
-            dropOnExit = true;
-        }
-        database = db::Database::connect(settings);
+        database = db::Database::connect(place.settings);
         suite::DemoOptions options;
         options.password = QStringLiteral("bancada-2026");
         options.terminal = kTerminal;
@@ -98,9 +79,6 @@ struct Fixture {
         contexto.reset();
         db::aliases::detach(db::kDataBase);
         database.reset();
-        if (dropOnExit)
-            db::Database::connect(admin)->executeScript(
-                QStringLiteral("DROP DATABASE IF EXISTS norix_station_bench"));
     }
 };
 

@@ -178,6 +178,19 @@ public:
     void cmbPrioridadeOPCloseUp();
     void ctrlProdutosClick(const QModelIndex& indice);
 
+    // Label printing (U_ImpressaoEtiquetas_Impressao.cpp): prepares and starts one label job of
+    // qtdEtq labels; numeroCaixa, when not empty, is the number of the first label. Returns the
+    // number of the first label.
+    QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
+
+    // Key map, button states, production date, slaughter lots, stop control
+    // (U_ImpressaoEtiquetas_Teclas.cpp)
+
+    // Product entry, barcode readers, tares and standard weight
+    // (U_ImpressaoEtiquetas_Produto.cpp, U_ImpressaoEtiquetas_Leitor.cpp, U_ImpressaoEtiquetas_Tara.cpp)
+
+    // Weight acquisition and the weighing cycle (U_ImpressaoEtiquetas_Pesagem.cpp)
+
     // Dialogs that live with the station
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace norix::station {
@@ -56,6 +58,53 @@ struct StationState {
     QString id_tabela_pcp_old;  // the order shown when the order selector was entered
     bool v_imprime_data_abate_reprocesso = false;
     QString codigoProtudoEtiquetaInterna;
+
+    // The box being produced: weights, tares, pieces and dates the label is made of. Product entry
+    // and the tares fill them, the weighing cycle sets the weight to record, the label reads them.
+    double Peso_Gravar = 0;  // net weight to record
+    double taraAgregada = 0;
+    double peso_embalagem_agregado = 0;  // weight of the plastic packaging
+    double tara_embalagem = 0;           // packaging tare of the product or order
+    double peso_embalagem_externa = 0;
+    double vPesoPadraoReal = 0;  // weighed net weight when a variable standard weight replaces it
+    double vTaraTotalVara = 0;
+    int p_quantidade = 0;    // pieces
+    QVariant data_producao;  // production date (null when none)
+    QDate p_data;            // printing date
+    QString operacao_lote;
+    QVariant id_lote_anterior;
+    QString parametro_lote;
+    double peso_minimo = 0;
+    double peso_maximo = 0;
+    bool valida_qtde_peca = false;
+    bool controla_prateleira = false;
+    QString tipo_prateleira;
+    QVariant nId_Pallet;
+    int idioma_padrao = 0;
+    bool segunda_via = false;
+    bool ultima_etiqueta = false;
+
+    // Pre-label read before weighing
+    qint64 vPreEtiquetasID = 0;
+    int vPreEtiquetasQtdePecas = 0;
+    QString vPreEtiquetasEtiqueta;
+
+    // Confirmation and printing
+    bool validou = false;
+    bool validaPesoMinimoMaximo = false;
+    bool vProdutoExigeLeituraEtiqueta = false;
+    int habilita_botao = 0;
+    bool permite_alterar_data_impressa = false;
+    QStringList clausula_in;  // label numbers printed in the current series
+
+    // Keys, button states and production date
+    // (fields of the key map and the production day go here)
+
+    // Product entry, readers and tares
+    // (fields of product entry, barcode readers and tares go here)
+
+    // Weight acquisition and the weighing cycle
+    // (fields of weight acquisition and the weighing cycle go here)
 
     // The flags and counters the set-up starts from (everything but the configuration read).
     void reiniciaSetup();

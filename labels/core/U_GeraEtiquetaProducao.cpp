@@ -75,7 +75,7 @@ bool TGeraEtiquetaTesteira::produzEtiqueta() {
     cancelada_ = false;
     itemConcluido_ = QVariant();
     contaCorrente_ = QVariant();
-    mensagemValidacao_.reset();
+    mensagensValidacao_.clear();
     etiquetaImpressa = false;
     validouEtq = true;
     etiqueta.retornoValidacaoTesteira = true;
@@ -101,7 +101,7 @@ bool TGeraEtiquetaTesteira::registra() {
             etiqueta.numeroCaixa = GeraNumeroCaixa();
         if (!isento && etiqueta.numeroCaixa.isEmpty()) {
             validouEtq = false;
-            mensagemValidacao_ = {QStringLiteral("Não foi possível gerar o número da etiqueta!"), 20};
+            mensagensValidacao_.append({QStringLiteral("Não foi possível gerar o número da etiqueta!"), 20});
         } else {
             if (etiqueta.validaTesteira) {
                 ValidaEtiqueta();
@@ -149,8 +149,8 @@ bool TGeraEtiquetaTesteira::registra() {
         }
         return true;
     }
-    if (mensagemValidacao_)
-        MostraMensagem(mensagemValidacao_->first, mensagemValidacao_->second, true);
+    for (const auto& [texto, fonte] : mensagensValidacao_)
+        MostraMensagem(texto, fonte, true);
     return !terminaRetorno;
 }
 

@@ -122,6 +122,13 @@ private:
     bool verificaItem(std::optional<ItemOrdem>& item);
     void verificaQuantidadeOrdem(const ItemOrdem& item);
     bool verificaRendimento();
+    void verificaRastreabilidade();
+    bool temIdioma();
+    void verificaDataProducao();
+    void verificaParametroRendimento();
+    void verificaSaldoRecepcao();
+    void verificaSaldoRetorno();
+    void reabreItemConcluido();
 
     std::shared_ptr<EstadoTrabalho> estado_ = std::make_shared<EstadoTrabalho>();
     db::Database* database_ = nullptr;
@@ -144,7 +151,7 @@ private:
     bool cancelada_ = false;
     QVariant itemConcluido_;
     QVariant contaCorrente_;
-    std::optional<std::pair<QString, int>> mensagemValidacao_;
+    QList<std::pair<QString, int>> mensagensValidacao_;
 };
 
 }  // namespace norix::labels

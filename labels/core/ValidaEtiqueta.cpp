@@ -1,8 +1,11 @@
 // The checks a label passes before it is registered. The first failing check makes the label
 // invalid; its message is shown once the label's transaction has ended, so no operator wait ever
 // holds the database.
+#include "SaldosRastreio.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "routines/LabelRoutines.h"
+
+#include <QLocale>
 
 namespace norix::labels {
 
@@ -20,18 +23,32 @@ QString numero(double valor) {
     return QString::number(valor, 'g', 15);
 }
 
+// "#####0.00"
+QString duasCasas(double valor) {
+    return QString::number(valor, 'f', 2).replace(u'.', u',');
+}
+
+// "#,##0.000"
+QString milharTresCasas(double valor) {
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil.toString(valor, 'f', 3);
+}
+
 }  // namespace
 
 bool TGeraEtiquetaTesteira::invalida(const QString& texto, int fonte) {
     validouEtq = false;
-    mensagemValidacao_ = {texto, fonte};
+    mensagensValidacao_.append({texto, fonte});
     return false;
 }
 
 void TGeraEtiquetaTesteira::ValidaEtiqueta() {
     const TEtiqueta& e = etiqueta;
     const QString operacao = e.operacaoProcessoTela;
-    if (e.origemProcessoLinha == QStringLiteral("T")) {
+    if (e.validaPcPrdRastreabilidade)
+        verificaRastreabilidade();
+    if (!validouEtq) {
+    } else if (e.origemProcessoLinha == QStringLiteral("T")) {
         if (e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.isEmpty())
             invalida(QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
                                     "Produção! Linha código => ") +
@@ -41,22 +58,36 @@ void TGeraEtiquetaTesteira::ValidaEtiqueta() {
         std::optional<ItemOrdem> item;
         if (verificaOrdem() && verificaItem(item) && e.OrdemProducaoGenerica && item)
             verificaQuantidadeOrdem(*item);
+        if (validouEtq && e.validaIdiomaProduto && !temIdioma())
+            invalida(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
         if (validouEtq && e.validaPesoMinimoMaximo &&
             (e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo))
             invalida(QStringLiteral("Peso inválido!\rDeve estar entre ") + quilos(e.pesoMinimo) +
                          QStringLiteral(" e ") + quilos(e.pesoMaximo),
                      23);
     }
+    if (validouEtq && e.validarDataValidade)
+        verificaDataProducao();
     // Expiry: a product that expires today can still be labelled today.
     if (validouEtq && e.dataValidade.isValid() && e.dataValidade.date() < agora().date())
         invalida(
             QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) + QStringLiteral(") inválida!!"),
             20);
-    if (validouEtq && e.utilizaRendimento && e.origemProcessoLinha == QStringLiteral("D") &&
-        operacao != QStringLiteral("RE"))
+    const bool desossa = e.origemProcessoLinha == QStringLiteral("D");
+    if (validouEtq && e.utilizaRendimento && desossa && operacao != QStringLiteral("RE"))
         verificaRendimento();
+    if (validouEtq && e.utilizaRendimento && desossa && e.producao == 1)
+        verificaParametroRendimento();
+    if (validouEtq && !e.idRastreioOrigem.isNull() && e.idRastreioOrigem.isValid() &&
+        e.idRastreioOrigem.toDouble() != 0)
+        verificaSaldoRecepcao();
     if (validouEtq && e.etiquetaRetornoMateriaPrima)
         verificaRendimento();
+    if (e.etiquetaRetornoMateriaPrima)
+        verificaSaldoRetorno();  // also when already invalid: its message is the one shown
+    // An item completed for this label stays active when a later check refused the label.
+    if (!validouEtq && !itemConcluido_.isNull() && !e.etiquetaRetornoMateriaPrima)
+        reabreItemConcluido();
 }
 
 // Checks 3 to 9: order, lot, product, pieces, tare, weight.
@@ -183,6 +214,126 @@ bool TGeraEtiquetaTesteira::verificaRendimento() {
     } catch (const db::DatabaseError&) {
     }
     return true;
+}
+
+// Check 1: the pieces of this label fit in what the raw material that entered the order can
+// still give. A query error refuses the label without a message.
+void TGeraEtiquetaTesteira::verificaRastreabilidade() {
+    const TEtiqueta& e = etiqueta;
+    std::optional<double> restante;
+    try {
+        restante = QuantidadePcRestante(*database_, e.idItemTabelaPcp, e.codigoProduto, e.idOrdemVenda);
+    } catch (const db::DatabaseError&) {
+        validouEtq = false;
+        return;
+    }
+    if (!restante)
+        return;
+    const auto compara = [&](double quantidade) {
+        if (*restante >= quantidade)
+            return true;
+        return invalida(
+            QStringLiteral("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (") +
+                numero(quantidade) + QStringLiteral(") ultrapassou a quantidade restante possível(") +
+                numero(*restante) + QStringLiteral(") em Relação a Matéria Prima que Entrou na Produção!"),
+            18);
+    };
+    if (e.etiquetaRetornoMateriaPrima && !compara(e.qtdEtiquetas))
+        return;
+    compara(e.qtdPC);
+}
+
+// Check 12: errors count as not found.
+bool TGeraEtiquetaTesteira::temIdioma() {
+    try {
+        return PossuiIdioma(*database_, etiqueta.sequencialProduto, etiqueta.idIdioma);
+    } catch (const db::DatabaseError&) {
+        return false;
+    }
+}
+
+// Check 14: the production date lies no further ahead than the materials parameters allow.
+void TGeraEtiquetaTesteira::verificaDataProducao() {
+    const TEtiqueta& e = etiqueta;
+    int dias = 0;
+    try {
+        dias = DiasFuturosEstoque(*database_, e.sequencialProduto);
+    } catch (const db::DatabaseError&) {
+        return;
+    }
+    const QDate limite = agora().date().addDays(dias);
+    if (!e.dataProducao.isValid() || limite >= e.dataProducao.date())
+        return;
+    invalida(
+        QStringLiteral("Data de Produção(") + dataCurta(e.dataProducao) + QStringLiteral(") inválida!!") +
+            QStringLiteral("\rA maior data possível setada nos parâmetros de Materiais (parâmetro \"Dias "
+                           "Futuro Estoque\") é ") +
+            limite.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(".") +
+            QStringLiteral("\rAltere o parâmetro ou modifique a data de produção na Ordem de Produção."),
+        20);
+}
+
+// Check 17: yield control needs the product to reach a raw material through its family.
+void TGeraEtiquetaTesteira::verificaParametroRendimento() {
+    try {
+        if (PossuiParametroRendimento(*database_, etiqueta.sequencialProduto))
+            return;
+    } catch (const db::DatabaseError&) {
+        return;
+    }
+    invalida(QStringLiteral("Rendimento ativado!!!\rProduto ") + etiqueta.codigoProduto.trimmed() +
+                 QStringLiteral(" não possui \"parâmetro de rendimento\" cadastrado.") +
+                 QStringLiteral("\rProcesso abortado!"),
+             25);
+}
+
+// Check 18: a traced label takes no more than its reception has left.
+void TGeraEtiquetaTesteira::verificaSaldoRecepcao() {
+    const TEtiqueta& e = etiqueta;
+    TRastreioOrigem saldo;
+    try {
+        saldo = BuscaSaldoRecepcao(*database_, e.idRastreioOrigem.toDouble());
+    } catch (const db::DatabaseError&) {
+        return;
+    }
+    const double peso = e.etiquetaRetornoMateriaPrima ? e.pesoRetornoMateriaPrima : e.pesoLiquido;
+    if (saldo.unidadeMedida.toUpper() != QStringLiteral("KG") || saldo.saldoProduzir >= peso)
+        return;
+    invalida(QStringLiteral("Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: ") +
+                 duasCasas(saldo.pesoRecepcionado) + QStringLiteral(" Kg, Quantidade Produzida ") +
+                 duasCasas(saldo.pesoProduzido) + QStringLiteral(" Kg. Ordem de Recebimento ") +
+                 numero(saldo.idOrdemRecebimento) + QStringLiteral(" de ") +
+                 dataCurta(saldo.dataRecebimento) + QStringLiteral(" ID. Rastreio: ") +
+                 numero(saldo.idRastreioOrigem),
+             18);
+}
+
+// Check 20: a raw-material return needs boning input not yet returned.
+void TGeraEtiquetaTesteira::verificaSaldoRetorno() {
+    const TEtiqueta& e = etiqueta;
+    double saldo = 0;
+    try {
+        saldo = SaldoRetorno(*database_, e.idTabelaPcp, e.sequencialProduto, e.idLinhaProducao);
+    } catch (const db::DatabaseError&) {
+        return;
+    }
+    if (saldo - e.pesoRetornoMateriaPrima >= 0)
+        return;
+    invalida(QStringLiteral("Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
+                            "necessário que exista ao menos ") +
+                 milharTresCasas(e.pesoRetornoMateriaPrima - saldo) +
+                 QStringLiteral("Kg lançados na Entrada da Produção !"),
+             25);
+}
+
+void TGeraEtiquetaTesteira::reabreItemConcluido() {
+    try {
+        database_->execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET SITUACAO = 'A' "
+                                          "WHERE ID_ITEM_TABELA_PCP = :id AND SITUACAO = 'C'"),
+                           {{QStringLiteral("id"), itemConcluido_}});
+        itemConcluido_ = QVariant();
+    } catch (const db::DatabaseError&) {
+    }
 }
 
 }  // namespace norix::labels

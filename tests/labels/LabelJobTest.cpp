@@ -282,7 +282,73 @@ TEST_P(LabelJob, ValidationChecks) {
              e.origemProcessoLinha = QStringLiteral("D");
          },
          "25|Ordem de Produção não Iniciada pelo Controle de Produção!"},
+        {"yield control without a yield parameter",
+         [this](TEtiqueta& e) {
+             db().execute(QStringLiteral(
+                 "INSERT INTO NORIX_PCP.HISTORICO_HORAS_TABELA_PCP (ID_HISTORICO_HORAS_TABELA_PCP, "
+                 "ID_TABELA_PCP, SITUACAO) VALUES (1, 500, 'A')"));
+             e.utilizaRendimento = true;
+             e.origemProcessoLinha = QStringLiteral("D");
+             e.producao = 1;
+         },
+         "25|Rendimento ativado!!!\rProduto 101 não possui \"parâmetro de rendimento\" cadastrado.\rProcesso "
+         "abortado!"},
+        {"yield parameter through the product's family",
+         [this](TEtiqueta& e) {
+             db().execute(
+                 QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_FAMILIA_PRODUTO = 9 "
+                                "WHERE SEQUENCIAL_PRODUTO = 101"));
+             db().execute(
+                 QStringLiteral("INSERT INTO NORIX_PCP.FAMILIA_MATERIA_PRIMA (ID_FAMILIA_MATERIA_PRIMA, "
+                                "ID_FAMILIA_PRODUTO, CODIGO_MATERIAL) VALUES (1, 9, 2)"));
+             e.utilizaRendimento = true;
+             e.origemProcessoLinha = QStringLiteral("D");
+             e.producao = 1;
+         },
+         ""},
+        {"language not registered for the product",
+         [](TEtiqueta& e) {
+             e.validaIdiomaProduto = true;
+             e.idIdioma = 2;
+         },
+         "20|Idioma não cadastrado para o produto selecionado!"},
+        {"language registered",
+         [](TEtiqueta& e) {
+             e.validaIdiomaProduto = true;
+             e.idIdioma = 3;
+         },
+         ""},
+        {"production date at the furthest stock day",
+         [hoje](TEtiqueta& e) {
+             e.validarDataValidade = true;
+             e.dataProducao = hoje.addDays(2).addSecs(3600);
+         },
+         ""},
+        {"production date beyond the furthest stock day",
+         [hoje](TEtiqueta& e) {
+             e.validarDataValidade = true;
+             e.dataProducao = hoje.addDays(3);
+         },
+         "20|Data de Produção(DAY3) inválida!!\rA maior data possível setada nos parâmetros de Materiais "
+         "(parâmetro \"Dias Futuro Estoque\") é DAY2.\rAltere o parâmetro ou modifique a data de produção na "
+         "Ordem de Produção."},
     };
+    // Product 101's material is kept in a warehouse of company 1, whose stock may lie two days
+    // ahead; product 102 is made of material 2; product 101 is described in language 3.
+    for (const char* sql : {
+             "INSERT INTO NORIX_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_ALMOXARIFADO) VALUES (1, "
+             "'Carne', 5)",
+             "INSERT INTO NORIX_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (2, 'Dianteiro')",
+             "UPDATE NORIX_VEN.PRODUTO SET CODIGO_MATERIAL = 1 WHERE SEQUENCIAL_PRODUTO = 101",
+             "UPDATE NORIX_VEN.PRODUTO SET CODIGO_MATERIAL = 2 WHERE SEQUENCIAL_PRODUTO = 102",
+             "INSERT INTO NORIX_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) VALUES (5, 1)",
+             "INSERT INTO NORIX_MAT.PARAMETROS_MATERIAIS (CODIGO_EMPRESA, DIAS_FUTUROS_ESTOQUE) VALUES (1, "
+             "2)",
+             "INSERT INTO NORIX_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO) VALUES (101, 3, "
+             "'Rump cap')",
+         })
+        db().execute(QString::fromUtf8(sql));
+    const auto dia = [hoje](int dias) { return hoje.addDays(dias).toString(QStringLiteral("dd/MM/yyyy")); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nome);
         tela.mensagens.clear();
@@ -291,12 +357,199 @@ TEST_P(LabelJob, ValidationChecks) {
         c.altera(e);
         executa(e);
         QString esperado = QString::fromUtf8(c.mensagem);
-        esperado.replace(QStringLiteral("DATE"), hoje.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+        esperado.replace(QStringLiteral("DATE"), dia(-1));
+        esperado.replace(QStringLiteral("DAY3"), dia(3));
+        esperado.replace(QStringLiteral("DAY2"), dia(2));
         EXPECT_EQ(tela.mensagens.join(u'\n'), esperado);
         EXPECT_EQ(numeros().size(), antes + (esperado.isEmpty() ? 1 : 0));
     }
     EXPECT_TRUE(motivos().isEmpty()) << "a label that does not validate is not a cancellation";
     verificaInvariantes();
+}
+
+// Balances against the raw material that entered the order, checked without registering: the
+// job validates and shows what it refused.
+class LabelBalances : public LabelJob {
+protected:
+    struct Case {
+        const char* nome;
+        std::function<void(TEtiqueta&)> altera;
+        const char* mensagem;  // font|text lines; empty: valid
+    };
+    void verifica(const Case& c) {
+        SCOPED_TRACE(c.nome);
+        tela.mensagens.clear();
+        TEtiqueta e = etiqueta();
+        e.geraLoteEntrada = false;
+        e.imprimeTesteira = false;
+        c.altera(e);
+        executa(e);
+        EXPECT_EQ(tela.mensagens.join(u'\n'), QString::fromUtf8(c.mensagem));
+    }
+    void executaTodos(const std::vector<std::string>& sqls) {
+        for (const std::string& sql : sqls)
+            db().execute(QString::fromStdString(sql));
+    }
+};
+
+// Order 500 was fed 3 heads on a deboning line; item 600 (product 101, group 5) gives 2 pieces a
+// head; the order already holds 2 pieces of 101 and 4 of 102 (same group, item factor 4).
+TEST_P(LabelBalances, PieceTraceability) {
+    executaTodos({
+        "UPDATE NORIX_PCP.TABELA_PCP SET DATA_PROGRAMACAO = '2026-03-02 00:00:00' WHERE ID_TABELA_PCP = 500",
+        "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET FATOR_RASTREABILIDADE_DESOSSA = 2 WHERE ID_ITEM_TABELA_PCP = "
+        "600",
+        "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, "
+        "SITUACAO, "
+        "FATOR_RASTREABILIDADE_DESOSSA) VALUES (601, 500, 102, 'A', 4)",
+        "UPDATE NORIX_VEN.PRODUTO SET ID_GRUPO_PRODUTO = 5 WHERE SEQUENCIAL_PRODUTO IN (101, 102)",
+        "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, TIPO_PROCESSO) VALUES (2, "
+        "1, 'D')",
+        "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, TIPO_PROCESSO) VALUES (3, "
+        "1, 'M')",
+        "INSERT INTO NORIX_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP) VALUES (700, 500)",
+        "INSERT INTO NORIX_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, ID_LINHA_PRODUCAO, "
+        "SEQUENCIAL_PRODUTO) VALUES (1, 700, 2, 103), (2, 700, 2, 103), (3, 700, 2, 103), (4, 700, 1, 103)",
+        "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
+        "ID_ITEM_TABELA_PCP, "
+        "SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (9001, 'A1', 500, 600, 101, 2), (9002, 'A2', 500, 601, 102, "
+        "4)",
+    });
+    const Case cases[] = {
+        {"pieces within what is left", [](TEtiqueta& e) { e.qtdPC = 2; }, ""},
+        {"more pieces than are left", [](TEtiqueta& e) { e.qtdPC = 3; },
+         "18|Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (3) ultrapassou a "
+         "quantidade restante possível(2) em Relação a Matéria Prima que Entrou na Produção!"},
+        {"a return job compares its label count first",
+         [](TEtiqueta& e) {
+             e.etiquetaRetornoMateriaPrima = true;
+             e.qtdEtiquetas = 3;
+             e.qtdPC = 1;
+         },
+         "18|Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (3) ultrapassou a "
+         "quantidade restante possível(2) em Relação a Matéria Prima que Entrou na Produção!"},
+        {"a domestic carcass of a lot bought for the order adds a head",
+         [this](TEtiqueta& e) {
+             executaTodos({
+                 "INSERT INTO NORIX_PEC.COMPRA_GADO_LOTE (ID_LOTE_ABATE, CODIGO_EMPRESA, DATA_PROGRAMACAO) "
+                 "VALUES (50, 1, '2026-03-02 00:00:00'), (51, 1, '2026-03-03 00:00:00')",
+                 "INSERT INTO NORIX_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
+                 "ID_LINHA_PRODUCAO, "
+                 "ID_ITEM_TABELA_PCP, RESULTADO_CLASSIFICACAO, MERCADO_INTERNO, TIPO_DESTINO) VALUES "
+                 "(1, 50, 3, 600, 'EX', 1, 'D'), (2, 50, 3, 600, 'NR', 0, 'E'), (3, 51, 3, 600, 'EX', 1, "
+                 "'D'), "
+                 "(4, 50, 2, 600, 'EX', 1, 'D')",
+             });
+             e.qtdPC = 4;
+         },
+         ""},
+        {"without a sales order an export carcass does not count", [](TEtiqueta& e) { e.qtdPC = 5; },
+         "18|Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (5) ultrapassou a "
+         "quantidade restante possível(4) em Relação a Matéria Prima que Entrou na Produção!"},
+        {"a sales order of model N counts both results",
+         [this](TEtiqueta& e) {
+             db().execute(
+                 QStringLiteral("INSERT INTO NORIX_PEC.MODELO_RASTREABILIDADE_VENDA (ID_ORDEM_VENDA, "
+                                "MODELO_RASTREABILIDADE) VALUES (88, 'N'), (89, 'S')"));
+             e.idOrdemVenda = 88;
+             e.qtdPC = 6;
+         },
+         ""},
+        {"a sales order of model S counts only EX",
+         [](TEtiqueta& e) {
+             e.idOrdemVenda = 89;
+             e.qtdPC = 5;
+         },
+         "18|Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (5) ultrapassou a "
+         "quantidade restante possível(4) em Relação a Matéria Prima que Entrou na Produção!"},
+        {"a composition counts its largest product",
+         [this](TEtiqueta& e) {
+             executaTodos({
+                 "UPDATE NORIX_VEN.PRODUTO SET ID_GRUPO_PRODUTO = 7 WHERE SEQUENCIAL_PRODUTO = 103",
+                 "INSERT INTO NORIX_PCP.FAMILIA_COMPOSICAO_PRODUTO (ID_FAMILIA_COMPOSICAO_PRODUTO, "
+                 "SEQUENCIAL_PRODUTO, ID_GRUPO_PRODUTO) VALUES (1, 101, 7)",
+                 "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
+                 "SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (9003, 'A3', 500, 103, 1), (9004, 'A4', 500, 103, "
+                 "1)",
+             });
+             e.qtdPC = 3;
+         },
+         "18|Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (3) ultrapassou a "
+         "quantidade restante possível(2) em Relação a Matéria Prima que Entrou na Produção!"},
+    };
+    for (const Case& c : cases) {
+        const auto com = [&c](TEtiqueta& e) {
+            e.validaPcPrdRastreabilidade = true;
+            e.pesoRetornoMateriaPrima = 0;
+            c.altera(e);
+        };
+        verifica({c.nome, com, c.mensagem});
+    }
+}
+
+// Reception 66 (product 102, in kilograms) received 20 kg for traced item 77, of which order 500
+// produced 10 kg (a returned box does not count). Order 500's slaughter-side orders hold 9 kg and
+// 2 kg of boning input of the piece type product 101 may be returned from.
+TEST_P(LabelBalances, ReceptionAndReturnBalances) {
+    executaTodos({
+        "UPDATE NORIX_VEN.PRODUTO SET SIGLA_UNIDADE_MEDIDA = 'kg' WHERE SEQUENCIAL_PRODUTO = 102",
+        "UPDATE NORIX_VEN.PRODUTO SET SIGLA_UNIDADE_MEDIDA = 'UN', ID_TIPO_PECA = 4 WHERE SEQUENCIAL_PRODUTO "
+        "= 103",
+        "INSERT INTO NORIX_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, DATA_RECEBIMENTO, SEQUENCIAL_PRODUTO) "
+        "VALUES (66, '2026-01-05 08:30:00', 102), (67, '2026-01-06 00:00:00', 103)",
+        "INSERT INTO NORIX_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, "
+        "IGNORAR_RECEPCAO) VALUES (77, 66, NULL), (78, 66, 1), (79, 67, 0)",
+        "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, PESO, ID_ITEM_RECEPCAO_PRODUTO, "
+        "ID_TABELA_PCP, ID_ITEM_LOTE_DEVOLUCAO, ID_RASTREIO_ORIGEM) VALUES (9101, 'R1', 20, 1, NULL, NULL, "
+        "77), "
+        "(9102, 'P1', 10, NULL, 500, NULL, 77), (9103, 'D1', 5, NULL, 500, 3, 77), (9104, 'R2', 1, 2, NULL, "
+        "NULL, 79)",
+        "INSERT INTO NORIX_PCP.HISTORICO_HORAS_TABELA_PCP (ID_HISTORICO_HORAS_TABELA_PCP, ID_TABELA_PCP, "
+        "SITUACAO) VALUES (1, 500, 'A')",
+        "INSERT INTO NORIX_PCP.PARAMETROS (ID_PARAMETROS, CODIGO_EMPRESA) VALUES (1, 1)",
+        "INSERT INTO NORIX_PCP.PARAMETROS_PRODUTO_RETORNO (ID_PARAMETROS_PRODUTO_RETORNO, ID_PARAMETROS, "
+        "SEQUENCIAL_PRODUTO, ID_TIPO_PECA) VALUES (1, 1, 101, 4)",
+        "INSERT INTO NORIX_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP) VALUES (700, 500), (701, "
+        "500)",
+        "INSERT INTO NORIX_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, SEQUENCIAL_PRODUTO, "
+        "PESO) "
+        "VALUES (1, 700, 103, 8), (2, 700, 103, 4), (3, 700, 102, 50), (4, 701, 103, 2)",
+        "INSERT INTO NORIX_PEC.ENTRADA_DESOSSA_RETORNO (ID_ENTRADA_DESOSSA_RETORNO, ID_ORDEM_PRODUCAO, PESO) "
+        "VALUES (1, 700, 3)",
+    });
+    const auto retorno = [](double peso) {
+        return [peso](TEtiqueta& e) {
+            e.etiquetaRetornoMateriaPrima = true;
+            e.pesoRetornoMateriaPrima = peso;
+        };
+    };
+    const Case cases[] = {
+        {"traced label within the balance",
+         [](TEtiqueta& e) {
+             e.idRastreioOrigem = 77;
+             e.pesoLiquido = 10;
+         },
+         ""},
+        {"traced label beyond the balance", [](TEtiqueta& e) { e.idRastreioOrigem = 77; },
+         "18|Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 20,00 Kg, Quantidade Produzida "
+         "10,00 Kg. Ordem de Recebimento 66 de 05/01/2026 ID. Rastreio: 77"},
+        {"ignored reception item", [](TEtiqueta& e) { e.idRastreioOrigem = 78; }, ""},
+        {"reception not counted in kilograms", [](TEtiqueta& e) { e.idRastreioOrigem = 79; }, ""},
+        {"return within the boning input", retorno(9), ""},
+        {"return beyond the boning input", retorno(10.5),
+         "25|Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que "
+         "exista ao menos 1,500Kg lançados na Entrada da Produção !"},
+        {"return balance checked also after an earlier refusal",
+         [&retorno](TEtiqueta& e) {
+             retorno(1010.5)(e);
+             e.qtdPC = 0;
+         },
+         "35|Informe a Quantidade de Peças!\n25|Atenção! Não há saldo para realizar o Retorno de Estoque. "
+         "Para "
+         "esta operação é necessário que exista ao menos 1.001,500Kg lançados na Entrada da Produção !"},
+    };
+    for (const Case& c : cases)
+        verifica(c);
 }
 
 TEST_P(LabelJob, ItemItsQuantityCompletesAndACancelledLabelReopensIt) {
@@ -662,6 +915,7 @@ TEST_P(LabelWorker, CancellationKeptWhileTheDatabaseIsLost) {
 }
 
 NORIX_INSTANTIATE_BACKENDS(LabelJob);
+NORIX_INSTANTIATE_BACKENDS(LabelBalances);
 NORIX_INSTANTIATE_BACKENDS(LabelWorker);
 
 }  // namespace

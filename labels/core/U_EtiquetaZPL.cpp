@@ -204,10 +204,8 @@ QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal)
     r.setSql(
         QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
                        "   from norix_pcp.parametro_balanca b \n"
-                       "  where b.codigo_empresa = :codigo_empresa \n"
+                       "  where b.codigo_empresa = NORIX.PKG_NORIX_GET_EMPRESA() \n"
                        "    and b.estacao = :estacao "));
-    r.setParam(QStringLiteral("codigo_empresa"),
-               QVariant::fromValue(suite::getEmpresa(database).toLongLong()));
     r.setParam(QStringLiteral("estacao"), nomeTerminal);
     r.open();
     return r.isEmpty() ? QStringLiteral("1")
@@ -217,10 +215,6 @@ QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal)
 bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
                          const QString& porta, const QString& sqlFixa, double idLayout,
                          const QString& resolucaoDada, const QString& nomeTerminal) {
-    const QString id = textoId(idLayout);
-    const QString resolucao =
-        resolucaoDada.isEmpty() ? ResolucaoImpressora(database, nomeTerminal) : resolucaoDada;
-
     db::Query layout(database);
     layout.setSql(QStringLiteral(
         "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
@@ -230,17 +224,31 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
     layout.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
     layout.open();
     if (layout.isEmpty())
-        throw db::UserError(
-            QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
-    const QString sqlLayout = texto(layout.fieldByName(QStringLiteral("SQL")));
+        throw db::UserError(QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.")
+                                .arg(textoId(idLayout)));
+    ModeloLayout lido;
+    lido.sql = texto(layout.fieldByName(QStringLiteral("SQL")));
+    const QString colunas[] = {QStringLiteral("LAYOUT_ETIQUETA"), QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
+                               QStringLiteral("LAYOUT_ETIQUETA_600dpi")};
+    for (int i = 0; i < 3; ++i)
+        lido.modelos[i] = texto(layout.fieldByName(colunas[i]));
+    return ImprimirEtiquetaZPL(database, parametros, porta, sqlFixa, idLayout, resolucaoDada, nomeTerminal,
+                               lido);
+}
+
+bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
+                         const QString& porta, const QString& sqlFixa, double idLayout,
+                         const QString& resolucaoDada, const QString& nomeTerminal,
+                         const ModeloLayout& lido) {
+    const QString id = textoId(idLayout);
+    const QString resolucao =
+        resolucaoDada.isEmpty() ? ResolucaoImpressora(database, nomeTerminal) : resolucaoDada;
+    const QString& sqlLayout = lido.sql;
     if (sqlLayout.trimmed().isEmpty())
         throw db::UserError(
             QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
                 .arg(id));
 
-    static const QStringList colunas{QStringLiteral("LAYOUT_ETIQUETA"),
-                                     QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
-                                     QStringLiteral("LAYOUT_ETIQUETA_600dpi")};
     static const QStringList dpis{QStringLiteral("203"), QStringLiteral("300"), QStringLiteral("600")};
     const int codigo = resolucao.trimmed() == QStringLiteral("1")   ? 1
                        : resolucao.trimmed() == QStringLiteral("2") ? 2
@@ -251,7 +259,7 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
             QStringLiteral(
                 "Resolução de impressora (%1) inválida para o Layout Etiqueta (%2). Por favor verifique.")
                 .arg(resolucao, id));
-    const QString modelo = texto(layout.fieldByName(colunas[codigo - 1]));
+    const QString modelo = lido.modelos[codigo - 1];
     if (modelo.trimmed().isEmpty())
         throw db::UserError(
             mensagemVazio(QStringLiteral("Código ZPL %1 dpi").arg(dpis[codigo - 1]), idLayout));

@@ -69,9 +69,18 @@ QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal)
 // db::UserError with the operator's message on any failure: also when the query returns no row,
 // the resolution code is not 1 to 3 or a filled text is empty, so the label is never taken as
 // printed when nothing was sent.
+// A template layout as read from its row: the data query and the texts of the three resolutions.
+struct ModeloLayout {
+    QString sql;
+    QString modelos[3];  // 203, 300 and 600 dpi
+};
 bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
                          const QString& porta, const QString& sqlFixa, double idLayout,
                          const QString& resolucao, const QString& nomeTerminal);
+// The same with the layout already read (by a caller that read its row).
+bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
+                         const QString& porta, const QString& sqlFixa, double idLayout,
+                         const QString& resolucao, const QString& nomeTerminal, const ModeloLayout& lido);
 
 // Sends one finished text (UTF-8, then CR LF) to the port at once; a blank text sends nothing.
 // Raises FalhaEnvioImpressora "Problemas ao abrir conexão com a porta ... da impressora !".

@@ -164,19 +164,29 @@ QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
     db::Database& db = *database_;
     try {
         if (!parametrosNumero_) {
+            // The terminal's printer resolution comes with them (read once per job as well).
             QSqlQuery q = db.run(
                 QStringLiteral(
-                    "SELECT lp.CODIGO_FABRICA, p.FORMATO_NUMERO_CAIXA, p.IMPRIME_EMPRESA "
+                    "SELECT lp.CODIGO_FABRICA, p.FORMATO_NUMERO_CAIXA, p.IMPRIME_EMPRESA, "
+                    "(SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_BALANCA b "
+                    "WHERE b.CODIGO_EMPRESA = NORIX.PKG_NORIX_GET_EMPRESA() AND b.ESTACAO = :estacao), "
+                    "(SELECT MIN(b.RESOLUCAO_IMPRESSORA_ZEBRA) FROM NORIX_PCP.PARAMETRO_BALANCA b "
+                    "WHERE b.CODIGO_EMPRESA = NORIX.PKG_NORIX_GET_EMPRESA() AND b.ESTACAO = :estacao) "
                     "FROM NORIX_PCP.LINHA_PRODUCAO lp "
                     "LEFT JOIN NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA p ON p.CODIGO_EMPRESA = lp.CODIGO_EMPRESA "
                     "WHERE lp.ID_LINHA_PRODUCAO = :id_linha_producao"),
-                [this](const QString&) { return QVariant(etiqueta.idLinhaProducao); });
+                [this](const QString& nome) {
+                    return nome == u"ESTACAO" ? QVariant(etiqueta.nomeTerminal)
+                                              : QVariant(etiqueta.idLinhaProducao);
+                });
             ParametrosNumero p;
             if (q.next()) {
                 etiqueta.codigoFabricaCodBar = q.value(0).toString();
                 p.formato = q.value(1).toString();
                 p.imprimeEmpresa = q.value(2).toInt() == 1;
+                resolucao_ = q.value(3).toInt() == 0 ? QStringLiteral("1") : q.value(4).toString();
             }
+            q.finish();
             parametrosNumero_ = p;
         }
         const qint64 s = db.nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA"));

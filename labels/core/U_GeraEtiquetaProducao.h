@@ -110,8 +110,7 @@ private:
     void confirma();
     // Marks the label invalid with the check's message; returns false.
     bool invalida(const QString& texto, int fonte);
-    bool verificaOrdem();
-    // The order item as checks 10 and 11 read it, in one statement.
+    // The order item as checks 10 and 11 need it.
     struct ItemOrdem {
         QString situacao;
         double produzida = 0;
@@ -119,7 +118,8 @@ private:
         double etiquetas = 0;
         double peso = 0;
     };
-    bool verificaItem(std::optional<ItemOrdem>& item);
+    bool verificaOrdem(std::optional<ItemOrdem>& item);
+    bool verificaItem(const std::optional<ItemOrdem>& item);
     void verificaQuantidadeOrdem(const ItemOrdem& item);
     bool verificaRendimento();
     void verificaRastreabilidade();

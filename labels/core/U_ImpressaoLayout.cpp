@@ -136,7 +136,8 @@ bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     db::Query layout(database_);
     layout.setSql(
         QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.SQL, L.ATIVO, "
-                       "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
+                       "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, "
+                       "L.LAYOUT_ETIQUETA_600dpi "
                        "FROM NORIX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
     layout.setParam(QStringLiteral("ID_LAYOUT"), id);
     layout.open();
@@ -146,7 +147,14 @@ bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     }
     const QString sql = layout.asString(QStringLiteral("SQL"));
     if (layout.asInteger(QStringLiteral("NOVO_LAYOUT")) == 1) {
-        etiquetaImpressa = imprimeModelo(id, sql);
+        ModeloLayout lido;
+        lido.sql = sql;
+        const QString colunas[] = {QStringLiteral("LAYOUT_ETIQUETA"),
+                                   QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
+                                   QStringLiteral("LAYOUT_ETIQUETA_600dpi")};
+        for (int i = 0; i < 3; ++i)
+            lido.modelos[i] = layout.asString(colunas[i]);
+        etiquetaImpressa = imprimeModelo(id, lido);
         return etiquetaImpressa;
     }
     const QVariant ativo = layout.fieldByName(QStringLiteral("ATIVO"));
@@ -155,14 +163,14 @@ bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     return etiquetaImpressa;
 }
 
-bool TImpressaoLayout::imprimeModelo(double id, const QString& sqlLayout) {
+bool TImpressaoLayout::imprimeModelo(double id, const ModeloLayout& lido) {
     const TParametrosEtiquetaList parametros =
-        MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(sqlLayout), TipoLayout::Modelo,
+        MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(lido.sql), TipoLayout::Modelo,
                                 quantidadeEtiquetasInternas_);
     // A label that was not printed is cancelled with the reason of its failure.
     try {
         return ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora,
-                                   etiqueta_.sqlFixaImpressao, id, resolucao, etiqueta_.nomeTerminal);
+                                   etiqueta_.sqlFixaImpressao, id, resolucao, etiqueta_.nomeTerminal, lido);
     } catch (const SemDadosLayout& e) {
         mensagem(e.text(), 20);
         contexto_.CancelaEtiqueta(QStringLiteral("02-") + e.text());

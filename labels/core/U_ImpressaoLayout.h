@@ -12,6 +12,8 @@
 // to a private temporary file line by line and sent through the printer channels.
 namespace norix::labels {
 
+struct ModeloLayout;
+
 // What the label job offers the rendering: the operator's messages (they wait for the operator)
 // and the cancellation of the label's production row with a coded reason.
 class ContextoImpressao {
@@ -68,7 +70,7 @@ public:
     bool disparaSomErro = false;
 
 private:
-    bool imprimeModelo(double id, const QString& sqlLayout);
+    bool imprimeModelo(double id, const ModeloLayout& lido);
     bool imprimeRegistroCampo(double id, const QString& descricao, const QString& sqlLayout, bool ativo);
     void mensagem(const QString& texto, int fonte) { contexto_.MostraMensagem(texto, fonte, true); }
 

@@ -56,7 +56,7 @@ void TGeraEtiquetaTesteira::ValidaEtiqueta() {
                      20);
     } else if (operacao != QStringLiteral("RE") && operacao != QStringLiteral("RP")) {
         std::optional<ItemOrdem> item;
-        if (verificaOrdem() && verificaItem(item) && e.OrdemProducaoGenerica && item)
+        if (verificaOrdem(item) && verificaItem(item) && e.OrdemProducaoGenerica && item)
             verificaQuantidadeOrdem(*item);
         if (validouEtq && e.validaIdiomaProduto && !temIdioma())
             invalida(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
@@ -90,8 +90,9 @@ void TGeraEtiquetaTesteira::ValidaEtiqueta() {
         reabreItemConcluido();
 }
 
-// Checks 3 to 9: order, lot, product, pieces, tare, weight.
-bool TGeraEtiquetaTesteira::verificaOrdem() {
+// Checks 3 to 9: order, lot, product, pieces, tare, weight. The same statement reads the order
+// item as checks 10 and 11 need it (`item` stays empty when there is no such item).
+bool TGeraEtiquetaTesteira::verificaOrdem(std::optional<ItemOrdem>& item) {
     const TEtiqueta& e = etiqueta;
     int ordem = 0;
     int lote = 0;
@@ -99,16 +100,39 @@ bool TGeraEtiquetaTesteira::verificaOrdem() {
         QSqlQuery q = database_->run(
             QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :op), "
-                "(SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_LOTE WHERE NUMERO_LOTE = :lote) FROM DUAL"),
+                "(SELECT COUNT(*) FROM NORIX_PCP.PARAMETRO_LOTE WHERE NUMERO_LOTE = :lote), "
+                "i.ID_ITEM_TABELA_PCP, i.SITUACAO, i.QUANTIDADE_PRODUZIDA, "
+                "i.QUANTIDADE_PRODUZIR + i.QUANTIDADE_PRODUZIR * COALESCE(i.TOLERANCIA, 0) / 100, "
+                "COUNT(l.ID_LOTE_ENTRADA), COALESCE(SUM(l.PESO), 0), %1 FROM DUAL "
+                "LEFT JOIN (NORIX_PCP.ITEM_TABELA_PCP i "
+                "JOIN NORIX_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
+                "AND p.CODIGO_PRODUTO = :codigo) ON i.ID_ITEM_TABELA_PCP = :item "
+                "LEFT JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_ITEM_TABELA_PCP = i.ID_ITEM_TABELA_PCP "
+                "AND l.ID_TABELA_PCP = i.ID_TABELA_PCP AND l.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
+                "GROUP BY i.ID_ITEM_TABELA_PCP, i.SITUACAO, i.QUANTIDADE_PRODUZIDA, i.QUANTIDADE_PRODUZIR, "
+                "i.TOLERANCIA")
+                .arg(database_->isSqlite() ? QStringLiteral("NULL")
+                                           : QStringLiteral("CAST(LOCALTIMESTAMP(0) AS VARCHAR(19))")),
             [&e](const QString& nome) {
-                return nome == u"OP"
-                           ? (e.idTabelaPcp.isNull() ? QVariant() : QVariant(e.idTabelaPcp.toDouble()))
-                           : QVariant(e.numeroLote);
+                if (nome == u"OP")
+                    return e.idTabelaPcp.isNull() ? QVariant() : QVariant(e.idTabelaPcp.toDouble());
+                if (nome == u"LOTE")
+                    return QVariant(e.numeroLote);
+                if (nome == u"ITEM")
+                    return QVariant(e.idItemTabelaPcp.toDouble());
+                return QVariant(e.codigoProduto.trimmed().toLongLong());
             });
         if (q.next()) {
             ordem = q.value(0).toInt();
             lote = q.value(1).toInt();
+            if (!q.value(2).isNull())
+                item = ItemOrdem{q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
+                                 q.value(6).toDouble(), q.value(7).toDouble()};
+            // PostgreSQL's clock comes with the order (the label's one reading of it).
+            if (!agora_.isValid() && !q.value(8).isNull())
+                agora_ = QDateTime::fromString(q.value(8).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         }
+        q.finish();
     } catch (const db::DatabaseError&) {
     }
     if (ordem == 0)
@@ -136,32 +160,11 @@ bool TGeraEtiquetaTesteira::verificaOrdem() {
     return true;
 }
 
-// Check 10: the order item is neither paused nor concluded, and has no manual production. The
-// same statement reads what check 11 needs.
-bool TGeraEtiquetaTesteira::verificaItem(std::optional<ItemOrdem>& item) {
+// Check 10: the order item is neither paused nor concluded, and has no manual production.
+bool TGeraEtiquetaTesteira::verificaItem(const std::optional<ItemOrdem>& item) {
     const TEtiqueta& e = etiqueta;
-    try {
-        QSqlQuery q = database_->run(
-            QStringLiteral(
-                "SELECT i.SITUACAO, i.QUANTIDADE_PRODUZIDA, "
-                "i.QUANTIDADE_PRODUZIR + i.QUANTIDADE_PRODUZIR * COALESCE(i.TOLERANCIA, 0) / 100, "
-                "COUNT(l.ID_LOTE_ENTRADA), COALESCE(SUM(l.PESO), 0) FROM NORIX_PCP.ITEM_TABELA_PCP i "
-                "JOIN NORIX_VEN.PRODUTO p ON p.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
-                "LEFT JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_ITEM_TABELA_PCP = i.ID_ITEM_TABELA_PCP "
-                "AND l.ID_TABELA_PCP = i.ID_TABELA_PCP AND l.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO "
-                "WHERE i.ID_ITEM_TABELA_PCP = :item AND p.CODIGO_PRODUTO = :codigo "
-                "GROUP BY i.SITUACAO, i.QUANTIDADE_PRODUZIDA, i.QUANTIDADE_PRODUZIR, i.TOLERANCIA"),
-            [&e](const QString& nome) {
-                return nome == u"ITEM" ? QVariant(e.idItemTabelaPcp.toDouble())
-                                       : QVariant(e.codigoProduto.trimmed().toLongLong());
-            });
-        if (!q.next())
-            return true;
-        item = ItemOrdem{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
-                         q.value(3).toDouble(), q.value(4).toDouble()};
-    } catch (const db::DatabaseError& erro) {
-        return invalida(erro.driverText(), 12);
-    }
+    if (!item)
+        return true;
     if (item->situacao == QStringLiteral("P"))
         return invalida(QStringLiteral("Item em Pausa!"), 35);
     if (item->situacao == QStringLiteral("C"))

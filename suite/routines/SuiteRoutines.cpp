@@ -38,6 +38,13 @@ QString mensagemErro(db::Database& database, const QString& texto) {
 }
 
 void setarDataUtilizacao(db::Database& database, double idLayoutExp) {
+    // PostgreSQL takes its own wall-clock time (what `serverTime` reads) in the same statement.
+    if (!database.isSqlite()) {
+        database.execute(QStringLiteral("UPDATE NORIX_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = LOCALTIMESTAMP(0) "
+                                        "WHERE ID_LAYOUT_EXP = :id"),
+                         {{QStringLiteral("id"), idLayoutExp}});
+        return;
+    }
     database.execute(
         QStringLiteral("UPDATE NORIX_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = :agora WHERE ID_LAYOUT_EXP = :id"),
         {{QStringLiteral("agora"), database.serverTime()}, {QStringLiteral("id"), idLayoutExp}});

@@ -695,10 +695,12 @@ TEST_P(LabelJob, ReprocessingAndItsUndo) {
     EXPECT_EQ(motivos(), QStringList{QStringLiteral("04-Falha na impressão")});
 }
 
-// Statements a plain production label costs on SQLite, counted by the engine itself: the first
-// label of a job also reads the job's label-number parameters and printer resolution.
+// Statements a plain production label costs, counted by the connection itself. Each label: BEGIN,
+// label number, order/lot/item (with PostgreSQL's clock), row id, the row, COMMIT, the layout
+// with its templates, the data query and its read-only guard on PostgreSQL (set and reset), the
+// layout's use date. The first label of a job also reads the label-number parameters with the
+// terminal's printer resolution.
 TEST_P(LabelJob, StatementsPerLabel) {
-    // Counted by the connection itself: every statement it runs, on either backend.
     const auto statements = [&](int etiquetas) {
         TEtiqueta e = etiqueta();
         e.qtdEtiquetas = etiquetas;
@@ -710,9 +712,21 @@ TEST_P(LabelJob, StatementsPerLabel) {
     const int tres = statements(3);
     std::cout << "statements: first label " << uma << ", each further label " << (tres - uma) / 2
               << std::endl;
-    // PostgreSQL adds the layout query's read-only guard (set and reset) and two server-time reads.
-    EXPECT_LE(uma, isSqlite() ? 14 : 18);
-    EXPECT_LE((tres - uma) / 2, isSqlite() ? 11 : 15);
+    EXPECT_LE(uma, 12);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 11);
+    verificaInvariantes();
+}
+
+// The resolution read with the label-number parameters picks the terminal's template.
+TEST_P(LabelJob, TerminalResolutionPicksTheTemplate) {
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, "
+                       "CODIGO_EMPRESA, RESOLUCAO_IMPRESSORA_ZEBRA) VALUES (1, 'BALANCA-01', 1, '2')"));
+    layout(31, kDados, QStringLiteral("^XA^FD203^XZ"), QStringLiteral("^XA^FD<<CAIXA>>^XZ"));
+    TEtiqueta e = etiqueta();
+    e.idLayoutImpressao = 31;
+    e.qtdEtiquetas = 2;
+    executa(e);
     verificaInvariantes();
 }
 

@@ -73,6 +73,7 @@ bool TGeraEtiquetaTesteira::produzEtiqueta() {
     etiqueta.idLoteEntradaGerado = QVariant();
     agora_ = QDateTime();
     cancelada_ = false;
+    falhaSecundariaRegistrada_ = false;
     itemConcluido_ = QVariant();
     contaCorrente_ = QVariant();
     mensagensValidacao_.clear();
@@ -198,6 +199,10 @@ QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
 }
 
 void TGeraEtiquetaTesteira::CancelaEtiqueta(const QString& Motivo) {
+    if (secundariaPendente_) {
+        registraFalhaSecundaria(Motivo);
+        return;
+    }
     cancelada_ = true;
     if (!etiqueta.geraLoteEntrada)
         return;  // nothing of this label was registered (a second copy, a reprint)
@@ -220,6 +225,31 @@ void TGeraEtiquetaTesteira::CancelaEtiqueta(const QString& Motivo) {
     }
 }
 
+// The printed box keeps its row; the secondary layout's failure is recorded once.
+void TGeraEtiquetaTesteira::registraFalhaSecundaria(const QString& motivo) {
+    if (falhaSecundariaRegistrada_)
+        return;
+    falhaSecundariaRegistrada_ = true;
+    try {
+        database_->execute(
+            QStringLiteral(
+                "INSERT INTO NORIX_PCP.LOTE_ENTRADA_FALHA_IMPRESSAO (ID_LOTE_ENTRADA_FALHA_IMPRESSAO, "
+                "ID_LOTE_ENTRADA, NUMERO_CAIXA, NOME_TERMINAL, ID_LAYOUT_EXP, DATA_HORA, MOTIVO) "
+                "VALUES (:id, :lote, :numero, :terminal, :layout, :agora, :motivo)"),
+            {{QStringLiteral("id"),
+              database_->nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA_FALHA_IMPRESSAO"))},
+             {QStringLiteral("lote"), etiqueta.idLoteEntradaGerado},
+             {QStringLiteral("numero"), etiqueta.numeroCaixa},
+             {QStringLiteral("terminal"), etiqueta.nomeTerminal},
+             {QStringLiteral("layout"), etiqueta.idLayoutImpressaoSecundaria},
+             {QStringLiteral("agora"), agora()},
+             {QStringLiteral("motivo"), motivo}});
+    } catch (const db::DatabaseError& e) {
+        qWarning("label %s: its secondary label's failure could not be recorded: %s",
+                 qPrintable(etiqueta.numeroCaixa), qPrintable(e.driverText()));
+    }
+}
+
 void TGeraEtiquetaTesteira::MostraMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
     mensagemSincronizada = texto;
     tamanhoFonteMsg = tamanhoFonte;
@@ -238,20 +268,31 @@ void TGeraEtiquetaTesteira::imprime() {
     }
     impressao.resolucao = resolucao_;
     bool impressa = false;
+    // Once the primary label is out, the box exists: a failing secondary layout is recorded, not
+    // cancelled (see CancelaEtiqueta).
+    secundariaPendente_ = false;
     try {
         impressa = impressao.ImprimeLayout(false);
-        if (impressa)
-            impressa = impressao.ImprimeLayout(true);
+        if (impressa) {
+            secundariaPendente_ = true;
+            if (!impressao.ImprimeLayout(true) && !cancelada_)
+                CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
+        }
     } catch (const TrabalhoAbortado&) {
-        // The layout does not exist: the label is cancelled and the job ends.
+        // The layout does not exist: the label is cancelled (or its secondary failure recorded)
+        // and the job ends.
         if (!cancelada_)
             CancelaEtiqueta(QStringLiteral("03-") + mensagemSincronizada);
+        etiquetaImpressa = secundariaPendente_;
+        secundariaPendente_ = false;
         throw;
     } catch (const db::DatabaseError& e) {
         MostraMensagem(e.driverText(), 20, true);
         if (!cancelada_)
             CancelaEtiqueta(QStringLiteral("03-") + e.driverText());
     }
+    impressa = impressa || secundariaPendente_;
+    secundariaPendente_ = false;
     etiquetaImpressa = impressa;
     if (!impressa && !cancelada_)
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));

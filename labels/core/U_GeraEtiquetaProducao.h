@@ -107,6 +107,7 @@ private:
     void EnderecaPrateleira();
     void imprime();
     void gravaSegundaVia();
+    void registraFalhaSecundaria(const QString& motivo);
     void confirma();
     // Marks the label invalid with the check's message; returns false.
     bool invalida(const QString& texto, int fonte);
@@ -149,6 +150,8 @@ private:
     // Per label.
     QDateTime agora_;
     bool cancelada_ = false;
+    bool secundariaPendente_ = false;  // the primary label printed; the secondary is being printed
+    bool falhaSecundariaRegistrada_ = false;
     QVariant itemConcluido_;
     QVariant contaCorrente_;
     QList<std::pair<QString, int>> mensagensValidacao_;

@@ -817,6 +817,45 @@ TEST_P(LabelJob, FaultMatrix) {
     }
 }
 
+// A secondary layout that fails after the primary label printed: the printed box keeps its row,
+// the failure is shown and recorded, nothing is cancelled.
+TEST_P(LabelJob, SecondaryLayoutFailingAfterThePrimaryPrinted) {
+    layout(40, kDados + QStringLiteral(" WHERE 1 = 0"), kModelo);
+    layout(41, kDados, QStringLiteral("   "));
+    struct Case {
+        const char* nome;
+        int secundario;
+        const char* motivo;  // prefix of each failure record
+        int linhas;          // rows of a two-label job
+    };
+    const Case cases[] = {
+        {"data query without rows", 40, "02-O SQL do Layout Etiqueta (40) não retornou dados.", 2},
+        {"empty template", 41, "03-O campo Código ZPL 203 dpi do Layout Etiqueta (41) está vazio.", 2},
+        {"missing layout ends the job", 49, "03-Verifique a existência do Layout Informado(49)!", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        tela.mensagens.clear();
+        const int antes = int(numeros().size());
+        TEtiqueta e = etiqueta();
+        e.qtdEtiquetas = 2;
+        e.idLayoutImpressaoSecundaria = c.secundario;
+        executa(e);
+        EXPECT_EQ(numeros().size(), antes + c.linhas);
+        EXPECT_TRUE(motivos().isEmpty()) << motivos().join(u'\n').toStdString();
+        const QStringList falhas =
+            coluna(QStringLiteral("SELECT f.MOTIVO FROM NORIX_PCP.LOTE_ENTRADA_FALHA_IMPRESSAO f "
+                                  "JOIN NORIX_PCP.LOTE_ENTRADA l ON l.ID_LOTE_ENTRADA = f.ID_LOTE_ENTRADA "
+                                  "AND l.NUMERO_CAIXA = f.NUMERO_CAIXA WHERE f.ID_LAYOUT_EXP = :layout")
+                       .replace(QStringLiteral(":layout"), QString::number(c.secundario)));
+        ASSERT_EQ(falhas.size(), c.linhas);
+        for (const QString& f : falhas)
+            EXPECT_TRUE(f.startsWith(QString::fromUtf8(c.motivo))) << f.toStdString();
+        EXPECT_EQ(tela.mensagens.size(), c.linhas) << "the operator is told of each failure";
+        verificaInvariantes();
+    }
+}
+
 // The station's worker: its own connection, jobs in order, a state the station keeps.
 class LabelWorker : public LabelJob {
 protected:

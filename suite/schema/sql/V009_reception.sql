@@ -1,7 +1,7 @@
 -- Traceability and balances a label is checked against before it is registered: receptions of
 -- traced raw material, deboning and carcass weighings of an order, returns of boning input, the
--- product's groups, families and piece types, languages of products and the materials
--- parameters of a company.
+-- product's groups, families and piece types, languages of products, the materials parameters
+-- of a company, and the secondary labels that failed after their primary printed.
 
 -- The product's group, family and piece type, and the unit its receptions are measured in.
 ALTER TABLE NORIX_VEN.PRODUTO ADD COLUMN ID_GRUPO_PRODUTO INTEGER;
@@ -120,6 +120,20 @@ CREATE TABLE NORIX_MAT.PARAMETROS_MATERIAIS (
     DIAS_FUTUROS_ESTOQUE INTEGER
 );
 
+-- A box whose primary label printed but whose secondary layout did not: it keeps its production
+-- row, and the failed layout is recorded here with its reason.
+CREATE SEQUENCE NORIX_PCP.SQ_LOTE_ENTRADA_FALHA_IMPRESSAO;
+CREATE TABLE NORIX_PCP.LOTE_ENTRADA_FALHA_IMPRESSAO (
+    ID_LOTE_ENTRADA_FALHA_IMPRESSAO INTEGER NOT NULL PRIMARY KEY,
+    ID_LOTE_ENTRADA                 INTEGER,
+    NUMERO_CAIXA                    VARCHAR(30),
+    NOME_TERMINAL                   VARCHAR(100),
+    ID_LAYOUT_EXP                   INTEGER,
+    DATA_HORA                       TIMESTAMP,
+    MOTIVO                          VARCHAR(4000)
+);
+
 --@postgres
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA NORIX_PCP, NORIX_VEN, NORIX_PEC, NORIX_MAT TO NORIX_USER;
+GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA NORIX_PCP TO NORIX_USER;
 --@all

@@ -655,13 +655,19 @@ TEST_P(LabelJob, SecondCopies) {
     };
     EXPECT_EQ(marcas(), QStringLiteral("0/0"));
     EXPECT_EQ(impressas(1).size(), 1);
-    // A secondary that fails after a good primary: not a copy either.
+    // A secondary that fails after a good primary: the copy was printed and counts; the failure
+    // is recorded against the label.
     copia.idLayoutImpressao = 30;
     executa(copia);
-    EXPECT_EQ(marcas(), QStringLiteral("0/0"));
+    EXPECT_EQ(marcas(), QStringLiteral("1/1"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA_FALHA_IMPRESSAO "
+                                         "WHERE ID_LOTE_ENTRADA = :id"),
+                          {{QStringLiteral("id"), id}})
+                  .toInt(),
+              1);
     copia.idLayoutImpressaoSecundaria = 0;
     executa(copia);
-    EXPECT_EQ(marcas(), QStringLiteral("1/1"));
+    EXPECT_EQ(marcas(), QStringLiteral("1/2"));
     EXPECT_EQ(numeros(), QStringList{numero}) << "a copy neither registers nor cancels its label";
     EXPECT_TRUE(motivos().isEmpty());
 }

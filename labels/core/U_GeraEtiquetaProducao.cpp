@@ -96,9 +96,13 @@ bool TGeraEtiquetaTesteira::registra() {
     std::optional<FalhaRegistro> falha;
     bool terminaRetorno = false;
     bool gravouLotesAbate = false;
+    // A later label of the job never carries the previous label's number, also when its
+    // transaction cannot even begin.
+    if (!isento && etiqueta.iteracaoEtiquetas > 1)
+        etiqueta.numeroCaixa.clear();
     try {
         db::WriteTransaction transacao(db);
-        if (!isento && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        if (!isento && etiqueta.numeroCaixa.isEmpty())
             etiqueta.numeroCaixa = GeraNumeroCaixa();
         if (!isento && etiqueta.numeroCaixa.isEmpty()) {
             validouEtq = false;

@@ -13,11 +13,15 @@ void LabelFixture::SetUp() {
     folder = temporaryFolder();
     qputenv("NORIX_TERMINAL_SETTINGS", (folder + QStringLiteral("/terminal.ini")).toLocal8Bit());
     setting(printing::kTcpStatusTimeout, 2000);
-    db().execute(
+    empresaEProdutos(db());
+}
+
+void LabelFixture::empresaEProdutos(db::Database& em) {
+    em.execute(
         QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigo')"));
-    suite::setEmpresa(db(), 1);
+    suite::setEmpresa(em, 1);
     for (const auto& [codigo, descricao] : {std::pair{101, "Picanha"}, {102, "Alcatra"}, {103, "Maminha"}})
-        db().execute(
+        em.execute(
             QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
                            "VALUES (:c, :c, :d)"),
             {{QStringLiteral("c"), codigo}, {QStringLiteral("d"), QString::fromUtf8(descricao)}});
@@ -29,7 +33,12 @@ void LabelFixture::setting(const QString& key, const QVariant& value) {
 
 void LabelFixture::layout(int id, const QString& sql, const QString& t203, const QString& t300,
                           const QString& t600, int novo, int ativo) {
-    db().execute(
+    layoutEm(db(), id, sql, t203, t300, t600, novo, ativo);
+}
+
+void LabelFixture::layoutEm(db::Database& em, int id, const QString& sql, const QString& t203,
+                            const QString& t300, const QString& t600, int novo, int ativo) {
+    em.execute(
         QStringLiteral("INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
                        "LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI) "
                        "VALUES (:id, 'Caixa', :sql, :ativo, :novo, :a, :b, :c)"),

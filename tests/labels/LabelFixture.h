@@ -13,8 +13,12 @@ class LabelFixture : public DatabaseTest {
 protected:
     void SetUp() override;
 
+    // The company (the session's) and the three products, on another database too.
+    static void empresaEProdutos(db::Database& em);
     void layout(int id, const QString& sql, const QString& t203 = {}, const QString& t300 = {},
                 const QString& t600 = {}, int novo = 1, int ativo = 1);
+    static void layoutEm(db::Database& em, int id, const QString& sql, const QString& t203 = {},
+                         const QString& t300 = {}, const QString& t600 = {}, int novo = 1, int ativo = 1);
     // A record (line) of a record/field layout, and a field of a record.
     void registro(int layout, int id, int ordem, bool fixo);
     void campo(int registro, int ordem, const QString& tipo, const QString& conteudo, int tamanho = 0,

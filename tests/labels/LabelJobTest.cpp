@@ -6,6 +6,7 @@
 #include "LabelFixture.h"
 #include "NumeroCaixa.h"
 #include "ScriptedSeam.h"
+#include "ServidorPrivado.h"
 #include "TestSupport.h"
 #include "TrabalhoEtiquetas.h"
 #include "U_GeraEtiquetaProducao.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDriver>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -72,6 +74,12 @@ class LabelJob : public test::LabelFixture {
 protected:
     void SetUp() override {
         LabelFixture::SetUp();
+        planta(db());
+        ambiente.pastaTemporaria = folder;
+        ambiente.diario = folder + QStringLiteral("/cancelamentos.jsonl");
+    }
+    // The line, order, item, lot and layout 30 the labels are made for.
+    static void planta(db::Database& em) {
         for (const char* sql : {
                  "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
                  "CODIGO_FABRICA) "
@@ -86,10 +94,8 @@ protected:
                  "DESCRICAO) "
                  "VALUES (1, 1, 42, 'Lote 42')",
              })
-            db().execute(QString::fromUtf8(sql));
-        layout(30, kDados, kModelo);
-        ambiente.pastaTemporaria = folder;
-        ambiente.diario = folder + QStringLiteral("/cancelamentos.jsonl");
+            em.execute(QString::fromUtf8(sql));
+        layoutEm(em, 30, kDados, kModelo);
     }
 
     TEtiqueta etiqueta() const {
@@ -971,6 +977,72 @@ TEST_P(LabelWorker, CancellationKeptWhileTheDatabaseIsLost) {
     EXPECT_EQ(coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO")),
               registrada);
     verificaInvariantes();
+}
+
+// A server stopped while a label it registered is being printed, and started again: the label's
+// cancellation waits in the journal and is written when the worker connects again; no printed
+// label lacks its row and no row lacks its label or cancellation.
+TEST_P(LabelWorker, ServerStoppedAndStartedMidJob) {
+    if (isSqlite())
+        GTEST_SKIP() << "an embedded database has no server";
+    for (const char* driver : {"Unable to free statement", "no connection to the server", "database not open",
+                               "server closed the connection", "terminating connection", "label worker",
+                               "Connection refused", "shutdown"})
+        test::expectMessage(QString::fromUtf8(driver));
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/norix-pg-XXXXXX"));
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
+    test::ServidorPrivado servidor(pasta.path() + QStringLiteral("/pg"));
+    ASSERT_TRUE(servidor.inicia());
+    const db::ConnectionSettings settings = servidor.criaBanco();
+    auto plantaPrivada = db::Database::connect(settings);
+    empresaEProdutos(*plantaPrivada);
+    planta(*plantaPrivada);
+    // The data query of layout 46 holds the label until the server goes away.
+    layoutEm(*plantaPrivada, 46,
+             kDados + QStringLiteral(" WHERE (SELECT 1 FROM (SELECT pg_sleep(20)) s) = 1"), kModelo);
+
+    {
+        ExecutorEtiquetas worker(plantaPrivada->workerSession(), ambiente);
+        worker.tela().setMostraMensagem([this](const QString& texto, int fonte, bool) {
+            tela.mensagens << QString::number(fonte) + u'|' + texto;
+        });
+        TEtiqueta e = etiqueta();
+        e.idLayoutImpressao = 46;
+        e.qtdEtiquetas = 2;
+        const auto primeiro = worker.Envia(e);
+        const auto imprimindo = [&] {
+            return plantaPrivada
+                       ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
+                                               "AND wait_event = 'PgSleep'"))
+                       .toInt() > 0;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(imprimindo, 30000));
+        const QString registrada = numeros(plantaPrivada.get()).value(0);
+        ASSERT_FALSE(registrada.isEmpty()) << "registered before printing";
+        ASSERT_TRUE(servidor.para());
+        ASSERT_TRUE(espera(primeiro));
+        DiarioCancelamentos diario(ambiente.diario);
+        ASSERT_FALSE(diario.Vazio()) << "the cancellation is kept while there is no server";
+        EXPECT_EQ(diario.Pendentes()[0].numeroCaixa, registrada);
+
+        ASSERT_TRUE(servidor.reinicia());
+        plantaPrivada = db::Database::connect(settings);
+        ASSERT_TRUE(espera(worker.Envia(etiqueta())));
+        EXPECT_TRUE(diario.Vazio());
+        const QStringList linhas = numeros(plantaPrivada.get());
+        ASSERT_EQ(linhas.size(), 1);
+        EXPECT_NE(linhas[0], registrada);
+        const QStringList canceladas = coluna(
+            QStringLiteral("SELECT MOTIVO FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO WHERE NUMERO_CAIXA = '%1'")
+                .arg(registrada),
+            plantaPrivada.get());
+        ASSERT_EQ(canceladas.size(), 1);
+        EXPECT_TRUE(canceladas[0].startsWith(QStringLiteral("03-"))) << canceladas[0].toStdString();
+        verificaInvariantes(plantaPrivada.get());
+    }
+    plantaPrivada.reset();
 }
 
 NORIX_INSTANTIATE_BACKENDS(LabelJob);

@@ -267,8 +267,7 @@ void TF_ImpressaoEtiquetas::AtualizaDataProducao() {
     entrada.dataDigitada = AdrockDateTimeEdit1->date();
 
     // The date controls first: they do not depend on the parameters.
-    const bool visiveis = entrada.origem == u"T" || entrada.permiteAlterarData != 0;
-    if (!visiveis) {
+    if (!ControlesDataVisiveis(entrada.origem, entrada.permiteAlterarData)) {
         for (QCheckBox* c : {Checkbox_Data, cbDataFixa}) {
             c->setChecked(false);
             c->setEnabled(false);

@@ -139,7 +139,7 @@ EstadoBotoes Habilita_Desabilita_Botoes(const EntradaBotoes& entrada) {
 DataProducao AtualizaDataProducao(const EntradaDataProducao& entrada) {
     DataProducao resultado;
     const bool tendal = entrada.origem == u"T";
-    resultado.controlesVisiveis = tendal || entrada.permiteAlterarData != 0;
+    resultado.controlesVisiveis = ControlesDataVisiveis(entrada.origem, entrada.permiteAlterarData);
 
     resultado.DataDiaProducao = DiaProducao(entrada.servidor, entrada.horaInicioDia);
     const DatasProduto& produto = entrada.produto;

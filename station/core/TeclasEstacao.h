@@ -155,6 +155,10 @@ struct DataProducao {
     QDate data;  // the date box's date, and p_data
 };
 DataProducao AtualizaDataProducao(const EntradaDataProducao& entrada);
+// The date controls are shown on "T" lines and on lines that let the operator change the date.
+inline bool ControlesDataVisiveis(const QString& origem, int permiteAlterarData) {
+    return origem == u"T" || permiteAlterarData != 0;
+}
 
 // A printing date may not be after the server's day.
 inline bool DataPermitida(const QDate& data, const QDateTime& servidor) {

@@ -258,6 +258,30 @@ TEST_P(StationKeysTest, ProductionDateOnTheForm) {
     EXPECT_TRUE(form.AdrockDateTimeEdit1Exit(form.AdrockDateTimeEdit1));
 }
 
+// The lot panel shows for products whose boxes list their slaughter lots; the piece count then
+// comes from the lots, else the line decides whether it is typed.
+TEST_P(StationKeysTest, SlaughterLotPanelFollowsTheProduct) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET INFORMAR_QTDE_PECAS = 1"));
+    naLinha(kDesossa);
+    TF_ImpressaoEtiquetas& form = abre();
+    EXPECT_FALSE(form.pnlLoteAbate->isVisible()) << "no product";
+    EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
+
+    int loteAbateEtiqueta = 1;
+    form.rotinas.produtoLoteAbate = [&] {
+        return std::optional<station::ProdutoLoteAbate>(station::ProdutoLoteAbate{loteAbateEtiqueta, {}});
+    };
+    form.ConfiguraPainelLoteAbate();
+    EXPECT_TRUE(form.pnlLoteAbate->isVisible());
+    EXPECT_TRUE(form.pnlResumoLote->isVisible());
+    EXPECT_TRUE(form.AdrockSpinEdit1->isReadOnly());
+
+    loteAbateEtiqueta = 0;
+    form.ConfiguraPainelLoteAbate();
+    EXPECT_FALSE(form.pnlLoteAbate->isVisible());
+    EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
+}
+
 // ---- stop control ------------------------------------------------------------------------------
 
 TEST_P(StationKeysTest, StopPanelFollowsTheParameter) {

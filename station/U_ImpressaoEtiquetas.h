@@ -231,6 +231,8 @@ public:
     bool AdrockDateTimeEdit1Exit(QDateEdit* caixa);
     void CheckBox1Click();
     void CheckBox5Click();
+    // "Pesagem Automática" as the line's origin has it by default.
+    void AplicaPesagemAutomaticaPadrao();
     void AtualizaBotaoPreEtiqueta();
 
     // The slaughter-lot panel: the grid's lot-number and pieces boxes (set by the panel's own

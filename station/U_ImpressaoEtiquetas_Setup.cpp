@@ -318,15 +318,8 @@ void TF_ImpressaoEtiquetas::AtualizaLinhaAplicada() {
 }
 
 void TF_ImpressaoEtiquetas::ReiniciaModoProducao() {
-    const QString origem = contexto_->v_origem;
-    if (!parametroPeriferico.protocoloBalancaPrix) {
-        const char* coluna = origem == u"D" || origem == u"E"   ? "IMPRESSAO_AUTOMATICA_PRODUCAO"
-                             : origem == u"M" || origem == u"I" ? "IMPRESSAO_AUTOMATICA_MIUDOS"
-                             : origem == u"T"                   ? "IMPRESSAO_AUTOMATICA_TENDAL"
-                                                                : nullptr;
-        if (coluna)
-            CheckBox2->setChecked(parametros->inteiro(QLatin1String(coluna)) == 1);
-    }
+    if (!parametroPeriferico.protocoloBalancaPrix)
+        AplicaPesagemAutomaticaPadrao();
     estado.reiniciaModoProducao();
     Label22->clear();
     Edit2->clear();

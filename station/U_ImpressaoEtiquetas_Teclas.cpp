@@ -376,10 +376,13 @@ void TF_ImpressaoEtiquetas::CheckBox5Click() {
         if (rotinas.limpaBuffersBalanca)
             rotinas.limpaBuffersBalanca();
     }
-    if (prix) {
+    if (prix)
         CheckBox2->setChecked(false);
-        return;
-    }
+    else
+        AplicaPesagemAutomaticaPadrao();
+}
+
+void TF_ImpressaoEtiquetas::AplicaPesagemAutomaticaPadrao() {
     const QString origem = contexto_->v_origem;
     const char* coluna = origem == u"D" || origem == u"E"   ? "IMPRESSAO_AUTOMATICA_PRODUCAO"
                          : origem == u"M" || origem == u"I" ? "IMPRESSAO_AUTOMATICA_MIUDOS"

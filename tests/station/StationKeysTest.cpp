@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -280,6 +281,40 @@ TEST_P(StationKeysTest, SlaughterLotPanelFollowsTheProduct) {
     form.ConfiguraPainelLoteAbate();
     EXPECT_FALSE(form.pnlLoteAbate->isVisible());
     EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
+}
+
+// "Peso Padrão" takes the weighing off the scale (no confirmation, no automatic weighing) and
+// recomputes the tare; unchecked, the scale is back with the origin's automatic weighing.
+TEST_P(StationKeysTest, WeighingModeCheckBoxes) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET IMPRESSAO_AUTOMATICA_PRODUCAO = 1"));
+    TF_ImpressaoEtiquetas& form = abre();
+    int taras = 0;
+    form.rotinas.Atualiza_Tara = [&] { ++taras; };
+
+    form.CheckBox1->click();
+    EXPECT_EQ(form.estado.replicar, 1);
+    form.CheckBox2->click();  // "Pesagem Automática" shares the handler: it does not change replicar
+    EXPECT_EQ(form.estado.replicar, 1);
+    form.CheckBox1->click();
+    EXPECT_EQ(form.estado.replicar, 0);
+
+    form.CheckBox5->setEnabled(true);
+    form.CheckBox5->click();
+    EXPECT_EQ(taras, 1);
+    EXPECT_TRUE(form.ndtPesoPadrao->isVisible());
+    EXPECT_FALSE(form.BitBtn3->isEnabled());
+    EXPECT_FALSE(form.b_Liga->isEnabled());
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+    EXPECT_FALSE(form.CheckBox2->isEnabled());
+    EXPECT_FALSE(form.estado.pesagemAtiva);
+
+    form.CheckBox5->click();
+    EXPECT_EQ(taras, 2);
+    EXPECT_FALSE(form.ndtPesoPadrao->isVisible());
+    EXPECT_TRUE(form.b_Liga->isEnabled());
+    EXPECT_TRUE(form.CheckBox2->isEnabled());
+    EXPECT_TRUE(form.CheckBox2->isChecked()) << "deboning lines weigh automatically here";
+    EXPECT_TRUE(form.estado.pesagemAtiva);
 }
 
 // ---- stop control ------------------------------------------------------------------------------

@@ -2,12 +2,15 @@
 
 #include "C_Form5.h"
 #include "ListaBalancas.h"
+#include "LotesAbate.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
 #include "ProdutosProcessos.h"
 #include "Rotinas.h"
 #include "StationContext.h"
 #include "StationState.h"
+#include "TeclasEstacao.h"
+#include "TrabalhosEtiquetaEstacao.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
@@ -15,7 +18,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +36,12 @@ class QModelIndex;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QKeyEvent;
+
+namespace norix::stops {
+class TF_ControleParadaProducao;
+class EncerramentoAplicacao;
+}  // namespace norix::stops
 
 namespace norix::station {
 
@@ -184,7 +196,61 @@ public:
     QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
 
     // Key map, button states, production date, slaughter lots, stop control
-    // (U_ImpressaoEtiquetas_Teclas.cpp)
+    // (U_ImpressaoEtiquetas_Teclas.cpp, U_ImpressaoEtiquetas_Paradas.cpp)
+
+    // The form sees every key before its controls: the key map first; Enter is left to each
+    // field (the base's Enter-moves-on is off on this screen).
+    bool FormKeyPress(QKeyEvent* event) override;
+    // Applies the key map; true when the key was handled and must not reach the control.
+    bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
+    SituacaoTeclas SituacaoTeclasAtual() const;
+    // What each key's action runs. The station's buttons are clicked (a disabled button does
+    // nothing); the functions of the other screens' parts set their own entries.
+    std::map<AcaoTecla, std::function<void()>> acoesTeclas;
+
+    // Routines of other parts of the station that these handlers call; each part sets its own.
+    struct RotinasExternas {
+        std::function<DatasProduto()> datasProduto;  // the product's dates (none: no product)
+        // The product's slaughter-lot flag and sales order (none: no product).
+        std::function<std::optional<ProdutoLoteAbate>()> produtoLoteAbate;
+        std::function<bool()> LeEtiquetasInternas;  // true when it takes over F3
+        std::function<void()> Atualiza_Tara;
+        std::function<void()> AtualizaPesoPadrao;
+        std::function<void()> limpaBuffersBalanca;  // the scale port's buffers, when connected
+    } rotinas;
+
+    void btnProdutoClick();
+    void Habilita_Desabilita_Botoes(int situacao);
+    bool ProdutoIdentificadoPorCodigoBarras();
+    void AtualizaDataProducao();
+    void Checkbox_DataClick();
+    void lblDataImpressaoClick();
+    void lblFixarClick();
+    void AdrockDateTimeEdit1PropertiesChange();
+    // False when the date is refused (the focus stays).
+    bool AdrockDateTimeEdit1Exit(QDateEdit* caixa);
+    void CheckBox1Click();
+    void CheckBox5Click();
+    // "Pesagem Automática" as the line's origin has it by default.
+    void AplicaPesagemAutomaticaPadrao();
+    void AtualizaBotaoPreEtiqueta();
+
+    // The slaughter-lot panel: the grid's lot-number and pieces boxes (set by the panel's own
+    // part), the lots of the order and the lots typed for the box.
+    QWidget* cxNumeroLote = nullptr;
+    QWidget* cxPecasLote = nullptr;
+    std::unique_ptr<LotesAbate> lotesAbate;
+    void ConfiguraPainelLoteAbate();
+    void CarregaLotesAbateOrdem(double idOrdem);
+    void CarregaUltimoLoteInformado();
+    bool DestinoUsaLoteAbateTesteira(double idOrdemVenda);
+    void LoteAbateSetaAcima();
+    void LoteAbateSetaAbaixo();
+
+    // Stop control (created with the station) and what its "&Logoff" needs.
+    stops::TF_ControleParadaProducao* F_ControleParadaProducao = nullptr;
+    TrabalhosEtiquetaEstacao trabalhosEtiqueta;
+    void b_pararClick();
 
     // Product entry, barcode readers, tares and standard weight
     // (U_ImpressaoEtiquetas_Produto.cpp, U_ImpressaoEtiquetas_Leitor.cpp, U_ImpressaoEtiquetas_Tara.cpp)
@@ -213,6 +279,13 @@ private:
     void AplicaOrigem(bool legendaProducao);
     void AplicaDireitosEstorno();
     bool VerificaPesoPadraoECodigoFabrica();
+    // U_ImpressaoEtiquetas_Teclas.cpp, U_ImpressaoEtiquetas_Paradas.cpp
+    void LigaTeclas();
+    void LigaParadas();
+    void IniciaLotesEParadas();  // FormShow steps 18 and 19
+    void AtualizaLinhaParada();  // a line change, for stop control
+    void AplicaEstadoBotoes(const EstadoBotoes& botoes);
+    std::unique_ptr<stops::EncerramentoAplicacao> encerramento_;
     void ReiniciaModoProducao();
     void AtualizaLinhaAplicada();
 

@@ -103,6 +103,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     connect(cmbBalanca, &QComboBox::activated, this, [this](int linha) { dsBalanca->setCurrentRow(linha); });
     connect(cmbPrioridadeOP, &QComboBox::activated, this,
             [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
+    LigaTeclas();
+    LigaParadas();
 }
 
 // ---- the line's look ---------------------------------------------------------------------------
@@ -267,8 +269,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     ordens->ReabreOrdens(estado.codigo_produto_new);
     cmbPrioridadeOP->setModelColumn(
         qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
-    habilita({edtEtiqueta}, false);
-    pnlParar->setVisible(parametros->inteiro(QStringLiteral("UTILIZA_CONTROLE_PARADAS")) == 1);
+    IniciaLotesEParadas();
 
     if (!pnlProcesso->isHidden()) {
         db::Query produtosDoTerminal(db::kDataBase);
@@ -317,15 +318,8 @@ void TF_ImpressaoEtiquetas::AtualizaLinhaAplicada() {
 }
 
 void TF_ImpressaoEtiquetas::ReiniciaModoProducao() {
-    const QString origem = contexto_->v_origem;
-    if (!parametroPeriferico.protocoloBalancaPrix) {
-        const char* coluna = origem == u"D" || origem == u"E"   ? "IMPRESSAO_AUTOMATICA_PRODUCAO"
-                             : origem == u"M" || origem == u"I" ? "IMPRESSAO_AUTOMATICA_MIUDOS"
-                             : origem == u"T"                   ? "IMPRESSAO_AUTOMATICA_TENDAL"
-                                                                : nullptr;
-        if (coluna)
-            CheckBox2->setChecked(parametros->inteiro(QLatin1String(coluna)) == 1);
-    }
+    if (!parametroPeriferico.protocoloBalancaPrix)
+        AplicaPesagemAutomaticaPadrao();
     estado.reiniciaModoProducao();
     Label22->clear();
     Edit2->clear();
@@ -339,6 +333,7 @@ void TF_ImpressaoEtiquetas::ReiniciaModoProducao() {
 }
 
 void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
+    AtualizaLinhaParada();
     ConfiguraPaineisLinha();
     if (!parametros->abre(contexto_->empresa(), estado))
         return;
@@ -377,10 +372,12 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
     if (!VerificaPesoPadraoECodigoFabrica())
         return;
     AplicaDireitosEstorno();
+    ConfiguraPainelLoteAbate();
     habilita({edtEtiqueta}, false);
     if (contexto_->possuiEtapas())
         atualizarGridProdutosProcessos();
     btnCarregarGRF->setVisible(false);
+    AtualizaBotaoPreEtiqueta();
 }
 
 void TF_ImpressaoEtiquetas::cmbProcessoDetalheCloseUp() {

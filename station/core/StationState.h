@@ -98,7 +98,9 @@ struct StationState {
     QStringList clausula_in;  // label numbers printed in the current series
 
     // Keys, button states and production date
-    // (fields of the key map and the production day go here)
+    int teclaPressionada = 0;    // Qt key code of the last key pressed
+    bool AbortaProcesso = true;  // true while idle (no product being produced)
+    QVariant DataDiaProducao;    // the production day from the start-of-day hour (date)
 
     // Product entry, readers and tares
     // (fields of product entry, barcode readers and tares go here)

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QUuid>
+#include <functional>
 
 namespace norix::test {
 namespace {
@@ -34,7 +36,8 @@ void fotografa(QWidget* janela, const QString& arquivo) {
 // which ends the host's call. The password check on PostgreSQL opens a connection of its own: the
 // module's connection must still be the host's session, and usable, at the station. Pictures of both go to
 // NORIX_SCREENS when set.
-bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QString& foto) {
+bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QString& foto,
+                           const std::function<void(QWidget&)>& naEstacao = {}) {
     expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     host::ModuleLoader modulo(QStringLiteral(NORIX_MODULE_PATH));
     bool senhaDigitada = false;
@@ -66,6 +69,8 @@ bool operadorChegaAEstacao(db::Database& sessao, const QString& senha, const QSt
             ADD_FAILURE() << erro.what();
         }
         fotografa(estacao, foto);
+        if (naEstacao)
+            naEstacao(*estacao);
         estacao->findChild<QPushButton*>(QStringLiteral("B_Sair"))->click();
     });
     operador.start();
@@ -96,6 +101,7 @@ TEST_P(DemoWalkthrough, DemoOperatorReachesTheStation) {
     opcoes.terminal = module::NomeTerminal();
     if (!isSqlite())  // roles belong to the whole server
         opcoes.userPrefix = QStringLiteral("w") + QUuid::createUuid().toString(QUuid::Id128).left(8) + u'_';
+    opcoes.productionRows = 20;  // today's boxes of this terminal: the line is producing
     const suite::DemoResult demo = suite::createDemoPlant(db(), opcoes);
     ASSERT_TRUE(demo.created);
     const QString operador = demo.users.value(0);
@@ -110,7 +116,35 @@ TEST_P(DemoWalkthrough, DemoOperatorReachesTheStation) {
     pedido.user = operador;
     pedido.password = opcoes.password;
     auto sessao = host::openSession(pedido);
-    EXPECT_TRUE(operadorChegaAEstacao(*sessao, opcoes.password, QStringLiteral("station-demo.png")));
+    // The demo plant controls its stops: F12 raises the stop screen, which closes with a motive.
+    bool painelParar = false;
+    bool telaParada = false;
+    QTimer motivo;
+    motivo.setInterval(20);
+    QObject::connect(&motivo, &QTimer::timeout, [&] {
+        QWidget* tela = janelaVisivel(QStringLiteral("Controle Parada Produção"));
+        if (!tela || telaParada)
+            return;
+        telaParada = true;
+        fotografa(tela, QStringLiteral("stop-demo.png"));
+        for (const char* grade : {"DBCtrlGrid1", "DBCtrlGrid2"})
+            tela->findChild<QWidget*>(QLatin1String(grade))->findChildren<QPushButton*>().value(0)->click();
+        tela->findChild<QPushButton*>(QStringLiteral("btnVoltar"))->click();
+    });
+    const auto para = [&](QWidget& estacao) {
+        painelParar = estacao.findChild<QWidget*>(QStringLiteral("pnlParar"))->isVisible();
+        motivo.start();
+        QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+        QApplication::sendEvent(&estacao, &f12);
+    };
+    EXPECT_TRUE(operadorChegaAEstacao(*sessao, opcoes.password, QStringLiteral("station-demo.png"), para));
+    EXPECT_TRUE(painelParar);
+    EXPECT_TRUE(telaParada);
+    EXPECT_EQ(db().scalar(QStringLiteral(
+                              "SELECT COUNT(*) FROM NORIX_PCP.CONTROLE_PARADA_PRODUCAO "
+                              "WHERE DATA_HORA_FINAL IS NOT NULL AND ID_CATEGORIA_PARADA_MOTIVO IS NOT NULL"))
+                  .toInt(),
+              1);
 }
 
 NORIX_INSTANTIATE_BACKENDS(HostWalkthrough);

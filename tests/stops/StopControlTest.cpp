@@ -160,6 +160,32 @@ TEST_P(StopControlTest, ManualStopNeedsAnActiveOrderOfTheTerminal) {
     }
 }
 
+// The stop cannot be written (its id is taken by a row the sequence does not know of): the
+// operator is told, no screen opens and the row that was there is untouched.
+TEST_P(StopControlTest, AFailingInsertWarnsAndShowsNoScreen) {
+    produz(kOrdem, servidor().date());
+    const QDateTime ontem = servidor().addDays(-1);
+    const qint64 ocupado =
+        db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_CONTROLE_PARADA_PRODUCAO")) + 1;
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.CONTROLE_PARADA_PRODUCAO (ID_CONTROLE_PARADA_PRODUCAO, "
+                       "ESTACAO_TRABALHO, DATA_HORA_INICIO, DATA_HORA_FINAL) "
+                       "VALUES (:id, 'BALANCA09', :inicio, :inicio)"),
+        {{QStringLiteral("id"), ocupado}, {QStringLiteral("inicio"), ontem}});
+    controle_->gerenciarParada(stops::SaidaProducao, kLinha);
+
+    seam_.expectMessage(QStringLiteral("Erro na inserção da Parada!"));
+    controle_->ativaParadaProducao();
+    EXPECT_TRUE(seam_.done());
+    EXPECT_EQ(paradas(), 1);
+    EXPECT_FALSE(controle_->controle().paradaAtual());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ESTACAO_TRABALHO FROM NORIX_PCP.CONTROLE_PARADA_PRODUCAO "
+                                         "WHERE ID_CONTROLE_PARADA_PRODUCAO = :id"),
+                          {{QStringLiteral("id"), ocupado}})
+                  .toString(),
+              QStringLiteral("BALANCA09"));
+}
+
 TEST_P(StopControlTest, IdleWithoutActiveOrderRecordsNothingAndSaysNothing) {
     controle_->gerenciarParada(stops::SaidaProducao, kLinha);
     seam_.advance(25 * kMinuto);

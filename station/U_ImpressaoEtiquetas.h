@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "LeitorCodigoBarras.h"
 #include "ListaBalancas.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
@@ -9,6 +10,8 @@
 #include "StationContext.h"
 #include "StationState.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
+#include "U_ImpressaoEtiquetasMensagem.h"
+#include "U_MensagemPadrao.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
 
@@ -189,10 +192,28 @@ public:
     // Product entry, barcode readers, tares and standard weight
     // (U_ImpressaoEtiquetas_Produto.cpp, U_ImpressaoEtiquetas_Leitor.cpp, U_ImpressaoEtiquetas_Tara.cpp)
 
+    // Barcode readers (U_ImpressaoEtiquetas_Leitor.cpp): a serial reader on its own port, or a
+    // keyboard reader typing into the product box.
+    serial::ComPort* ComPortLeitor = nullptr;
+    serial::ComDataPacket* DataPacketLeitor = nullptr;
+    LeitorCodigoBarras* leitor = nullptr;
+    void DataPacketLeitorPacket(const QString& pacote);
+    // Keys of the product box; true when the key is taken (it does not reach the box).
+    bool Edit2KeyDown(int tecla);
+    bool Edit2KeyPress(QChar k);
+    void TimerLeitorUSBTimer();
+    void LocalizaProdutoPorEAN13(const QString& codigo);
+    // Closes the serial reader (the internal-label checking opens the port itself).
+    void FechaLeitorSerial();
+
     // Weight acquisition and the weighing cycle (U_ImpressaoEtiquetas_Pesagem.cpp)
 
-    // Dialogs that live with the station
+    // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
+    forms::TF_MensagemPadrao* mensagemPadrao = nullptr;
+    // Shows `texto` in the station's message dialog with only its OK button, at `tamanhoFonte`
+    // points, in its large text or (`noPainel`) in its panel.
+    void MensagemEstacao(const QString& texto, int tamanhoFonte, bool noPainel = false);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -207,6 +228,8 @@ private:
     QWidget* CriaCabecalho();
     QWidget* CriaCentro();
     QWidget* CriaBarraFuncoes();
+    // U_ImpressaoEtiquetas.cpp
+    void CriaDialogos();
     // U_ImpressaoEtiquetas_Setup.cpp
     void LigaEventos();
     bool CarregaBalancas();  // FormShow steps 8 to 10; false when the set-up stops
@@ -215,6 +238,11 @@ private:
     bool VerificaPesoPadraoECodigoFabrica();
     void ReiniciaModoProducao();
     void AtualizaLinhaAplicada();
+    // U_ImpressaoEtiquetas_Leitor.cpp
+    void CriaLeitores();
+    bool identificadoPorCodigoBarras() const;
+    // The product box's exit handling, run as a typed code runs it.
+    void ExecutaEntradaProduto();
 
     StationContext* contexto_ = nullptr;
     db::QueryModel* dsLinha = nullptr;
@@ -227,5 +255,8 @@ private:
 
 // The station while it runs: created and freed by the login, read by the screens around it.
 extern TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas;
+// The station's message dialog, shared with the dialogs around it; the station creates it when
+// there is none and frees it with itself.
+extern forms::TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem;
 
 }  // namespace norix::station

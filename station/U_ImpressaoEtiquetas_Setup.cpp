@@ -78,7 +78,6 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
             errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
     connect(cmbClassificar, &QComboBox::activated, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::cmbClassificarCloseUp));
-    saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
     saldoProducao->fonte = [this] {
         const db::Query& lista = *ordens->Q_OrdemProducao;
         const bool temOrdem = ordens->ordemSelecionada() != 0;
@@ -194,10 +193,6 @@ void TF_ImpressaoEtiquetas::ConfiguraComboBalanca() {
         cmbBalanca->setEnabled(balancas->quantidade() != 1);
 }
 
-void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
-    // The serial barcode reader is opened by the reader input, which reads it.
-}
-
 void TF_ImpressaoEtiquetas::CriaListaBalancas() {
     // Built with the scale list itself (ListaBalancas::abre), keyed by each scale's connection.
 }
@@ -293,6 +288,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
 void TF_ImpressaoEtiquetas::FormClose() {
     estado.pesagemAtiva = false;
+    FechaLeitorSerial();
 }
 
 void TF_ImpressaoEtiquetas::FormResize() {

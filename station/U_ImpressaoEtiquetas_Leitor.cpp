@@ -127,6 +127,7 @@ bool TF_ImpressaoEtiquetas::Edit2KeyDown(int tecla) {
     if (resultado.acao != AcaoLeitor::LocalizaEAN13)
         return false;
     LocalizaProdutoPorEAN13(resultado.codigo);
+    leitor->TimerLeitorUSB->stop();
     return true;
 }
 

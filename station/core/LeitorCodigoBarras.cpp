@@ -45,7 +45,6 @@ ResultadoTecla LeitorCodigoBarras::teclaPressionada(int tecla) {
     estado_.teclaPressionada = tecla;
     ResultadoTecla resultado;
     if (porCodigoBarras() && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
-        TimerLeitorUSB->stop();
         resultado.acao = AcaoLeitor::LocalizaEAN13;
         resultado.codigo = estado_.codigoEAN13Lido;
     }

@@ -55,7 +55,8 @@ public:
 
     // The box was entered, or an Enter was handled: a new code starts.
     void limpaCodigos();
-    // A key went down in the box; an EAN to look up on Enter of a line identified by barcode.
+    // A key went down in the box; an EAN to look up on Enter of a line identified by barcode (the
+    // screen stops `TimerLeitorUSB` once the look-up has filled the box).
     ResultadoTecla teclaPressionada(int tecla);
     // The character of a key in the box (Enter is '\r').
     ResultadoTecla caractere(QChar k);

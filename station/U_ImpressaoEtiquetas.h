@@ -233,6 +233,7 @@ private:
     // U_ImpressaoEtiquetas_Setup.cpp
     void LigaEventos();
     bool CarregaBalancas();  // FormShow steps 8 to 10; false when the set-up stops
+    void LimpaPortaBalanca();
     void AplicaOrigem(bool legendaProducao);
     void AplicaDireitosEstorno();
     bool VerificaPesoPadraoECodigoFabrica();

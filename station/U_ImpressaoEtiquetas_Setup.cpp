@@ -42,6 +42,9 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     balancas = std::make_unique<ListaBalancas>(this);
     ordens = std::make_unique<OrdensProducao>(*contexto_, estado, *parametros, this);
     ordens->textoCaixaProduto = [this] { return Edit2->text(); };
+    ordens->avisa = [this](const QString& texto, int tamanhoFonte) {
+        MensagemEstacao(texto, tamanhoFonte, true);
+    };
     ordens->produtoTraduzido = [this](const QString& codigo) {
         // Until the product box has its own exit handling, the search runs again with the code.
         Edit2->setText(codigo);
@@ -185,6 +188,12 @@ bool TF_ImpressaoEtiquetas::CarregaBalancas() {
     return true;
 }
 
+// A connected scale port starts the station without stale frames.
+void TF_ImpressaoEtiquetas::LimpaPortaBalanca() {
+    if (auto* porta = qobject_cast<serial::ComPort*>(balancas->objetoConexao(balancas->conexaoAtual())))
+        porta->clearBuffers(true, true);
+}
+
 void TF_ImpressaoEtiquetas::ConfiguraComboBalanca() {
     const bool semPorta = parametroPeriferico.TerminalSemPortaSerial != 0;
     cmbBalanca->setVisible(!semPorta);
@@ -243,6 +252,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     DBLookupComboBox2->setModelColumn(qMax(0, contexto_->Q_Linha.fieldIndex(QStringLiteral("DESCRICAO"))));
     DBLookupComboBox2->setCurrentIndex(contexto_->temLinha() ? contexto_->Q_Linha.recNo() : -1);
+    LimpaPortaBalanca();
 
     if (!parametros->abre(contexto_->empresa(), estado))
         return;
@@ -282,6 +292,9 @@ void TF_ImpressaoEtiquetas::FormShow() {
     lblConfirmaPesagem->setWordWrap(true);
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
     lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
+    // Whatever the set-up read stays out of a transaction that would hold the plant's tables.
+    if (ordens->Q_OrdemProducao->active() && ordens->Q_OrdemProducao->database().inTransaction())
+        ordens->Q_OrdemProducao->database().commit();
     BuscaResumoProducao(ordens->ordemSelecionada());
     UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
 }
@@ -365,6 +378,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
 
     if (balancas->empresa() != QVariant(contexto_->empresa())) {
         balancas->fechaConexoes();
+        FechaLeitorSerial();
         if (!CarregaBalancas())
             return;
     } else {

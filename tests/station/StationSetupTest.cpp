@@ -220,6 +220,68 @@ TEST_P(StationSetupTest, SetUpStopsWithItsMessage) {
 
 NORIX_INSTANTIATE_BACKENDS(StationSetupTest);
 
+// Order messages are the station's own dialog: the text in its panel at 13 points, only OK. The
+// station uses the shared dialog it finds, and frees it when it goes.
+TEST_P(StationSetupTest, OrderMessagesUseTheStationsSharedDialog) {
+    escalasPadrao();
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1);
+    auto* compartilhado = new forms::TF_ImpressaoEtiquetasMensagem();
+    station::F_ImpressaoEtiquetasMensagem = compartilhado;
+    ScriptedSeam seam;
+    TF_ImpressaoEtiquetas& form = abre();
+    EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, compartilhado);
+    ASSERT_NE(form.mensagemPadrao, nullptr);
+
+    const struct {
+        const char* caso;
+        QString produto;
+        QString mensagem;
+    } casos[] = {
+        {"inactive order", QStringLiteral("10101"),
+         station::OrdensProducao::mensagemOrdemInativa(QStringLiteral("500 - OP 500"))},
+        {"no order", QStringLiteral("10102"),
+         station::OrdensProducao::mensagemSemOrdem(QStringLiteral("10102"))},
+    };
+    form.Edit2->setText(QStringLiteral("10101"));
+    form.estado.codigo_produto_new = QStringLiteral("10101");
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        if (caso.produto == u"10101")
+            execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET SITUACAO = 'I'"));
+        seam.expectDialog<forms::TF_ImpressaoEtiquetasMensagem>([&](forms::TF_ImpressaoEtiquetasMensagem& d) {
+            EXPECT_EQ(&d, compartilhado);
+            EXPECT_EQ(d.Panel1->text(), caso.mensagem);
+            EXPECT_EQ(d.Panel1->font().pointSize(), 13);
+            EXPECT_TRUE(d.Label1->text().isEmpty());
+            EXPECT_TRUE(d.SpeedButton2->isHidden());
+            EXPECT_TRUE(d.SpeedButton3->isHidden());
+            return d.answer(seam::Ok);
+        });
+        form.Edit2->setText(caso.produto);
+        form.estado.codigo_produto_new = caso.produto;
+        form.LocalizaOrdemProducao(caso.produto);
+        seam.verify();
+    }
+    form_.reset();
+    EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, nullptr);
+}
+
+// The set-up leaves no transaction open on the station's connection.
+TEST_P(StationSetupTest, SetUpCommitsAnOpenTransaction) {
+    escalasPadrao();
+    db().beginWrite();
+    execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET CODIGO_FABRICA = 'SIF1'"));
+    abre();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LINHA_PRODUCAO WHERE CODIGO_FABRICA = 'SIF1'"))
+            .toInt(),
+        4);
+}
+
 }  // namespace
 }  // namespace norix::test
 
@@ -233,6 +295,7 @@ TEST_P(StationSetupTest, BalanceWindowFollowsTheStation) {
     ordem(500, kDesossa, 1, 0);
     item(1, 500, 1, 1, 100);
     etiqueta(1, 500, 1, 1, 1234.5);
+    ScriptedSeam seam;
     TF_ImpressaoEtiquetas& form = abre();
     form.estado.codigo_produto_new = QStringLiteral("10101");
     form.Edit2->setText(QStringLiteral("10101"));
@@ -249,15 +312,20 @@ TEST_P(StationSetupTest, BalanceWindowFollowsTheStation) {
     EXPECT_EQ(janela.lblFaltaProduzir->text(), QStringLiteral("-1,134.500"));
 
     etiqueta(2, 500, 1, 1, 0.5);
-    janela.TimerSaldoTimer();
+    seam.advance(1900);
+    EXPECT_EQ(janela.lblProduzida->text(), QStringLiteral("1,234.500"));
+    seam.advance(100);
     EXPECT_EQ(janela.lblProduzida->text(), QStringLiteral("1,235.000"));
 
     form.estado.Operacao = QStringLiteral("RE");
-    janela.TimerSaldoTimer();
+    seam.advance(2000);
     EXPECT_TRUE(janela.lblProduzida->text().isEmpty());
 
     janela.close();
     EXPECT_FALSE(janela.TimerSaldo->isActive());
+    form.estado.Operacao = QStringLiteral("PR");
+    seam.advance(4000);
+    EXPECT_TRUE(janela.lblProduzida->text().isEmpty()) << "a closed window reads nothing";
 }
 
 }  // namespace

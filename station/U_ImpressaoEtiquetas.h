@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <memory>
 
+class QAbstractItemDelegate;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -252,6 +253,7 @@ private:
     db::QueryModel* dsPrioridadeOP = nullptr;
     db::QueryModel* dsResumo = nullptr;
     db::QueryModel* dsSaldoProducao = nullptr;
+    QAbstractItemDelegate* barraPercentual_ = nullptr;  // the progress bar of the grid
 };
 
 // The station while it runs: created and freed by the login, read by the screens around it.

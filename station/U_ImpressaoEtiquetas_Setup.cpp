@@ -7,6 +7,7 @@
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,9 +17,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace norix::station {
@@ -34,6 +38,47 @@ void habilita(std::initializer_list<QWidget*> controles, bool ligado) {
     for (QWidget* c : controles)
         c->setEnabled(ligado);
 }
+
+// The progress of a product in the grid: a bar of its percentage produced, light green turning
+// to red as it fills, with "produced / to produce KG" written over it (`txtPercentual`).
+class BarraPercentual : public QStyledItemDelegate {
+public:
+    BarraPercentual(const db::Query& grade, QObject* dono) : QStyledItemDelegate(dono), grade_(grade) {}
+
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao,
+               const QModelIndex& indice) const override {
+        QStyleOptionViewItem fundo(opcao);
+        initStyleOption(&fundo, indice);
+        fundo.text.clear();
+        const QWidget* grade = opcao.widget;
+        (grade ? grade->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &fundo, pintor, grade);
+
+        const double fracao = qBound(0.0, indice.data(Qt::EditRole).toDouble() / 100.0, 1.0);
+        const QRect barra = opcao.rect.adjusted(2, 3, -2, -3);
+        QLinearGradient cores(barra.topLeft(), barra.topRight());
+        cores.setColorAt(0, QColor(0x90, 0xEE, 0x90));
+        cores.setColorAt(1, QColor(Qt::red));
+        pintor->save();
+        pintor->fillRect(QRect(barra.topLeft(), QSize(qRound(barra.width() * fracao), barra.height())),
+                         cores);
+        pintor->setPen(opcao.palette.color(QPalette::Text));
+        pintor->drawRect(barra.adjusted(0, 0, -1, -1));
+        pintor->drawText(barra, Qt::AlignCenter, texto(indice));
+        pintor->restore();
+    }
+
+private:
+    QString texto(const QModelIndex& indice) const {
+        auto coluna = [&](const QString& nome) {
+            return indice.sibling(indice.row(), grade_.fieldIndex(nome)).data(Qt::EditRole).toDouble();
+        };
+        return DescricaoPercentual(coluna(QStringLiteral("PESO_PRODUZIDO")),
+                                   coluna(QStringLiteral("PESO_PRODUZIR")));
+    }
+
+    const db::Query& grade_;
+};
 
 }  // namespace
 
@@ -75,6 +120,11 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     produtosProcessos = std::make_unique<ProdutosProcessos>(this);
     dsSaldoProducao = new db::QueryModel(produtosProcessos->Q_SaldoProducao, this);
     ctrlProdutos->setModel(dsSaldoProducao);
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Produto"));
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Cód."));
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("CAIXAS"), QStringLiteral("CX"));
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("PERCENTUAL_PRODUZIDO"), QStringLiteral("%"));
+    barraPercentual_ = new BarraPercentual(*produtosProcessos->Q_SaldoProducao, this);
     connect(ctrlProdutos, &QTableView::clicked, this,
             [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
     connect(cmbItens, &QComboBox::activated, this,
@@ -455,6 +505,8 @@ void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
             ctrlProdutos->setColumnHidden(coluna,
                                           !mostradas.contains(grade.fieldNames().at(coluna).toUpper()));
         }
+        ctrlProdutos->setItemDelegateForColumn(grade.fieldIndex(QStringLiteral("PERCENTUAL_PRODUZIDO")),
+                                               barraPercentual_);
         ctrlProdutos->selectRow(grade.recNo());
     }
     ctrlProdutos->setUpdatesEnabled(true);

@@ -175,6 +175,7 @@ public:
     void BuscaResumoProducao(qint64 idTabelaPcp);
     void cmbPrioridadeOPEnter();
     void cmbPrioridadeOPClick(int linha);
+    void Q_OrdemProducaoAfterScroll();
     void B_SaldoProducaoClick();
     void atualizarGridProdutosProcessos();  // with the current choices, process and order
     void cmbItensCloseUp();

@@ -112,6 +112,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     dsBalanca = new db::QueryModel(balancas->qryBalanca, this);
     cmbBalanca->setModel(dsBalanca);
     dsPrioridadeOP = new db::QueryModel(ordens->Q_OrdemProducao, this);
+    for (auto sinal : {&db::Query::afterOpen, &db::Query::afterScroll})
+        connect(ordens->Q_OrdemProducao, sinal, this, [this] { Q_OrdemProducaoAfterScroll(); });
     cmbPrioridadeOP->setModel(dsPrioridadeOP);
     dsResumo = new db::QueryModel(ordens->Q_Resumo, this);
     dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
@@ -537,9 +539,22 @@ void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QModelIndex& indice) {
     LocalizaOrdemProducao(codigo);
 }
 
+// Another order chosen: the product is entered again under it, as the box's exit handling loads
+// the product's details for the order selected.
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
     ordens->escolheOrdem(linha);
+    const db::Query& lista = *ordens->Q_OrdemProducao;
+    if (ordens->ordemSelecionada() != 0)
+        estado.id_item_tabela_pcp_new = lista.asString(QStringLiteral("ID_ITEM_TABELA_PCP"));
     BuscaResumoProducao(ordens->ordemSelecionada());
+    if (!Edit2->text().isEmpty())
+        ExecutaEntradaProduto();
+}
+
+void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {
+    const db::Query& lista = *ordens->Q_OrdemProducao;
+    btnEtqPallet->setVisible(lista.active() && !lista.isEmpty() &&
+                             lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1);
 }
 
 }  // namespace norix::station

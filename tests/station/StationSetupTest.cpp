@@ -269,6 +269,38 @@ TEST_P(StationSetupTest, OrderMessagesUseTheStationsSharedDialog) {
     EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, nullptr);
 }
 
+// Choosing another order in the selector enters the product again under it (the box's exit
+// handling), and the pallet second-copy button follows the chosen order's item.
+TEST_P(StationSetupTest, ChoosingAnotherOrderEntersTheProductUnderIt) {
+    escalasPadrao();
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1);
+    ordem(501, kDesossa, 2, 0);
+    item(2, 501, 1, 1);
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1 "
+                       "WHERE ID_ITEM_TABELA_PCP = 2"));
+    etiqueta(7, 501, 2, 1, 12.5);
+    TF_ImpressaoEtiquetas& form = abre();
+    form.estado.codigo_produto_new = QStringLiteral("10101");
+    form.Edit2->setText(QStringLiteral("10101"));
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    ASSERT_EQ(form.cmbPrioridadeOP->count(), 2);
+    EXPECT_EQ(form.ordens->ordemSelecionada(), 500);
+    EXPECT_TRUE(form.btnEtqPallet->isHidden());
+
+    QStringList entradas;
+    QObject::connect(form.Edit2, &QLineEdit::editingFinished, &form,
+                     [&] { entradas.append(form.Edit2->text()); });
+    form.cmbPrioridadeOP->setCurrentIndex(1);
+    emit form.cmbPrioridadeOP->activated(1);
+    EXPECT_EQ(form.ordens->ordemSelecionada(), 501);
+    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("2"));
+    EXPECT_EQ(entradas, QStringList{QStringLiteral("10101")});
+    EXPECT_FALSE(form.btnEtqPallet->isHidden());
+    EXPECT_EQ(form.ordens->Q_Resumo->recordCount(), 1) << "the last labels of the order chosen";
+}
+
 // The set-up leaves no transaction open on the station's connection.
 TEST_P(StationSetupTest, SetUpCommitsAnOpenTransaction) {
     escalasPadrao();

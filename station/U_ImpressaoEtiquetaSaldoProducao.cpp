@@ -1,5 +1,7 @@
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
 
+#include "seam/Seam.h"
+
 #include "errors/UnexpectedErrors.h"
 
 #include <QFormLayout>
@@ -7,7 +9,6 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace norix::station {
@@ -57,10 +58,10 @@ TF_ImpressaoEtiquetaSaldoProducao::TF_ImpressaoEtiquetaSaldoProducao(QWidget* pa
     layout->addWidget(gbProduzida);
     layout->addWidget(gbFaltaProduzir);
 
-    TimerSaldo = new QTimer(this);
+    TimerSaldo = new seam::Timer(this);
     TimerSaldo->setObjectName(QStringLiteral("TimerSaldo"));
     TimerSaldo->setInterval(intervaloSaldo);
-    connect(TimerSaldo, &QTimer::timeout, this,
+    connect(TimerSaldo, &seam::Timer::timeout, this,
             errors::guard(this, &TF_ImpressaoEtiquetaSaldoProducao::TimerSaldoTimer));
 }
 

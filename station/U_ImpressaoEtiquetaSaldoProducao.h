@@ -2,13 +2,13 @@
 
 #include "C_Pesquisa5.h"
 #include "SaldoProducao.h"
+#include "seam/Seam.h"
 
 #include <QVariant>
 #include <functional>
 
 class QGroupBox;
 class QLabel;
-class QTimer;
 
 namespace norix::station {
 
@@ -36,7 +36,7 @@ public:
     void TimerSaldoTimer();
     void Q_SaldoProducaoAfterOpen();
 
-    QTimer* TimerSaldo = nullptr;
+    seam::Timer* TimerSaldo = nullptr;  // on the station's clock
     SaldoProducao saldo;
     QLabel* lblOrdemProducao = nullptr;
     QLabel* lblContrato = nullptr;

@@ -3,6 +3,7 @@
 #include "errors/UnexpectedErrors.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QShowEvent>
 
@@ -10,6 +11,7 @@ namespace norix::station {
 
 QString UltimaLinhaSelecionada;
 TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas = nullptr;
+forms::TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;
 
 TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* contexto)
     : forms::TF_Single_Form5(parent), contexto_(contexto) {
@@ -17,15 +19,41 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     setWindowTitle(QStringLiteral("Saída da Produção"));
     objBalanca = std::make_unique<TBalanca>();
     CriaControles();
+    CriaDialogos();
+    CriaLeitores();
     resize(larguraComEtapas, 740);
     if (contexto_)
         LigaEventos();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
+    delete mensagemPadrao;
+    mensagemPadrao = nullptr;
+    delete F_ImpressaoEtiquetasMensagem;
+    F_ImpressaoEtiquetasMensagem = nullptr;
+    DataPacketLeitor->setComPort(nullptr);
     // The connections belong to the login, which outlives the station: they are closed here.
     if (balancas)
         balancas->fechaConexoes();
+}
+
+void TF_ImpressaoEtiquetas::CriaDialogos() {
+    saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
+    mensagemPadrao = new forms::TF_MensagemPadrao(this);
+    if (!F_ImpressaoEtiquetasMensagem)
+        F_ImpressaoEtiquetasMensagem = new forms::TF_ImpressaoEtiquetasMensagem();
+}
+
+void TF_ImpressaoEtiquetas::MensagemEstacao(const QString& texto, int tamanhoFonte, bool noPainel) {
+    forms::TF_ImpressaoEtiquetasMensagem& dialogo = *F_ImpressaoEtiquetasMensagem;
+    QLabel* area = noPainel ? dialogo.Panel1 : dialogo.Label1;
+    (noPainel ? dialogo.Label1 : dialogo.Panel1)->clear();
+    QFont fonte = area->font();
+    fonte.setPointSize(tamanhoFonte);
+    area->setFont(fonte);
+    area->setText(texto);
+    dialogo.setButtons(false, false, true);
+    dialogo.ShowModal();
 }
 
 void TF_ImpressaoEtiquetas::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "LeitorCodigoBarras.h"
 #include "ListaBalancas.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
@@ -12,6 +13,8 @@
 #include "TeclasEstacao.h"
 #include "TrabalhosEtiquetaEstacao.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
+#include "U_ImpressaoEtiquetasMensagem.h"
+#include "U_MensagemPadrao.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
 
@@ -23,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemDelegate;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -183,6 +187,7 @@ public:
     void BuscaResumoProducao(qint64 idTabelaPcp);
     void cmbPrioridadeOPEnter();
     void cmbPrioridadeOPClick(int linha);
+    void Q_OrdemProducaoAfterScroll();
     void B_SaldoProducaoClick();
     void atualizarGridProdutosProcessos();  // with the current choices, process and order
     void cmbItensCloseUp();
@@ -255,10 +260,28 @@ public:
     // Product entry, barcode readers, tares and standard weight
     // (U_ImpressaoEtiquetas_Produto.cpp, U_ImpressaoEtiquetas_Leitor.cpp, U_ImpressaoEtiquetas_Tara.cpp)
 
+    // Barcode readers (U_ImpressaoEtiquetas_Leitor.cpp): a serial reader on its own port, or a
+    // keyboard reader typing into the product box.
+    serial::ComPort* ComPortLeitor = nullptr;
+    serial::ComDataPacket* DataPacketLeitor = nullptr;
+    LeitorCodigoBarras* leitor = nullptr;
+    void DataPacketLeitorPacket(const QString& pacote);
+    // Keys of the product box; true when the key is taken (it does not reach the box).
+    bool Edit2KeyDown(int tecla);
+    bool Edit2KeyPress(QChar k);
+    void TimerLeitorUSBTimer();
+    void LocalizaProdutoPorEAN13(const QString& codigo);
+    // Closes the serial reader (the internal-label checking opens the port itself).
+    void FechaLeitorSerial();
+
     // Weight acquisition and the weighing cycle (U_ImpressaoEtiquetas_Pesagem.cpp)
 
-    // Dialogs that live with the station
+    // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
+    forms::TF_MensagemPadrao* mensagemPadrao = nullptr;
+    // Shows `texto` in the station's message dialog with only its OK button, at `tamanhoFonte`
+    // points, in its large text or (`noPainel`) in its panel.
+    void MensagemEstacao(const QString& texto, int tamanhoFonte, bool noPainel = false);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -273,9 +296,12 @@ private:
     QWidget* CriaCabecalho();
     QWidget* CriaCentro();
     QWidget* CriaBarraFuncoes();
+    // U_ImpressaoEtiquetas.cpp
+    void CriaDialogos();
     // U_ImpressaoEtiquetas_Setup.cpp
     void LigaEventos();
     bool CarregaBalancas();  // FormShow steps 8 to 10; false when the set-up stops
+    void LimpaPortaBalanca();
     void AplicaOrigem(bool legendaProducao);
     void AplicaDireitosEstorno();
     bool VerificaPesoPadraoECodigoFabrica();
@@ -288,6 +314,11 @@ private:
     std::unique_ptr<stops::EncerramentoAplicacao> encerramento_;
     void ReiniciaModoProducao();
     void AtualizaLinhaAplicada();
+    // U_ImpressaoEtiquetas_Leitor.cpp
+    void CriaLeitores();
+    bool identificadoPorCodigoBarras() const;
+    // The product box's exit handling, run as a typed code runs it.
+    void ExecutaEntradaProduto();
 
     StationContext* contexto_ = nullptr;
     db::QueryModel* dsLinha = nullptr;
@@ -296,9 +327,13 @@ private:
     db::QueryModel* dsPrioridadeOP = nullptr;
     db::QueryModel* dsResumo = nullptr;
     db::QueryModel* dsSaldoProducao = nullptr;
+    QAbstractItemDelegate* barraPercentual_ = nullptr;  // the progress bar of the grid
 };
 
 // The station while it runs: created and freed by the login, read by the screens around it.
 extern TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas;
+// The station's message dialog, shared with the dialogs around it; the station creates it when
+// there is none and frees it with itself.
+extern forms::TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem;
 
 }  // namespace norix::station

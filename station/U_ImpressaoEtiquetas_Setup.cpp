@@ -7,6 +7,7 @@
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,9 +17,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace norix::station {
@@ -35,6 +39,47 @@ void habilita(std::initializer_list<QWidget*> controles, bool ligado) {
         c->setEnabled(ligado);
 }
 
+// The progress of a product in the grid: a bar of its percentage produced, light green turning
+// to red as it fills, with "produced / to produce KG" written over it (`txtPercentual`).
+class BarraPercentual : public QStyledItemDelegate {
+public:
+    BarraPercentual(const db::Query& grade, QObject* dono) : QStyledItemDelegate(dono), grade_(grade) {}
+
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao,
+               const QModelIndex& indice) const override {
+        QStyleOptionViewItem fundo(opcao);
+        initStyleOption(&fundo, indice);
+        fundo.text.clear();
+        const QWidget* grade = opcao.widget;
+        (grade ? grade->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &fundo, pintor, grade);
+
+        const double fracao = qBound(0.0, indice.data(Qt::EditRole).toDouble() / 100.0, 1.0);
+        const QRect barra = opcao.rect.adjusted(2, 3, -2, -3);
+        QLinearGradient cores(barra.topLeft(), barra.topRight());
+        cores.setColorAt(0, QColor(0x90, 0xEE, 0x90));
+        cores.setColorAt(1, QColor(Qt::red));
+        pintor->save();
+        pintor->fillRect(QRect(barra.topLeft(), QSize(qRound(barra.width() * fracao), barra.height())),
+                         cores);
+        pintor->setPen(opcao.palette.color(QPalette::Text));
+        pintor->drawRect(barra.adjusted(0, 0, -1, -1));
+        pintor->drawText(barra, Qt::AlignCenter, texto(indice));
+        pintor->restore();
+    }
+
+private:
+    QString texto(const QModelIndex& indice) const {
+        auto coluna = [&](const QString& nome) {
+            return indice.sibling(indice.row(), grade_.fieldIndex(nome)).data(Qt::EditRole).toDouble();
+        };
+        return DescricaoPercentual(coluna(QStringLiteral("PESO_PRODUZIDO")),
+                                   coluna(QStringLiteral("PESO_PRODUZIR")));
+    }
+
+    const db::Query& grade_;
+};
+
 }  // namespace
 
 void TF_ImpressaoEtiquetas::LigaEventos() {
@@ -42,6 +87,9 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     balancas = std::make_unique<ListaBalancas>(this);
     ordens = std::make_unique<OrdensProducao>(*contexto_, estado, *parametros, this);
     ordens->textoCaixaProduto = [this] { return Edit2->text(); };
+    ordens->avisa = [this](const QString& texto, int tamanhoFonte) {
+        MensagemEstacao(texto, tamanhoFonte, true);
+    };
     ordens->produtoTraduzido = [this](const QString& codigo) {
         // Until the product box has its own exit handling, the search runs again with the code.
         Edit2->setText(codigo);
@@ -64,6 +112,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     dsBalanca = new db::QueryModel(balancas->qryBalanca, this);
     cmbBalanca->setModel(dsBalanca);
     dsPrioridadeOP = new db::QueryModel(ordens->Q_OrdemProducao, this);
+    for (auto sinal : {&db::Query::afterOpen, &db::Query::afterScroll})
+        connect(ordens->Q_OrdemProducao, sinal, this, [this] { Q_OrdemProducaoAfterScroll(); });
     cmbPrioridadeOP->setModel(dsPrioridadeOP);
     dsResumo = new db::QueryModel(ordens->Q_Resumo, this);
     dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
@@ -72,13 +122,17 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     produtosProcessos = std::make_unique<ProdutosProcessos>(this);
     dsSaldoProducao = new db::QueryModel(produtosProcessos->Q_SaldoProducao, this);
     ctrlProdutos->setModel(dsSaldoProducao);
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Produto"));
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Cód."));
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("CAIXAS"), QStringLiteral("CX"));
+    dsSaldoProducao->setDisplayLabel(QStringLiteral("PERCENTUAL_PRODUZIDO"), QStringLiteral("%"));
+    barraPercentual_ = new BarraPercentual(*produtosProcessos->Q_SaldoProducao, this);
     connect(ctrlProdutos, &QTableView::clicked, this,
             [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
     connect(cmbItens, &QComboBox::activated, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
     connect(cmbClassificar, &QComboBox::activated, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::cmbClassificarCloseUp));
-    saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
     saldoProducao->fonte = [this] {
         const db::Query& lista = *ordens->Q_OrdemProducao;
         const bool temOrdem = ordens->ordemSelecionada() != 0;
@@ -188,16 +242,18 @@ bool TF_ImpressaoEtiquetas::CarregaBalancas() {
     return true;
 }
 
+// A connected scale port starts the station without stale frames.
+void TF_ImpressaoEtiquetas::LimpaPortaBalanca() {
+    if (auto* porta = qobject_cast<serial::ComPort*>(balancas->objetoConexao(balancas->conexaoAtual())))
+        porta->clearBuffers(true, true);
+}
+
 void TF_ImpressaoEtiquetas::ConfiguraComboBalanca() {
     const bool semPorta = parametroPeriferico.TerminalSemPortaSerial != 0;
     cmbBalanca->setVisible(!semPorta);
     lblBalanca->setVisible(!semPorta);
     if (!semPorta)
         cmbBalanca->setEnabled(balancas->quantidade() != 1);
-}
-
-void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
-    // The serial barcode reader is opened by the reader input, which reads it.
 }
 
 void TF_ImpressaoEtiquetas::CriaListaBalancas() {
@@ -250,6 +306,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     DBLookupComboBox2->setModelColumn(qMax(0, contexto_->Q_Linha.fieldIndex(QStringLiteral("DESCRICAO"))));
     DBLookupComboBox2->setCurrentIndex(contexto_->temLinha() ? contexto_->Q_Linha.recNo() : -1);
+    LimpaPortaBalanca();
 
     if (!parametros->abre(contexto_->empresa(), estado))
         return;
@@ -288,12 +345,16 @@ void TF_ImpressaoEtiquetas::FormShow() {
     lblConfirmaPesagem->setWordWrap(true);
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
     lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
+    // Whatever the set-up read stays out of a transaction that would hold the plant's tables.
+    if (ordens->Q_OrdemProducao->active() && ordens->Q_OrdemProducao->database().inTransaction())
+        ordens->Q_OrdemProducao->database().commit();
     BuscaResumoProducao(ordens->ordemSelecionada());
     UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
 }
 
 void TF_ImpressaoEtiquetas::FormClose() {
     estado.pesagemAtiva = false;
+    FechaLeitorSerial();
 }
 
 void TF_ImpressaoEtiquetas::FormResize() {
@@ -364,6 +425,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
 
     if (balancas->empresa() != QVariant(contexto_->empresa())) {
         balancas->fechaConexoes();
+        FechaLeitorSerial();
         if (!CarregaBalancas())
             return;
     } else {
@@ -442,6 +504,8 @@ void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
             ctrlProdutos->setColumnHidden(coluna,
                                           !mostradas.contains(grade.fieldNames().at(coluna).toUpper()));
         }
+        ctrlProdutos->setItemDelegateForColumn(grade.fieldIndex(QStringLiteral("PERCENTUAL_PRODUZIDO")),
+                                               barraPercentual_);
         ctrlProdutos->selectRow(grade.recNo());
     }
     ctrlProdutos->setUpdatesEnabled(true);
@@ -472,9 +536,22 @@ void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QModelIndex& indice) {
     LocalizaOrdemProducao(codigo);
 }
 
+// Another order chosen: the product is entered again under it, as the box's exit handling loads
+// the product's details for the order selected.
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
     ordens->escolheOrdem(linha);
+    const db::Query& lista = *ordens->Q_OrdemProducao;
+    if (ordens->ordemSelecionada() != 0)
+        estado.id_item_tabela_pcp_new = lista.asString(QStringLiteral("ID_ITEM_TABELA_PCP"));
     BuscaResumoProducao(ordens->ordemSelecionada());
+    if (!Edit2->text().isEmpty())
+        ExecutaEntradaProduto();
+}
+
+void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {
+    const db::Query& lista = *ordens->Q_OrdemProducao;
+    btnEtqPallet->setVisible(lista.active() && !lista.isEmpty() &&
+                             lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1);
 }
 
 }  // namespace norix::station

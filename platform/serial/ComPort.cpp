@@ -206,7 +206,9 @@ void ComPort::write(const QByteArray& data) {
 void ComPort::dispatchReceived() {
     if (probing_ || !isSignalConnected(QMetaMethod::fromSignal(&ComPort::dataReceived)))
         return;  // a direct read takes the data itself
-    const QByteArray data = serial_.readAll();
+    QByteArray data = serial_.readAll();
+    if (discardNull_)
+        data.removeIf([](char c) { return c == '\0'; });
     if (!data.isEmpty())
         emit dataReceived(data);
 }

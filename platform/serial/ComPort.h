@@ -51,6 +51,9 @@ public:
     bool connected() const { return serial_.isOpen(); }
 
     void clearBuffers(bool input, bool output);
+    // NUL characters received while set are dropped before they reach a listener.
+    void setDiscardNull(bool discard) { discardNull_ = discard; }
+    bool discardNull() const { return discardNull_; }
     // Reads what the device has now, at most `maxBytes`, without waiting. Throws ComPortError.
     QByteArray readAvailable(int maxBytes);
     // Throws ComPortError when the port is closed or the write fails.
@@ -71,6 +74,7 @@ private:
     QSerialPort serial_;
     LineSettings settings_;
     bool probing_ = false;
+    bool discardNull_ = false;
 };
 
 QString toText(StopBits bits);

@@ -104,6 +104,10 @@ struct StationState {
 
     // Product entry, readers and tares
     // (fields of product entry, barcode readers and tares go here)
+    QString DadosEntrada;          // the reader's packet being handled
+    bool v_lerQRCODE = false;      // the keys are inside a QR code
+    bool v_utilizaQRCODE = false;  // the entry is a QR code
+    int teclaPressionada = 0;      // the last key down in the product box
 
     // Weight acquisition and the weighing cycle
     // (fields of weight acquisition and the weighing cycle go here)

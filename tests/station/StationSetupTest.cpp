@@ -220,6 +220,100 @@ TEST_P(StationSetupTest, SetUpStopsWithItsMessage) {
 
 NORIX_INSTANTIATE_BACKENDS(StationSetupTest);
 
+// Order messages are the station's own dialog: the text in its panel at 13 points, only OK. The
+// station uses the shared dialog it finds, and frees it when it goes.
+TEST_P(StationSetupTest, OrderMessagesUseTheStationsSharedDialog) {
+    escalasPadrao();
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1);
+    auto* compartilhado = new forms::TF_ImpressaoEtiquetasMensagem();
+    station::F_ImpressaoEtiquetasMensagem = compartilhado;
+    ScriptedSeam seam;
+    TF_ImpressaoEtiquetas& form = abre();
+    EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, compartilhado);
+    ASSERT_NE(form.mensagemPadrao, nullptr);
+
+    const struct {
+        const char* caso;
+        QString produto;
+        QString mensagem;
+    } casos[] = {
+        {"inactive order", QStringLiteral("10101"),
+         station::OrdensProducao::mensagemOrdemInativa(QStringLiteral("500 - OP 500"))},
+        {"no order", QStringLiteral("10102"),
+         station::OrdensProducao::mensagemSemOrdem(QStringLiteral("10102"))},
+    };
+    form.Edit2->setText(QStringLiteral("10101"));
+    form.estado.codigo_produto_new = QStringLiteral("10101");
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        if (caso.produto == u"10101")
+            execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET SITUACAO = 'I'"));
+        seam.expectDialog<forms::TF_ImpressaoEtiquetasMensagem>([&](forms::TF_ImpressaoEtiquetasMensagem& d) {
+            EXPECT_EQ(&d, compartilhado);
+            EXPECT_EQ(d.Panel1->text(), caso.mensagem);
+            EXPECT_EQ(d.Panel1->font().pointSize(), 13);
+            EXPECT_TRUE(d.Label1->text().isEmpty());
+            EXPECT_TRUE(d.SpeedButton2->isHidden());
+            EXPECT_TRUE(d.SpeedButton3->isHidden());
+            return d.answer(seam::Ok);
+        });
+        form.Edit2->setText(caso.produto);
+        form.estado.codigo_produto_new = caso.produto;
+        form.LocalizaOrdemProducao(caso.produto);
+        seam.verify();
+    }
+    form_.reset();
+    EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, nullptr);
+}
+
+// Choosing another order in the selector enters the product again under it (the box's exit
+// handling), and the pallet second-copy button follows the chosen order's item.
+TEST_P(StationSetupTest, ChoosingAnotherOrderEntersTheProductUnderIt) {
+    escalasPadrao();
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1);
+    ordem(501, kDesossa, 2, 0);
+    item(2, 501, 1, 1);
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1 "
+                       "WHERE ID_ITEM_TABELA_PCP = 2"));
+    etiqueta(7, 501, 2, 1, 12.5);
+    TF_ImpressaoEtiquetas& form = abre();
+    form.estado.codigo_produto_new = QStringLiteral("10101");
+    form.Edit2->setText(QStringLiteral("10101"));
+    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    ASSERT_EQ(form.cmbPrioridadeOP->count(), 2);
+    EXPECT_EQ(form.ordens->ordemSelecionada(), 500);
+    EXPECT_TRUE(form.btnEtqPallet->isHidden());
+
+    QStringList entradas;
+    QObject::connect(form.Edit2, &QLineEdit::editingFinished, &form,
+                     [&] { entradas.append(form.Edit2->text()); });
+    form.cmbPrioridadeOP->setCurrentIndex(1);
+    emit form.cmbPrioridadeOP->activated(1);
+    EXPECT_EQ(form.ordens->ordemSelecionada(), 501);
+    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("2"));
+    EXPECT_EQ(entradas, QStringList{QStringLiteral("10101")});
+    EXPECT_FALSE(form.btnEtqPallet->isHidden());
+    EXPECT_EQ(form.ordens->Q_Resumo->recordCount(), 1) << "the last labels of the order chosen";
+}
+
+// The set-up leaves no transaction open on the station's connection.
+TEST_P(StationSetupTest, SetUpCommitsAnOpenTransaction) {
+    escalasPadrao();
+    db().beginWrite();
+    execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET CODIGO_FABRICA = 'SIF1'"));
+    abre();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LINHA_PRODUCAO WHERE CODIGO_FABRICA = 'SIF1'"))
+            .toInt(),
+        4);
+}
+
 }  // namespace
 }  // namespace norix::test
 
@@ -233,6 +327,7 @@ TEST_P(StationSetupTest, BalanceWindowFollowsTheStation) {
     ordem(500, kDesossa, 1, 0);
     item(1, 500, 1, 1, 100);
     etiqueta(1, 500, 1, 1, 1234.5);
+    ScriptedSeam seam;
     TF_ImpressaoEtiquetas& form = abre();
     form.estado.codigo_produto_new = QStringLiteral("10101");
     form.Edit2->setText(QStringLiteral("10101"));
@@ -249,15 +344,20 @@ TEST_P(StationSetupTest, BalanceWindowFollowsTheStation) {
     EXPECT_EQ(janela.lblFaltaProduzir->text(), QStringLiteral("-1,134.500"));
 
     etiqueta(2, 500, 1, 1, 0.5);
-    janela.TimerSaldoTimer();
+    seam.advance(1900);
+    EXPECT_EQ(janela.lblProduzida->text(), QStringLiteral("1,234.500"));
+    seam.advance(100);
     EXPECT_EQ(janela.lblProduzida->text(), QStringLiteral("1,235.000"));
 
     form.estado.Operacao = QStringLiteral("RE");
-    janela.TimerSaldoTimer();
+    seam.advance(2000);
     EXPECT_TRUE(janela.lblProduzida->text().isEmpty());
 
     janela.close();
     EXPECT_FALSE(janela.TimerSaldo->isActive());
+    form.estado.Operacao = QStringLiteral("PR");
+    seam.advance(4000);
+    EXPECT_TRUE(janela.lblProduzida->text().isEmpty()) << "a closed window reads nothing";
 }
 
 }  // namespace

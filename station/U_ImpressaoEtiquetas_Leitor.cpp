@@ -1,0 +1,186 @@
+// The barcode readers of the product box: a serial reader's packets, and the keys of a keyboard
+// reader. The codes are assembled in the core (LeitorCodigoBarras); here they reach the box, and
+// the box's own exit handling validates and applies the product.
+#include "U_ImpressaoEtiquetas.h"
+
+#include "U_MensagemPadrao.h"
+#include "errors/UnexpectedErrors.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace norix::station {
+
+namespace {
+
+const QString kEanNaoLocalizado =
+    QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
+
+QString mensagemEtiquetaDeOutroProduto(const QString& produto) {
+    return QStringLiteral("Etiqueta pertence ao produto (") + produto +
+           QStringLiteral("), diferente do produto da produção!");
+}
+
+// The product box's keys and focus, seen before the box handles them.
+class TeclasCaixaProduto : public QObject {
+public:
+    explicit TeclasCaixaProduto(TF_ImpressaoEtiquetas& estacao) : QObject(&estacao), estacao_(estacao) {}
+
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() == QEvent::FocusIn) {
+            estacao_.leitor->limpaCodigos();
+        } else if (evento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            bool tomada = false;
+            errors::guarded([&] {
+                tomada = estacao_.Edit2KeyDown(tecla->key());
+                QChar k = tecla->text().isEmpty() ? QChar() : tecla->text().at(0);
+                if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
+                    k = u'\r';
+                if (!k.isNull())
+                    tomada = estacao_.Edit2KeyPress(k) || tomada;
+            });
+            return tomada;
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    TF_ImpressaoEtiquetas& estacao_;
+};
+
+}  // namespace
+
+void TF_ImpressaoEtiquetas::CriaLeitores() {
+    // The reader's port as it comes before the terminal's record configures it.
+    ComPortLeitor = new serial::ComPort(this);
+    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    ComPortLeitor->setPort(QStringLiteral("COM2"));
+    ComPortLeitor->setBaudRate(9600);
+    ComPortLeitor->setFlowControl(serial::FlowControl::Hardware);
+    DataPacketLeitor = new serial::ComDataPacket(this);
+    DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
+    connect(DataPacketLeitor, &serial::ComDataPacket::packet, this,
+            [this](const QString& pacote) { errors::guarded([&] { DataPacketLeitorPacket(pacote); }); });
+
+    leitor = new LeitorCodigoBarras(estado, this);
+    leitor->porCodigoBarras = [this] { return identificadoPorCodigoBarras(); };
+    connect(leitor, &LeitorCodigoBarras::leituraExpirada, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::TimerLeitorUSBTimer));
+    connect(Edit2, &QLineEdit::textChanged, leitor, &LeitorCodigoBarras::alteracao);
+    Edit2->installEventFilter(new TeclasCaixaProduto(*this));
+}
+
+// The line finds its product by barcode when it does not look orders up by the label's barcode
+// and identifies the product to produce by barcode ("B").
+bool TF_ImpressaoEtiquetas::identificadoPorCodigoBarras() const {
+    return contexto_ && contexto_->temLinha() &&
+           contexto_->linhaInt(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")) == 0 &&
+           contexto_->linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString() == u"B";
+}
+
+void TF_ImpressaoEtiquetas::ExecutaEntradaProduto() {
+    emit Edit2->editingFinished();
+}
+
+void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
+    if (parametroPeriferico.TipoLeitor == u"S")
+        AbrePortaLeitor(*ComPortLeitor, *DataPacketLeitor, parametroPeriferico);
+}
+
+void TF_ImpressaoEtiquetas::FechaLeitorSerial() {
+    FechaDispositivo(*ComPortLeitor);
+}
+
+void TF_ImpressaoEtiquetas::DataPacketLeitorPacket(const QString& pacote) {
+    b_Liga->setChecked(false);
+    Edit2->clear();
+    Label5->clear();
+    AdrockSpinEdit1->setValue(0);
+    estado.DadosEntrada = LimpaPacoteLeitor(pacote);
+    if (estado.DadosEntrada.isEmpty())
+        return;
+    // The reader's line noise (NULs) is dropped while the code is handled; the port is then
+    // emptied and takes its data as it comes again.
+    ComPortLeitor->setDiscardNull(true);
+    if (Edit2->isEnabled()) {
+        if (identificadoPorCodigoBarras()) {
+            estado.codigo_produto_old.clear();
+            LocalizaProdutoPorEAN13(estado.DadosEntrada);
+            leitor->TimerLeitorUSB->stop();
+        } else {
+            Edit2->setText(estado.DadosEntrada);
+            ExecutaEntradaProduto();
+        }
+    }
+    ComPortLeitor->clearBuffers(true, true);
+    ComPortLeitor->setDiscardNull(false);
+    estado.DadosEntrada.clear();
+}
+
+bool TF_ImpressaoEtiquetas::Edit2KeyDown(int tecla) {
+    const ResultadoTecla resultado = leitor->teclaPressionada(tecla);
+    if (resultado.acao != AcaoLeitor::LocalizaEAN13)
+        return false;
+    LocalizaProdutoPorEAN13(resultado.codigo);
+    leitor->TimerLeitorUSB->stop();
+    return true;
+}
+
+bool TF_ImpressaoEtiquetas::Edit2KeyPress(QChar k) {
+    const ResultadoTecla resultado = leitor->caractere(k);
+    switch (resultado.acao) {
+        case AcaoLeitor::EtiquetaDeOutroProduto:
+            forms::MostraMensagemPadrao(mensagemEtiquetaDeOutroProduto(resultado.codigo), 20, false);
+            Edit2->setText(resultado.produtoLido);
+            break;
+        case AcaoLeitor::EtiquetaInterna:
+            Edit2->setText(resultado.codigo);
+            ExecutaEntradaProduto();
+            break;
+        case AcaoLeitor::Enter:
+            if (AdrockSpinEdit1->isEnabled() && AdrockSpinEdit1->isVisible())
+                AdrockSpinEdit1->setFocus();  // leaving the box runs its exit handling
+            else
+                ExecutaEntradaProduto();
+            break;
+        default:
+            break;
+    }
+    return resultado.descarta;
+}
+
+void TF_ImpressaoEtiquetas::TimerLeitorUSBTimer() {
+    Edit2->clear();
+}
+
+void TF_ImpressaoEtiquetas::LocalizaProdutoPorEAN13(const QString& codigo) {
+    if (codigo.isEmpty())
+        return;
+    const QString produto = ProdutoDoEAN13(contexto_->empresa(), codigo);
+    if (!produto.isEmpty()) {
+        if (Edit2->text().isEmpty())
+            estado.codigoEAN13LidoOld.clear();
+        Edit2->setText(produto);
+        if (estado.codigoEAN13LidoOld != codigo)
+            estado.codigoEAN13LidoOld.clear();
+        estado.codigoEAN13Lido = codigo;
+        ExecutaEntradaProduto();
+        estado.codigoEAN13LidoOld = codigo;
+    } else {
+        Edit2->clear();
+        b_Liga->setChecked(false);
+        MensagemEstacao(kEanNaoLocalizado, 15);
+        Label22->clear();
+        ExecutaEntradaProduto();
+        Edit2->setFocus();
+        estado.codigoEAN13LidoOld.clear();
+    }
+    estado.codigoEAN13Lido.clear();
+}
+
+}  // namespace norix::station

@@ -32,6 +32,7 @@ TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
     delete F_ImpressaoEtiquetasMensagem;
     F_ImpressaoEtiquetasMensagem = nullptr;
     DataPacketLeitor->setComPort(nullptr);
+    FechaLeitorSerial();  // its settings are kept for the next start
     // The connections belong to the login, which outlives the station: they are closed here.
     if (balancas)
         balancas->fechaConexoes();

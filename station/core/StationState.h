@@ -107,7 +107,6 @@ struct StationState {
     QString DadosEntrada;          // the reader's packet being handled
     bool v_lerQRCODE = false;      // the keys are inside a QR code
     bool v_utilizaQRCODE = false;  // the entry is a QR code
-    int teclaPressionada = 0;      // the last key down in the product box
 
     // Weight acquisition and the weighing cycle
     // (fields of weight acquisition and the weighing cycle go here)

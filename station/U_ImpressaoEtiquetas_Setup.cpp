@@ -103,6 +103,7 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     connect(cmbBalanca, &QComboBox::activated, this, [this](int linha) { dsBalanca->setCurrentRow(linha); });
     connect(cmbPrioridadeOP, &QComboBox::activated, this,
             [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
+    LigaProduto();
 }
 
 // ---- the line's look ---------------------------------------------------------------------------
@@ -289,6 +290,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
     BuscaResumoProducao(ordens->ordemSelecionada());
     UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
+    ConfiguraTarasInicio();
 }
 
 void TF_ImpressaoEtiquetas::FormClose() {
@@ -357,7 +359,8 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
         b_Liga->setChecked(false);
         LedConfirma->setEnabled(false);
         BitBtn3->setEnabled(false);
-        ndtPesoPadrao->clear();
+        ndtPesoPadrao->setValue(0);
+        ndtPesoPadraoExit();
         for (QLabel* peso : {lblPesoBruto, lblTara, lblPesoLiq})
             peso->setText(QStringLiteral("0.000"));
         CheckBox5->setChecked(false);

@@ -232,6 +232,38 @@ void EntradaProduto::ConfiguraControlePecas() {
     estado_.DataProducaoDataAbate = q.asInteger(QStringLiteral("DATA_PRODUCAO_DATA_ABATE")) == 1;
 }
 
+QString EntradaProduto::PesquisaProdutos(qint64 empresa, qint64 linha, qint64 processo,
+                                         bool controleProducao) {
+    // The lookup dialog takes a whole statement: the keys are whole numbers of the station's own
+    // context, written as numbers.
+    QStringList sql{
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ DISTINCT PR.CODIGO_PRODUTO AS \"Código\", PR.DESCRICAO AS \"Descrição\","),
+        QStringLiteral(
+            "       E.CODIGO_EAN AS \"Código de Barra\", I.PRIORIDADE_PRODUCAO AS \"Prioridade Produção\""),
+        QStringLiteral("  FROM NORIX_VEN.PRODUTO PR"),
+        QStringLiteral("  JOIN NORIX_VEN.PRODUTO_EAN E ON E.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("       AND E.CODIGO_EMPRESA = %1").arg(empresa),
+        QStringLiteral("  JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("  JOIN NORIX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP"),
+        QStringLiteral(" WHERE I.SITUACAO = 'A' AND T.SITUACAO = 'A' AND T.ID_LINHA_PRODUCAO = %1")
+            .arg(linha),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM NORIX_MAT.HISTORICO_BLOQUEIO_MATERIAL H"),
+        QStringLiteral("                    WHERE H.CODIGO_MATERIAL = PR.CODIGO_MATERIAL AND H.TIPO = 'B'"),
+        QStringLiteral("                      AND H.ID_HISTORICO_BLOQUEIO_MATERIAL ="),
+        QStringLiteral("                          (SELECT MAX(U.ID_HISTORICO_BLOQUEIO_MATERIAL)"),
+        QStringLiteral("                             FROM NORIX_MAT.HISTORICO_BLOQUEIO_MATERIAL U"),
+        QStringLiteral("                            WHERE U.CODIGO_MATERIAL = H.CODIGO_MATERIAL))")};
+    if (processo != 0)
+        sql << QStringLiteral("   AND COALESCE(I.ID_PROCESSO, 0) = %1").arg(processo);
+    if (controleProducao)
+        sql << QStringLiteral(
+            "   AND NORIX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP_SITUACAO_TABELA_PCP(T.ID_TABELA_PCP) = "
+            "'Iniciada'");
+    sql << QStringLiteral(" ORDER BY 4, 1");
+    return sql.join(u'\n');
+}
+
 bool EntradaProduto::ConfiguraTaraRecipiente(const QString& codigoProduto) {
     db::Query q(db::kDataBase);
     q.setSql(

@@ -76,6 +76,11 @@ public:
     // sets `utilizaControlePC` and `DataProducaoDataAbate`.
     void ConfiguraControlePecas();
 
+    // The product search's statement: the products with an active item of an active order of the
+    // line (and of the process, when given; of started orders under production control) that have
+    // an EAN of the company and whose material is not blocked, by their production priority.
+    static QString PesquisaProdutos(qint64 empresa, qint64 linha, qint64 processo, bool controleProducao);
+
     // Tares. `ConfiguraTaraRecipiente`: whether the product uses industrial containers (its rod
     // tare goes into the state; the container list is reopened when it does).
     bool ConfiguraTaraRecipiente(const QString& codigoProduto);

@@ -247,7 +247,7 @@ public:
     // Steps of the product box's exit: a code entered (false: the entry stops there), a changed
     // product loaded and its presets applied, a product refused, and what every exit ends with.
     bool EntraProduto(const QString& texto);
-    bool CarregaProduto(const QString& texto);
+    bool CarregaProduto(const QString& codigo);
     bool AplicaProduto(const QString& tipoLinha);
     void RecusaProduto(const QString& mensagem, int tamanhoFonte, bool limpaSeletor);
     void FinalizaEntradaProduto();

@@ -47,7 +47,8 @@ int mensagemEstacao(QWidget* dono, const QString& texto, int tamanhoFonte, bool 
     mensagem.Label1->setFont(forms::look::timesNewRoman(tamanhoFonte, true));
     mensagem.Label1->setText(texto);
     mensagem.setButtons(simNao, simNao, !simNao);
-    return mensagem.ShowModal();
+    mensagem.ShowModal();
+    return mensagem.resultado;
 }
 
 void chama(const std::function<void()>& gancho) {
@@ -176,7 +177,22 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
         return false;
     }
 
-    LocalizaOrdemProducao(texto);
+    // A portioned product's label is read first: the order is searched for the product it names.
+    QString codigo = texto;
+    estado.leituraEtiquetaPorcionado = EhCodigoPorcionado(texto);
+    if (estado.leituraEtiquetaPorcionado) {
+        const auto porcionado = DecodificaPorcionado(texto);
+        if (!porcionado) {
+            estado.leituraEtiquetaPorcionado = false;
+            RecusaProduto(kPorcionadoInvalido, 15, true);
+            return false;
+        }
+        estado.etiquetaPorcionado = *porcionado;
+        codigo = QString::number(porcionado->codigoProduto);
+        estado.codigo_produto_new = codigo;
+    }
+
+    LocalizaOrdemProducao(codigo);
     if (Edit2->text().trimmed() != texto)
         return false;  // an EAN was entered as its product code
     estado.id_tabela_pcp_new = estado.vIdTabelaPcP;
@@ -197,7 +213,7 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
                        estado.codigoEAN13Lido != estado.codigoEAN13LidoOld ||
                        (etiquetaInternaLida &&
                         estado.codigoProtudoEtiquetaInterna != estado.codigoProtudoEtiquetaInternaOLD);
-    if (mudou && Edit2->isEnabled() && !CarregaProduto(texto))
+    if (mudou && Edit2->isEnabled() && !CarregaProduto(codigo))
         return false;
 
     if (!AtualizaTaraValida())
@@ -216,8 +232,8 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     return true;
 }
 
-bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& texto) {
-    ConfiguraTaraRecipiente(texto);
+bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
+    ConfiguraTaraRecipiente(codigo);
     estado.codigoProtudoEtiquetaInternaOLD = estado.codigoProtudoEtiquetaInterna;
     SugereRecipiente();
     AtualizaTaraRecipiente();
@@ -228,20 +244,6 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& texto) {
     }
     const QString tipoLinha = contexto_->tipoProcesso();
     B_SaldoProducao->setEnabled(tipoLinha != u"T");
-
-    QString codigo = texto;
-    estado.leituraEtiquetaPorcionado = EhCodigoPorcionado(texto);
-    if (estado.leituraEtiquetaPorcionado) {
-        const auto porcionado = DecodificaPorcionado(texto);
-        if (!porcionado) {
-            estado.leituraEtiquetaPorcionado = false;
-            RecusaProduto(kPorcionadoInvalido, 15, true);
-            return false;
-        }
-        estado.etiquetaPorcionado = *porcionado;
-        codigo = QString::number(porcionado->codigoProduto);
-        estado.codigo_produto_new = codigo;
-    }
 
     const auto prePesagem = entradaProduto->EanCadastrado(codigo);
     if (!prePesagem) {

@@ -198,7 +198,8 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     estado.id_tabela_pcp_new = estado.vIdTabelaPcP;
     if (ganchosProduto.setIdTabelaPCP)
         ganchosProduto.setIdTabelaPCP(qint64(estado.id_tabela_pcp_new));
-    if (estado.id_tabela_pcp_new <= 0) {
+    // A reprint searches no order: its product stands alone.
+    if (estado.id_tabela_pcp_new <= 0 && estado.Operacao != u"RE") {
         if (!estado.AbortaProcesso)
             seam::message(QStringLiteral("Erro"), kSemOrdem, seam::Icon::Error);
         return false;

@@ -107,6 +107,12 @@ TEST_P(EntradaProdutoFormTest, EntersAProductAndEmptiesTheBoxOnZero) {
     EXPECT_EQ(form.AdrockSpinEdit1->value(), 0);
     EXPECT_FALSE(form.B_SaldoProducao->isEnabled());
     EXPECT_FALSE(form.CheckBox5->isEnabled());
+
+    // A reprint takes the product without an order.
+    form.estado.Operacao = QStringLiteral("RE");
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+    EXPECT_TRUE(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).isNull());
 }
 
 // A portioned product's label: the product without leading zeros, its pieces fixed; one character

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <utility>
 
 namespace norix::station {
 
@@ -82,9 +83,14 @@ void TF_ImpressaoEtiquetas::LigaProduto() {
     CriaTaras();
 
     // An EAN the order search translated into a product code is entered as that code.
+    // The exit that searched is still running: this entry runs inside it, and it stops after.
     ordens->produtoTraduzido = [this](const QString& codigo) {
+        if (codigo == Edit2->text().trimmed())
+            return;  // nothing was translated
         Edit2->setText(codigo);
+        const bool saindo = std::exchange(saindoProduto_, false);
         Edit2Exit();
+        saindoProduto_ = saindo;
     };
     new FiltroFoco(
         Edit2, [this] { errors::guarded([&] { Edit2Enter(); }); },

@@ -162,6 +162,10 @@ TEST_P(EntradaProdutoFormTest, RefusedProducts) {
     EXPECT_TRUE(form.Edit2->text().isEmpty());
     EXPECT_EQ(form.estado.codigo_produto_new, QStringLiteral("7891234567894"));
     EXPECT_TRUE(form.estado.codigo_produto_old.isEmpty());
+    // Read right, the EAN enters its product.
+    digita(kEan);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
 }
 
 // On the carcass-with-bone line a product of another origin is refused and sets no weight band;

@@ -247,6 +247,37 @@ TEST_P(EntradaProdutoFormTest, StandardWeightBox) {
     EXPECT_FALSE(form.LedConfirma->isEnabled());
 }
 
+// A user who registers standard weights and a product that allows them: fixed ("A") checks
+// "Peso Padrão" and proposes net + tare; variable ("V") turns to the variable standard weight.
+TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
+    execute(QStringLiteral("INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, UTILIZA_PESO_PADRAO) VALUES (:u, 1)"),
+            {{QStringLiteral("u"), db().currentUser()}});
+    execute(
+        QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET PERMITE_PESO_PADRAO = 1, TIPO_PESO_PADRAO = 'A', "
+                       "PESO_LIQUIDO = 12.5"));
+    item(3, 500, 2, 2);
+    execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
+                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    execute(
+        QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, TIPO_PESO_PADRAO = 'V' "
+                       "WHERE SEQUENCIAL_PRODUTO = 2"));
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    EXPECT_TRUE(form.CheckBox5->isChecked());
+    EXPECT_TRUE(form.CheckBox5->isEnabled());
+    EXPECT_FALSE(form.cbPesoPadraoVariavel->isChecked());
+    EXPECT_DOUBLE_EQ(form.ndtPesoPadrao->value(), 12.85);  // 12.500 + tare 0.350
+    EXPECT_EQ(form.lblPesoLiq->text(), QStringLiteral("12.500"));
+
+    digita(QStringLiteral("10102"));
+    EXPECT_FALSE(form.CheckBox5->isChecked());
+    EXPECT_TRUE(form.cbPesoPadraoVariavel->isChecked());
+    EXPECT_FALSE(form.cbPesoPadraoVariavel->isEnabled());
+    EXPECT_FALSE(form.CheckBox1->isEnabled());
+}
+
 NORIX_INSTANTIATE_BACKENDS(EntradaProdutoFormTest);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "C_Form5.h"
 #include "LeitorCodigoBarras.h"
+#include "EntradaProduto.h"
 #include "ListaBalancas.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
@@ -259,6 +260,69 @@ public:
 
     // Product entry, barcode readers, tares and standard weight
     // (U_ImpressaoEtiquetas_Produto.cpp, U_ImpressaoEtiquetas_Leitor.cpp, U_ImpressaoEtiquetas_Tara.cpp)
+    std::unique_ptr<EntradaProduto> entradaProduto;
+    QLabel* Label16 = nullptr;  // lot description
+    QLabel* Label17 = nullptr;  // lot caption
+    QFrame* pnlTaraRecipienteIndustrial = nullptr;
+    QComboBox* cmbRecipienteIndustrial = nullptr;
+    QSpinBox* edtVaras = nullptr;
+    QLabel* lblCarretilha = nullptr;
+    QLabel* lblGancheira = nullptr;
+    QLabel* lblTaraRecipiente = nullptr;
+    QLabel* lblTaraVara = nullptr;
+    // What product entry calls in the parts other screens own (scale switch, lot panel, dates,
+    // pre-label button, label graphics, stop control, weighing confirmation, internal-label
+    // checking); an empty one is skipped.
+    struct GanchosProduto {
+        std::function<void()> Desliga;
+        std::function<void()> ConfiguraPainelLoteAbate;
+        std::function<void(qint64 idTabelaPcp)> CarregaLotesAbateOrdem;
+        std::function<void()> AtualizaDataProducao;
+        std::function<void()> BuscaLote;
+        std::function<void()> ConfiguraDataImpressao;
+        std::function<void()> BitBtn31Click;
+        std::function<void()> AtualizaBotaoPreEtiqueta;
+        std::function<void()> reabreGRF;
+        std::function<bool()> loteSobra;                         // the lot in force is a leftover lot
+        std::function<void(qint64 idTabelaPcp)> setIdTabelaPCP;  // the production-stop control
+        // Shows the internal-label checking for the labels read (and a scanned code); true when the
+        // operator confirms, with the labels then read in `etiquetas`.
+        std::function<bool(const QString& codigoLido, QList<TEtiquetaInterna>& etiquetas)>
+            conferenciaEtiquetas;
+    } ganchosProduto;
+    void LigaProduto();  // creates the product entry's parts and connects its controls
+    void Edit2Enter();
+    void Edit2Change();
+    void Edit2Return();  // Enter in the product box
+    void Edit2Exit();
+    void SpeedButton1Click();
+    bool LeEtiquetasInternas(bool forcar);
+    // Tares and standard weight (U_ImpressaoEtiquetas_Tara.cpp)
+    void Atualiza_Tara();
+    bool AtualizaTaraValida();  // Atualiza_Tara; false after the negative-tare warning
+    void ConfiguraTaraRecipiente(const QString& codigoProduto);
+    void SugereRecipiente();
+    void AtualizaTaraRecipiente();
+    void B_TaraClick();
+    void edtVarasEnter();
+    void edtVarasExit();
+    void cmbRecipienteIndustrialCloseUp();
+    void ConfiguraModoPesagem(bool a);
+    bool ProdutoPesoPadraoAutomatico();
+    double PesoLiquidoProduto(const QString& codigoProduto);
+    void AtualizaPesoPadrao();
+    void ndtPesoPadraoEnter();
+    void ndtPesoPadraoExit();
+    void ConfiguraTarasInicio();  // the container tare of the set-up, before any product
+    // Steps of the product box's exit: a code entered (false: the entry stops there), a changed
+    // product loaded and its presets applied, a product refused, and what every exit ends with.
+    bool EntraProduto(const QString& texto);
+    bool CarregaProduto(const QString& codigo);
+    bool AplicaProduto(const QString& tipoLinha);
+    void RecusaProduto(const QString& mensagem, int tamanhoFonte, bool limpaSeletor);
+    void FinalizaEntradaProduto();
+    void CriaTaras();
+    bool saindoProduto_ = false;
 
     // Barcode readers (U_ImpressaoEtiquetas_Leitor.cpp): a serial reader on its own port, or a
     // keyboard reader typing into the product box.

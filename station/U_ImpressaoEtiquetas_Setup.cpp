@@ -159,6 +159,7 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
             [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
     LigaTeclas();
     LigaParadas();
+    LigaProduto();
 }
 
 // ---- the line's look ---------------------------------------------------------------------------
@@ -350,6 +351,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
         ordens->Q_OrdemProducao->database().commit();
     BuscaResumoProducao(ordens->ordemSelecionada());
     UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
+    ConfiguraTarasInicio();
 }
 
 void TF_ImpressaoEtiquetas::FormClose() {
@@ -413,7 +415,8 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
         b_Liga->setChecked(false);
         LedConfirma->setEnabled(false);
         BitBtn3->setEnabled(false);
-        ndtPesoPadrao->clear();
+        ndtPesoPadrao->setValue(0);
+        ndtPesoPadraoExit();
         for (QLabel* peso : {lblPesoBruto, lblTara, lblPesoLiq})
             peso->setText(QStringLiteral("0.000"));
         CheckBox5->setChecked(false);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CodigoBarras.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,6 +12,13 @@ namespace norix::station {
 
 // The station's state: what the set-up and the production orders leave for the operations that
 // follow. Each operation sets its own mode flag and clears the others.
+// An internal label read for the box.
+struct TEtiquetaInterna {
+    double ID = 0;
+    double CODIGO_PRODUTO = 0;
+    QString CODIGO_BARRA;
+};
+
 struct StationState {
     // Set-up
     QString Origem;    // origin code: "P" for a deboning line, else the line type letter
@@ -107,6 +117,18 @@ struct StationState {
     QString DadosEntrada;          // the reader's packet being handled
     bool v_lerQRCODE = false;      // the keys are inside a QR code
     bool v_utilizaQRCODE = false;  // the entry is a QR code
+    QString codigo_produto_new_pecas;  // the product the piece preset was last made for
+    QString codigo_produto_old_pecas;
+    double id_tabela_pcp_new = 0;  // the order found for the product entered
+    QString codigoProtudoEtiquetaInternaOLD;
+    bool gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
+    TEtiquetaPorcionado etiquetaPorcionado;
+    QList<TEtiquetaInterna> etiquetaInterna;  // internal labels read for the box
+    bool vUtilizaEmbalagemPlastica = false;
+    double vtaraVara = 0;  // one rod of the product
+    double vTaraTotalRecipiente = 0;
+    double pesoRecipiente = 0;  // the chosen industrial container
+    int p_qtd_pc = 0;           // the piece count the tare was last computed for
 
     // Weight acquisition and the weighing cycle
     // (fields of weight acquisition and the weighing cycle go here)

@@ -343,6 +343,14 @@ void createTerminal(db::Database& database, const QString& terminal) {
 }
 
 void createProducts(db::Database& database) {
+    // The boxes: a carton whose pieces are wrapped in plastic.
+    insert(database, QStringLiteral("NORIX_VEN.EMBALAGEM"),
+           {{"ID_EMBALAGEM", 1},
+            {"DESCRICAO", text("CAIXA PAPELÃO")},
+            {"PESO", 0.85},
+            {"UTILIZA_EMBALAGEM_PLASTICA", 1},
+            {"PESO_EMBALAGEM_PLASTICA", 0.01},
+            {"QUANTIDADE_EMBALAGEM", 12}});
     for (const Product& product : kProducts) {
         const bool carcaca = product.tipo == u'T';
         insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),

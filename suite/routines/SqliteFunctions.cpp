@@ -101,6 +101,7 @@ void registerSqliteFunctions(db::Database& database) {
             return message.isNull() ? a.value(0) : message;
         });
     registerOrderFunctions(database);
+    registerProductFunctions(database);
 }
 
 }  // namespace norix::suite

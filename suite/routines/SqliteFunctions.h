@@ -10,6 +10,8 @@ namespace norix::suite {
 void registerSqliteFunctions(db::Database& database);
 // The order routines of the production schema (OrderRoutines.cpp).
 void registerOrderFunctions(db::Database& database);
+// The product routines (ProductRoutines.cpp).
+void registerProductFunctions(db::Database& database);
 
 // The connection's SQLite handle, and a one-value lookup on it from inside a function call (the
 // driver's own query is still running, so this goes straight to SQLite).

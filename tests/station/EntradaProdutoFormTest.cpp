@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "C_PesquisaGlobal5.h"
+#include "ScriptedSeam.h"
+#include "StationCoreFixture.h"
+#include "TestSupport.h"
+#include "U_ImpressaoEtiquetas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace norix::test {
+namespace {
+
+using station::TF_ImpressaoEtiquetas;
+
+// The station shown on the deboning line with production started: product 10101 (with EAN and a
+// plastic packaging) is an item of order 500; the carcass-with-bone line 5 has order 600.
+class EntradaProdutoFormTest : public StationCoreFixture {
+protected:
+    static constexpr int kTendal = 5;
+    static inline const QString kPorcionado = QStringLiteral("F0001010100125000100000405032026");
+
+    void SetUp() override {
+        StationCoreFixture::SetUp();
+        if (IsSkipped())
+            return;
+        expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
+        execute(QStringLiteral(
+            "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+            "ATIVA, TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO) VALUES (5, 1, "
+            "'TENDAL', 1, 'T', 1, 0)"));
+        execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET INFORMAR_QTDE_PECAS = 1"));
+        execute(
+            QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO, UTILIZA_EMBALAGEM_PLASTICA, "
+                           "PESO_EMBALAGEM_PLASTICA, QUANTIDADE_EMBALAGEM) VALUES (1, 0.3, 1, 0.05, 6)"));
+        execute(
+            QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20, ORIGEM = 'P', "
+                           "CODIGO_MATERIAL = NULL"));
+        execute(QStringLiteral(
+            "INSERT INTO NORIX_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (1, 'PERNIL')"));
+        execute(
+            QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET CODIGO_MATERIAL = 1 WHERE SEQUENCIAL_PRODUTO = 1"));
+        ordem(500, kDesossa, 1, 0);
+        item(1, 500, 1, 1);
+        ordem(600, kTendal, 1, 0);
+        item(2, 600, 1, 1);
+        balanca(11, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), 4001, 1);
+    }
+    void TearDown() override {
+        form_.reset();
+        StationCoreFixture::TearDown();
+    }
+
+    TF_ImpressaoEtiquetas& abre(int linha = kDesossa) {
+        naLinha(linha);
+        station::UltimaLinhaSelecionada.clear();
+        contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
+        contexto_->donoConexoes = dono_.get();
+        form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+        form_->show();
+        form_->Edit2->setEnabled(true);  // production started
+        form_->AdrockSpinEdit1->setEnabled(true);
+        return *form_;
+    }
+    // The operator types a code into the product box and leaves it.
+    void digita(const QString& codigo) {
+        form_->Edit2Enter();
+        form_->Edit2->setText(codigo);
+        form_->Edit2Exit();
+    }
+    void historicoBloqueio(int id, const QString& tipo) {
+        execute(QStringLiteral(
+                    "INSERT INTO NORIX_MAT.HISTORICO_BLOQUEIO_MATERIAL (ID_HISTORICO_BLOQUEIO_MATERIAL, "
+                    "CODIGO_MATERIAL, TIPO) VALUES (:id, 1, :t)"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("t"), tipo}});
+    }
+
+    std::unique_ptr<TF_ImpressaoEtiquetas> form_;
+};
+
+// A product of the order: description, piece preset, weight band and the tare of its plastic
+// packaging for the preset pieces; "0" is an empty box.
+TEST_P(EntradaProdutoFormTest, EntersAProductAndEmptiesTheBoxOnZero) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+    EXPECT_EQ(form.AdrockSpinEdit1->value(), 6);
+    EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
+    EXPECT_DOUBLE_EQ(form.estado.peso_minimo, 14.0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_maximo, 34.0);
+    EXPECT_EQ(form.estado.id_tabela_pcp_new, 500);
+    // 6 pieces: packaging 0.300 + 6 x 0.050 plastic, less the 0.250 the plastic replaces.
+    EXPECT_EQ(form.lblTara->text(), QStringLiteral("0.350"));
+    EXPECT_TRUE(form.B_SaldoProducao->isEnabled());
+    EXPECT_TRUE(form.estado.pesagemAtiva);
+
+    digita(QStringLiteral("0"));
+    EXPECT_TRUE(form.Label5->text().isEmpty());
+    EXPECT_EQ(form.AdrockSpinEdit1->value(), 0);
+    EXPECT_FALSE(form.B_SaldoProducao->isEnabled());
+    EXPECT_FALSE(form.CheckBox5->isEnabled());
+
+    // A reprint takes the product without an order.
+    form.estado.Operacao = QStringLiteral("RE");
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+    EXPECT_TRUE(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).isNull());
+}
+
+// A portioned product's label: the product without leading zeros, its pieces fixed; one character
+// short and it is refused.
+TEST_P(EntradaProdutoFormTest, PortionedProductLabel) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(kPorcionado);
+    EXPECT_TRUE(form.estado.leituraEtiquetaPorcionado);
+    EXPECT_EQ(form.estado.codigo_produto_new, QStringLiteral("10101"));
+    EXPECT_DOUBLE_EQ(form.estado.etiquetaPorcionado.pesoLiquido, 1.0);
+    EXPECT_EQ(form.AdrockSpinEdit1->value(), 4);
+    EXPECT_TRUE(form.AdrockSpinEdit1->isReadOnly());
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+
+    seam.expectMessage(QStringLiteral("Código de Barras de Porcionados inválido!"));
+    digita(kPorcionado.left(31));
+    EXPECT_TRUE(form.estado.codigo_produto_old.isEmpty()) << "the next exit reloads";
+    EXPECT_FALSE(form.estado.leituraEtiquetaPorcionado);
+}
+
+// The product checks, each with its message: no EAN, a blocked material (its newest record), a
+// misread EAN; a material blocked once and released since is accepted.
+TEST_P(EntradaProdutoFormTest, RefusedProducts) {
+    item(3, 500, 2, 2);  // product 10102 has no EAN
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    seam.expectMessage(QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!"));
+    digita(QStringLiteral("10102"));
+    EXPECT_TRUE(form.Label5->text().isEmpty());
+
+    historicoBloqueio(1, QStringLiteral("L"));
+    historicoBloqueio(2, QStringLiteral("B"));
+    seam.expectMessage(QStringLiteral("O Produto informado está bloqueado. Verifique!"));
+    digita(QStringLiteral("10101"));
+    EXPECT_TRUE(form.Label5->text().isEmpty());
+    EXPECT_TRUE(form.estado.codigo_produto_old.isEmpty());
+
+    historicoBloqueio(3, QStringLiteral("L"));
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+
+    // One digit of the product's EAN misread: refused before any search, the box emptied.
+    digita(QStringLiteral("0"));
+    seam.expectMessage(QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado."));
+    digita(QStringLiteral("7891234567894"));
+    EXPECT_TRUE(form.Edit2->text().isEmpty());
+    EXPECT_EQ(form.estado.codigo_produto_new, QStringLiteral("7891234567894"));
+    EXPECT_TRUE(form.estado.codigo_produto_old.isEmpty());
+    // Read right, the EAN enters its product.
+    digita(kEan);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+}
+
+// On the carcass-with-bone line a product of another origin is refused and sets no weight band;
+// one of the line's origin gets the line's band.
+TEST_P(EntradaProdutoFormTest, CarcassLineWantsItsOwnProducts) {
+    TF_ImpressaoEtiquetas& form = abre(kTendal);
+    ScriptedSeam seam;
+    seam.expectMessage(QStringLiteral("Este Produto não pertence à Linha de Produto Carne com Osso!"));
+    digita(QStringLiteral("10101"));
+    EXPECT_DOUBLE_EQ(form.estado.peso_minimo, 0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_maximo, 0);
+
+    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ORIGEM = 'T'"));
+    digita(QStringLiteral("0"));
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+    EXPECT_DOUBLE_EQ(form.estado.peso_minimo, 18.0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_maximo, 38.0);
+}
+
+// Internal labels read for the box: changing the product asks first; No puts the product back,
+// Yes drops the labels.
+TEST_P(EntradaProdutoFormTest, ChangingProductAfterInternalLabels) {
+    item(3, 500, 2, 2);
+    execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
+                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1"));
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    form.estado.etiquetaInterna = {{1, 10101, QStringLiteral("0000000001000101010001")}};
+
+    seam.expectMessage(QStringLiteral("Essa operação cancela todas as etiqueta lidas, deseja continuar?"),
+                       seam::No);
+    digita(QStringLiteral("10102"));
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
+    EXPECT_EQ(form.estado.etiquetaInterna.size(), 1);
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+
+    seam.expectMessage(QStringLiteral("Essa operação cancela todas as etiqueta lidas, deseja continuar?"),
+                       seam::Yes);
+    digita(QStringLiteral("10102"));
+    EXPECT_TRUE(form.estado.etiquetaInterna.isEmpty());
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("LINGUIÇA"));
+}
+
+// The search lists the line's products with an EAN; the one chosen is entered.
+TEST_P(EntradaProdutoFormTest, SearchEntersTheChosenProduct) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    int linhas = -1;
+    seam.expectDialog<forms::TF_PesquisaGlobal5>([&](forms::TF_PesquisaGlobal5& d) {
+        linhas = d.DBGrid1->model()->rowCount();
+        d.B_OKClick();
+    });
+    form.SpeedButton1Click();
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+}
+
+// Standard weight: typed gross less the tare is the weight to record; 0 turns confirmation off.
+TEST_P(EntradaProdutoFormTest, StandardWeightBox) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    form.CheckBox5->setChecked(true);
+    form.ndtPesoPadrao->setValue(10.35);
+    form.ndtPesoPadraoExit();
+    EXPECT_TRUE(form.BitBtn3->isEnabled());
+    EXPECT_DOUBLE_EQ(form.estado.Peso_Gravar, 10.0);
+    EXPECT_EQ(form.lblPesoLiq->text(), QStringLiteral("10.000"));
+    EXPECT_EQ(form.lblPesoBruto->text(), QStringLiteral("10.600"));  // the plastic shows as its packaging
+
+    form.ndtPesoPadrao->setValue(0);
+    form.ndtPesoPadraoExit();
+    EXPECT_FALSE(form.BitBtn3->isEnabled());
+    EXPECT_FALSE(form.LedConfirma->isEnabled());
+}
+
+// A user who registers standard weights and a product that allows them: fixed ("A") checks
+// "Peso Padrão" and proposes net + tare; variable ("V") turns to the variable standard weight.
+TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
+    execute(QStringLiteral("INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, UTILIZA_PESO_PADRAO) VALUES (:u, 1)"),
+            {{QStringLiteral("u"), db().currentUser()}});
+    execute(
+        QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET PERMITE_PESO_PADRAO = 1, TIPO_PESO_PADRAO = 'A', "
+                       "PESO_LIQUIDO = 12.5"));
+    item(3, 500, 2, 2);
+    execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
+                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    execute(
+        QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, TIPO_PESO_PADRAO = 'V' "
+                       "WHERE SEQUENCIAL_PRODUTO = 2"));
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    EXPECT_TRUE(form.CheckBox5->isChecked());
+    EXPECT_TRUE(form.CheckBox5->isEnabled());
+    EXPECT_FALSE(form.cbPesoPadraoVariavel->isChecked());
+    EXPECT_DOUBLE_EQ(form.ndtPesoPadrao->value(), 12.85);  // 12.500 + tare 0.350
+    EXPECT_EQ(form.lblPesoLiq->text(), QStringLiteral("12.500"));
+
+    digita(QStringLiteral("10102"));
+    EXPECT_FALSE(form.CheckBox5->isChecked());
+    EXPECT_TRUE(form.cbPesoPadraoVariavel->isChecked());
+    EXPECT_FALSE(form.cbPesoPadraoVariavel->isEnabled());
+    EXPECT_FALSE(form.CheckBox1->isEnabled());
+}
+
+NORIX_INSTANTIATE_BACKENDS(EntradaProdutoFormTest);
+
+}  // namespace
+}  // namespace norix::test

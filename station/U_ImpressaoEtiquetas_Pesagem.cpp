@@ -82,7 +82,8 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
     });
     connect(TimerLeituraBalanca, &seam::Timer::timeout, this, [this] {
         const QString quadro = std::exchange(quadroPendente, QString());
-        errors::guarded([&] { ProcessaQuadroBalanca(quadro, true); });
+        if (!quadro.isEmpty())
+            errors::guarded([&] { ProcessaQuadroBalanca(quadro, true); });
     });
     Timer1->start();
 

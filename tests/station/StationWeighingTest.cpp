@@ -181,6 +181,29 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
     EXPECT_TRUE(f.TimerEtiquetaLida->isActive()) << "the pause after the answer runs on a timer";
 }
 
+// "Múltiplas Etiquetas": the quantity dialog prints instead of a single label, with the weights
+// shown, and the mode is switched off afterwards.
+TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    double liquido = -1;
+    int aberturas = 0;
+    f.DialogoQuantidade = [&] {
+        ++aberturas;
+        liquido = f.estado.peso_liq_repl;
+        EXPECT_FALSE(f.estado.pesagemAtiva) << "no weighing while the dialog is open";
+    };
+    f.CheckBox1->setChecked(true);
+    f.lblPesoLiq->setText(QStringLiteral("7.250"));
+    f.HabilitaConfirmacao(true);
+    f.BitBtn3Click();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_DOUBLE_EQ(liquido, 7.25);
+    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_FALSE(f.CheckBox1->isChecked());
+    EXPECT_EQ(f.estado.peso_liq_repl, 0);
+    EXPECT_TRUE(f.estado.pesagemAtiva);
+}
+
 NORIX_INSTANTIATE_BACKENDS(StationWeighingTest);
 
 }  // namespace

@@ -319,7 +319,9 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
         QFile::remove(arquivo);
         return;
     }
-    const QString primeira = QString::fromLocal8Bit(f.readLine()).trimmed();
+    QString primeira = QString::fromLocal8Bit(f.readLine());  // positions count from its first character
+    while (primeira.endsWith(u'\n') || primeira.endsWith(u'\r'))
+        primeira.chop(1);
     f.close();
     const LeituraPeso leitura = aquisicao->LeituraArquivo(primeira, contexto_->v_origem);
     lblPesoBruto->setText(formataPeso(leitura.bruto, false));

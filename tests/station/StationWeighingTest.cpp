@@ -8,9 +8,11 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace norix::test {
@@ -202,6 +204,43 @@ TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
     EXPECT_FALSE(f.CheckBox1->isChecked());
     EXPECT_EQ(f.estado.peso_liq_repl, 0);
     EXPECT_TRUE(f.estado.pesagemAtiva);
+}
+
+// The simulation file: read every tick while the scale switch is on, deleted once read; three
+// settled readings register the box. A file others may write is not read, and the screen says so.
+TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
+    const QString arquivo = ambiente_.folder() + QStringLiteral("/peso.txt");
+    {
+        QSettings s(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat);
+        s.setValue(station::kPermiteArquivoSimulacao, true);
+    }
+    contexto_->arquivo_balanca = arquivo;
+    TF_ImpressaoEtiquetas& f = emProducao(true);
+    f.b_Liga->setChecked(true);
+    auto le = [&](const QByteArray& linha) {
+        QFile file(arquivo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(linha + "\n");
+        file.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(arquivo); }, 10000)) << "the file was read";
+    };
+    le("   000000");
+    for (int i = 0; i < 3; ++i)
+        le("   001250");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.5);
+    EXPECT_TRUE(f.lblArquivoBalanca->text().contains(arquivo));
+
+    QFile file(arquivo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("   003000\n");
+    file.close();
+    QFile::setPermissions(arquivo,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return f.lblArquivoBalanca->text().contains(u"outros usuários"); }, 10000));
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(f.caixasEntregues, 1);
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationWeighingTest);

@@ -170,8 +170,9 @@ void TF_ImpressaoEtiquetas::AbreBalanca(TParametrizacaoPeriferico parametro) {
         if (ComPortBalanca)
             FechaDispositivo(*ComPortBalanca);
         ssClientBalanca = socket;
-        connect(socket, &QTcpSocket::readyRead, this,
-                errors::guard(this, &TF_ImpressaoEtiquetas::ssClientBalancaRead), Qt::UniqueConnection);
+        // Reading only decodes (confirmations are queued), so the handler is connected directly.
+        connect(socket, &QTcpSocket::readyRead, this, &TF_ImpressaoEtiquetas::ssClientBalancaRead,
+                Qt::UniqueConnection);
         if (AbrePortaBalanca(*socket, parametro))
             AguardaConexaoBalanca(*socket);
     }

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace norix::test {
@@ -241,6 +243,43 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
         QTest::qWaitFor([&] { return f.lblArquivoBalanca->text().contains(u"outros usuários"); }, 10000));
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(f.caixasEntregues, 1);
+}
+
+// A network scale: what arrives at once is read as its newest frame only, so settling frames that
+// queued up behind it are never taken for the load on the scale now.
+TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    execute(QStringLiteral("DELETE FROM NORIX_PCP.PARAMETRO_BALANCA_ITEM"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) "
+                       "VALUES (2, 'GENÉRICA', 'G')"));
+    balanca(13, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), servidor.serverPort(), 1);
+    // Positions count from the character after STX; a frame is the 13 characters that follow it.
+    execute(QStringLiteral(
+        "UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET ID_BALANCA = 2, INICIO_STRING = 2, FIM_STRING = 3, "
+        "TAMANHO_BUFFER = 13, POSICOES_ESTAB = 1, CARACTER_ESTAB = 'E', POSICOES_PESO = 3, "
+        "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
+    TF_ImpressaoEtiquetas& f = emProducao(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.hasPendingConnections(); }, 10000));
+    QTcpSocket* balanca = servidor.nextPendingConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ssClientBalanca && f.ssClientBalanca->active(); }, 10000));
+
+    auto quadro = [](char marcador, double kg) {
+        return QByteArray("\x02") + marcador + ' ' + QByteArray::number(kg, 'f', 3).rightJustified(8, ' ') +
+               " kg\x03";
+    };
+    auto envia = [&](const QByteArray& dados, const QString& mostrado) {
+        balanca->write(dados);
+        balanca->flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.lblPesoBruto->text() == mostrado; }, 10000))
+            << f.lblPesoBruto->text().toStdString();
+    };
+    envia(quadro('E', 3) + quadro('O', 7) + quadro('O', 11) + quadro('O', 12.345), QStringLiteral("12.345"));
+    EXPECT_EQ(f.caixasEntregues, 0) << "only moving frames after the stable one";
+    envia(quadro('O', 12.3) + quadro('E', 12.345), QStringLiteral("12.345"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationWeighingTest);

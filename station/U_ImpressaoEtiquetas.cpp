@@ -24,6 +24,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     resize(larguraComEtapas, 740);
     if (contexto_)
         LigaEventos();
+    LigaPesagem();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AquisicaoPeso.h"
 #include "C_Form5.h"
 #include "LeitorCodigoBarras.h"
 #include "EntradaProduto.h"
@@ -18,8 +19,10 @@
 #include "U_MensagemPadrao.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
+#include "seam/Seam.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -339,6 +342,68 @@ public:
     void FechaLeitorSerial();
 
     // Weight acquisition and the weighing cycle (U_ImpressaoEtiquetas_Pesagem.cpp)
+    std::unique_ptr<AquisicaoPeso> aquisicao;  // the scale decoders and the weighing state
+    serial::ComDataPacket* ComDataPacketBalanca = nullptr;
+    QPointer<serial::ComPort> ComPortBalanca;     // the selected serial scale's port
+    QPointer<net::ClientSocket> ssClientBalanca;  // the selected network scale
+    seam::Timer* Timer1 = nullptr;                // the scale's status light
+    seam::Timer* Timer2 = nullptr;                // the simulation file
+    seam::Timer* TimerEtiquetaLida = nullptr;     // the pause after a weight on demand
+    seam::Timer* TimerLeituraBalanca = nullptr;   // the scale's wait before a generic frame is read
+    QLabel* lblCicloPesagem = nullptr;            // the last box's cycle time
+    QLabel* lblArquivoBalanca = nullptr;          // the simulation file in use
+    // A column of the product being produced (product entry answers from its product query);
+    // Null when there is none.
+    std::function<QVariant(const QString& coluna)> campoProduto;
+    void LigaPesagem();
+    void cmbBalancaClick();
+    void AbreBalanca(TParametrizacaoPeriferico parametro);
+    void ConfiguraObjetoBalanca();
+    void ComDataPacketBalancaPacket(const QString& pacote);
+    void ssClientBalancaRead();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Liga();
+    void Desliga();
+    void ConfirmaPesagemAutomatica();
+    void B_ProducaoClick();
+    void BitBtn3Click();                  // the operator's confirmation (button, F5)
+    void BitBtn31Click(QObject* Sender);  // every confirmation, with who asked for it
+    void VerificaPrateleira();
+    void AdrockSpinEdit1Enter();
+    void AdrockSpinEdit1Change();
+    void AdrockSpinEdit1Exit();
+    // The confirm button and its light together.
+    void HabilitaConfirmacao(bool habilitar);
+    // The last readings of the cycle of a box, in monotonic milliseconds (0 = not reached).
+    struct CicloCaixa {
+        qint64 estavel = 0;
+        qint64 confirmacao = 0;
+        qint64 registro = 0;
+        qint64 ultimoByte = 0;
+    };
+    CicloCaixa ciclo;
+    // The label job tells when the box was committed and its last byte sent; the cycle is then
+    // recorded in the station's private folder and shown.
+    void RegistraCiclo(qint64 registro, qint64 ultimoByte);
+    QString quadroPendente;            // the newest frame waiting for the scale's wait
+    bool pedidoPesoPendente = false;   // a weight on demand was asked and not answered
+    bool confirmacaoAgendada = false;  // an automatic confirmation is queued
+    bool confirmando = false;          // a confirmation is running
+    bool usaArquivoBalanca = false;    // the simulation file feeds weights (allowed and safe)
+    int caixasEntregues = 0;           // boxes handed to the label printing
+    double pesoEntregue = 0;           // the net weight of the last one
+    // The quantity dialog of "Múltiplas Etiquetas" (it prints the labels); nothing when unset.
+    std::function<void()> DialogoQuantidade;
+    bool BalancaIgnorada() const;  // standard weight or a simulation file: the scale is not read
+    EntradaPesagem EntradaDaTela() const;
+    void MostraLeitura(const LeituraPeso& leitura);
+    void ProcessaQuadroBalanca(const QString& quadro, bool serial);
+    void AgendaConfirmacao();
+    void VerificaArquivoBalanca();
+    void FechaConfirmacao();     // the steps every confirmation ends with
+    void FinalizaConfirmacao();  // after a request, a refusal of the date or a printed box
+    bool DataDentroDoLimite();   // the production-date window; false stops the confirmation
 
     // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;

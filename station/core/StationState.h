@@ -131,7 +131,22 @@ struct StationState {
     int p_qtd_pc = 0;           // the piece count the tare was last computed for
 
     // Weight acquisition and the weighing cycle
-    // (fields of weight acquisition and the weighing cycle go here)
+    bool Nova_Pesagem = false;  // a new weighing may be confirmed (re-armed when the scale is unloaded)
+    double ligou = 0;           // 1 right after the scale switch was turned on
+    double nPeso = 0;           // last weight read from the simulation file
+    double nPeso1 = 0;          // last readings kept for the repetition tests
+    double nPeso2 = 0;
+    double nPeso3 = 0;
+    double npeso4 = 0;
+    int contador = 0;            // readings of the simulation file
+    int contador1 = 0;           // Lider readings
+    int contador2 = 0;           // Toledo, LibraTek and Digitron readings
+    double limitePeso = 0;       // limite_peso of the product being produced (product entry fills it)
+    bool produtoAberto = false;  // the product's details are loaded (product entry sets it)
+    double peso_bruto_repl = 0;  // weights handed to the quantity dialog
+    double peso_liq_repl = 0;
+    double tara_repl = 0;
+    bool vContinuar = false;
 
     // The flags and counters the set-up starts from (everything but the configuration read).
     void reiniciaSetup();

@@ -1,0 +1,463 @@
+#include "U_ImpressaoEtiquetas.h"
+
+#include "Rotinas.h"
+#include "U_MensagemPadrao.h"
+#include "U_RotinasBanco.h"
+#include "database/Query.h"
+#include "errors/UnexpectedErrors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextStream>
+
+namespace norix::station {
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+const QString kAguardando = QStringLiteral("Aguardando pesagem...");
+
+QString formataPeso(double peso, bool lider) {
+    QString texto = QString::number(peso, 'f', 3);
+    if (lider) {
+        const bool negativo = peso < 0;
+        QString absoluto = QString::number(std::abs(peso), 'f', 3).rightJustified(7, u'0');
+        texto = negativo ? QStringLiteral("-") + absoluto : absoluto;
+    }
+    return texto;
+}
+
+void acende(QLabel* lampada, bool aceso) {
+    lampada->setEnabled(aceso);
+    lampada->setProperty("aceso", aceso);
+    lampada->setStyleSheet(QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: %1;")
+                               .arg(aceso ? QStringLiteral("#20c020") : QStringLiteral("#808080")));
+}
+
+// Runs `acao` when it leaves scope: the steps the confirmation runs on every way out.
+template <class F>
+struct AoSair {
+    F acao;
+    ~AoSair() { acao(); }
+};
+template <class F>
+AoSair(F) -> AoSair<F>;
+
+}  // namespace
+
+void TF_ImpressaoEtiquetas::LigaPesagem() {
+    aquisicao = std::make_unique<AquisicaoPeso>(estado);
+    ComDataPacketBalanca = new serial::ComDataPacket(this);
+    ComDataPacketBalanca->setIncludeStrings(true);
+    connect(ComDataPacketBalanca, &serial::ComDataPacket::packet, this,
+            [this](const QString& pacote) { errors::guarded([&] { ComDataPacketBalancaPacket(pacote); }); });
+
+    auto timer = [this](int intervalo, bool unico) {
+        auto* t = new seam::Timer(this);
+        t->setInterval(intervalo);
+        t->setSingleShot(unico);
+        return t;
+    };
+    Timer1 = timer(500, false);
+    Timer2 = timer(500, false);
+    TimerEtiquetaLida = timer(4000, true);
+    TimerLeituraBalanca = timer(0, true);
+    connect(Timer1, &seam::Timer::timeout, this, errors::guard(this, &TF_ImpressaoEtiquetas::Timer1Timer));
+    connect(Timer2, &seam::Timer::timeout, this, errors::guard(this, &TF_ImpressaoEtiquetas::Timer2Timer));
+    connect(TimerEtiquetaLida, &seam::Timer::timeout, this, [this] {
+        HabilitaConfirmacao(true);
+        lblPesoBruto->setText(kAguardando);
+        lblPesoLiq->setText(QStringLiteral("0.000"));
+        estado.pesagemAtiva = true;
+    });
+    connect(TimerLeituraBalanca, &seam::Timer::timeout, this, [this] {
+        const QString quadro = std::exchange(quadroPendente, QString());
+        if (!quadro.isEmpty())
+            errors::guarded([&] { ProcessaQuadroBalanca(quadro, true); });
+    });
+    Timer1->start();
+
+    lblCicloPesagem = new QLabel(this);
+    lblCicloPesagem->setObjectName(QStringLiteral("lblCicloPesagem"));
+    lblArquivoBalanca = new QLabel(this);
+    lblArquivoBalanca->setObjectName(QStringLiteral("lblArquivoBalanca"));
+    lblArquivoBalanca->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lblArquivoBalanca->setVisible(false);
+    if (pnlBotoes && pnlBotoes->layout()) {
+        pnlBotoes->layout()->addWidget(lblArquivoBalanca);
+        pnlBotoes->layout()->addWidget(lblCicloPesagem);
+    }
+
+    if (!contexto_)
+        return;
+    connect(cmbBalanca, &QComboBox::activated, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::cmbBalancaClick));
+    connect(B_Producao, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::B_ProducaoClick));
+    connect(BitBtn3, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::BitBtn3Click));
+    connect(b_Liga, &QPushButton::toggled, this,
+            [this](bool ligado) { errors::guarded([&] { ligado ? Liga() : Desliga(); }); });
+    connect(AdrockSpinEdit1, &QSpinBox::valueChanged, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Change));
+    connect(AdrockSpinEdit1, &QSpinBox::editingFinished, this,
+            errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit));
+}
+
+// ---- the scale ----------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::HabilitaConfirmacao(bool habilitar) {
+    acende(LedConfirma, habilitar);
+    BitBtn3->setEnabled(habilitar);
+}
+
+void TF_ImpressaoEtiquetas::ConfiguraObjetoBalanca() {
+    aquisicao->configura(parametroPeriferico,
+                         balancas->qryBalanca->fieldByName(QStringLiteral("NOME_MODELO_BALANCA")).toString());
+    aquisicao->ConfiguraObjetoBalanca();
+}
+
+void TF_ImpressaoEtiquetas::cmbBalancaClick() {
+    ComDataPacketBalanca->setComPort(nullptr);
+    parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), estado.nomeTerminal,
+                                                          balancas->itemAtual().toInt());
+    if (parametroPeriferico.TerminalSemPortaSerial != 0)
+        return;
+    ConfiguraObjetoBalanca();
+    AbreBalanca(parametroPeriferico);
+    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
+        !Edit2->text().trimmed().isEmpty()) {
+        HabilitaConfirmacao(true);
+        lblPesoBruto->setText(kAguardando);
+        lblPesoLiq->setText(QStringLiteral("0.000"));
+        return;
+    }
+    lblPesoBruto->setText(QStringLiteral("0.00"));
+    HabilitaConfirmacao(false);
+}
+
+void TF_ImpressaoEtiquetas::AbreBalanca(TParametrizacaoPeriferico parametro) {
+    QObject* conexao = balancas->objetoConexao(balancas->conexaoAtual());
+    if (parametro.balancaComunicacao == u"S") {
+        if (ssClientBalanca)
+            FechaDispositivo(*ssClientBalanca);
+        ComPortBalanca = qobject_cast<serial::ComPort*>(conexao);
+        if (!ComPortBalanca)
+            return;
+        ComDataPacketBalanca->setComPort(ComPortBalanca);
+        ComDataPacketBalanca->setStartString(
+            parametro.CaracterInicio ? QString(QChar(parametro.CaracterInicio)) : QString());
+        ComDataPacketBalanca->setStopString(parametro.CaracterFim ? QString(QChar(parametro.CaracterFim))
+                                                                  : QString());
+        if (ComPortBalanca->connected())
+            ComPortBalanca->close();
+        AbrePortaBalanca(*ComPortBalanca, parametro);
+        parametro.id_parametro_balanca_item = balancas->itemAtual();
+        DetectaPortaSerialBalanca(parametro, *ComPortBalanca);
+    } else if (parametro.balancaComunicacao == u"I") {
+        auto* socket = qobject_cast<net::ClientSocket*>(conexao);
+        if (!socket || socket->active())
+            return;
+        if (ComPortBalanca)
+            FechaDispositivo(*ComPortBalanca);
+        ssClientBalanca = socket;
+        // Reading only decodes (confirmations are queued), so the handler is connected directly.
+        connect(socket, &QTcpSocket::readyRead, this, &TF_ImpressaoEtiquetas::ssClientBalancaRead,
+                Qt::UniqueConnection);
+        if (AbrePortaBalanca(*socket, parametro))
+            AguardaConexaoBalanca(*socket);
+    }
+}
+
+bool TF_ImpressaoEtiquetas::BalancaIgnorada() const {
+    return CheckBox5->isChecked() || (contexto_ && !contexto_->arquivo_balanca.isEmpty());
+}
+
+void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QString& pacote) {
+    if (BalancaIgnorada())
+        return;
+    // The scale's wait before a generic frame is read: frames arriving meanwhile replace the one
+    // waiting, so the newest is read and nothing queues up behind the wait.
+    if (parametroPeriferico.TipoRotinaBalanca == u"G" && parametroPeriferico.TempoEspera > 0) {
+        quadroPendente = pacote;
+        if (!TimerLeituraBalanca->isActive())
+            TimerLeituraBalanca->start(parametroPeriferico.TempoEspera);
+        return;
+    }
+    ProcessaQuadroBalanca(pacote, true);
+}
+
+void TF_ImpressaoEtiquetas::ssClientBalancaRead() {
+    if (!ssClientBalanca)
+        return;
+    const QString recebido = QString::fromLatin1(ssClientBalanca->readAll());
+    if (BalancaIgnorada())
+        return;
+    TBalanca& parser = aquisicao->objBalanca();
+    parser.setUltimaLeituraBalanca(seam::now());
+    // Only the newest complete frame of what arrived is read.
+    QString quadro = parser.geraStringLeitura(recebido);
+    for (QString seguinte = quadro; !seguinte.trimmed().isEmpty();
+         seguinte = parser.geraStringLeitura(QString()))
+        quadro = seguinte;
+    if (!quadro.trimmed().isEmpty())
+        ProcessaQuadroBalanca(quadro, false);
+}
+
+EntradaPesagem TF_ImpressaoEtiquetas::EntradaDaTela() const {
+    const QString produto = Label5->text().trimmed();
+    EntradaPesagem entrada;
+    entrada.automatica = CheckBox2->isChecked();
+    entrada.temProduto = !produto.isEmpty() && produto != u"-";
+    if (campoProduto)
+        entrada.vUtilizaEmbalagemPlastica =
+            campoProduto(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).toDouble();
+    return entrada;
+}
+
+void TF_ImpressaoEtiquetas::MostraLeitura(const LeituraPeso& leitura) {
+    if (leitura.mostrar) {
+        lblPesoBruto->setText(formataPeso(leitura.bruto, leitura.formatoLider));
+        lblPesoLiq->setText(formataPeso(leitura.liquido, leitura.formatoLider));
+    }
+    if (leitura.botao != LeituraPeso::Botao::Manter)
+        HabilitaConfirmacao(leitura.botao == LeituraPeso::Botao::Habilitar);
+    if (leitura.estavel && ciclo.estavel == 0)
+        ciclo.estavel = seam::monotonicMilliseconds();
+}
+
+void TF_ImpressaoEtiquetas::ProcessaQuadroBalanca(const QString& quadro, bool serial) {
+    // Frames that arrive while a confirmation waits are read after it (the newest one only): read
+    // before, they would turn the button off under it.
+    if (confirmacaoAgendada || confirmando) {
+        quadroPendente = quadro;
+        return;
+    }
+    const LeituraPeso leitura = aquisicao->decodifica(quadro, EntradaDaTela());
+    MostraLeitura(leitura);
+    if (parametroPeriferico.protocoloBalancaPrix == 1) {
+        // Weight on demand: only a readable, settled answer to the request registers the box.
+        if (serial && pedidoPesoPendente && leitura.estavel) {
+            pedidoPesoPendente = false;
+            QMetaObject::invokeMethod(
+                this, [this] { errors::guarded([&] { BitBtn31Click(ComDataPacketBalanca); }); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (leitura.confirmar)
+        AgendaConfirmacao();
+}
+
+void TF_ImpressaoEtiquetas::AgendaConfirmacao() {
+    if (confirmacaoAgendada || confirmando)
+        return;
+    confirmacaoAgendada = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            confirmacaoAgendada = false;
+            errors::guarded([&] {
+                ConfirmaPesagemAutomatica();
+                if (!quadroPendente.isEmpty() && !TimerLeituraBalanca->isActive())
+                    ProcessaQuadroBalanca(std::exchange(quadroPendente, QString()), true);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void TF_ImpressaoEtiquetas::Timer1Timer() {
+    const bool serial = ComPortBalanca && ComPortBalanca->connected() && ComDataPacketBalanca;
+    acende(StatusBalanca, serial || (ssClientBalanca && ssClientBalanca->active()));
+}
+
+// ---- the simulation file ------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::Liga() {
+    Timer2->start();
+    aquisicao->Liga();
+    HabilitaConfirmacao(false);
+    if (usaArquivoBalanca)
+        QFile::remove(contexto_->arquivo_balanca);
+}
+
+void TF_ImpressaoEtiquetas::Desliga() {
+    Timer2->stop();
+}
+
+void TF_ImpressaoEtiquetas::VerificaArquivoBalanca() {
+    usaArquivoBalanca = false;
+    if (!contexto_ || contexto_->arquivo_balanca.isEmpty()) {
+        lblArquivoBalanca->setVisible(false);
+        return;
+    }
+    const auto problema = ProblemaArquivoSimulacao(contexto_->arquivo_balanca);
+    usaArquivoBalanca = !problema;
+    lblArquivoBalanca->setText(
+        problema ? *problema
+                 : QStringLiteral("Pesos do arquivo de simulação: %1").arg(contexto_->arquivo_balanca));
+    lblArquivoBalanca->setVisible(true);
+}
+
+void TF_ImpressaoEtiquetas::Timer2Timer() {
+    const QString arquivo = contexto_ ? contexto_->arquivo_balanca : QString();
+    if (arquivo.isEmpty() || Edit2->text().isEmpty() || !QFile::exists(arquivo))
+        return;
+    VerificaArquivoBalanca();  // the file is checked each time it is written again
+    if (!usaArquivoBalanca)
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QFile::remove(arquivo);
+        return;
+    }
+    QString primeira = QString::fromLocal8Bit(f.readLine());  // positions count from its first character
+    while (primeira.endsWith(u'\n') || primeira.endsWith(u'\r'))
+        primeira.chop(1);
+    f.close();
+    const LeituraPeso leitura = aquisicao->LeituraArquivo(primeira, contexto_->v_origem);
+    lblPesoBruto->setText(formataPeso(leitura.bruto, false));
+    lblPesoLiq->setText(formataPeso(leitura.liquido, false));
+    if (estado.replicar == 0)
+        acende(LedConfirma, leitura.estavel);
+    BitBtn3->setEnabled(leitura.estavel);
+    if (leitura.estavel && ciclo.estavel == 0)
+        ciclo.estavel = seam::monotonicMilliseconds();
+    QFile::remove(arquivo);
+    if (leitura.confirmar)
+        AgendaConfirmacao();
+}
+
+void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
+    if (confirmando)
+        return;
+    if (CheckBox2->isChecked())
+        b_Liga->setChecked(false);
+    if (estado.Operacao != u"RE" && contexto_->v_origem != u"T" && estado.generica == 0 &&
+        aquisicao->verificaQuantidade())
+        ordens->VerificaQuantidadeProduzida(estado.id_item_tabela_pcp_new.toLongLong(),
+                                            estado.codigo_produto_new, qint64(estado.vIdTabelaPcP));
+    if (CheckBox2->isChecked()) {
+        BitBtn31Click(BitBtn3);
+        if (estado.parametrizado)
+            b_Liga->setChecked(true);
+    }
+}
+
+// ---- start of production --------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::B_ProducaoClick() {
+    ComDataPacketBalanca->setComPort(nullptr);
+    AoSair fim{[this] {
+        BitBtn3->setEnabled(false);
+        ComDataPacketBalanca->setComPort(ComPortBalanca);
+    }};
+    if (!B_Producao->isEnabled())
+        return;
+    if (!CheckBox2->isChecked()) {
+        b_Liga->setEnabled(true);
+        b_Liga->setChecked(true);
+    }
+    estado.Operacao = QStringLiteral("PR");
+    estado.producao = true;
+    estado.codigo_produto_new.clear();
+    estado.id_item_tabela_pcp_new.clear();
+
+    CriaListaBalancas();
+    parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), estado.nomeTerminal,
+                                                          balancas->itemAtual().toInt());
+    VerificaArquivoBalanca();
+    if (parametroPeriferico.TerminalSemPortaSerial == 0) {
+        ConfiguraObjetoBalanca();
+        const bool conectada =
+            (ComPortBalanca && ComPortBalanca->connected()) || (ssClientBalanca && ssClientBalanca->active());
+        if (!conectada)
+            AbreBalanca(parametroPeriferico);
+        ConfiguraLeitorSerial();
+    }
+    estado.Nova_Pesagem = true;
+    estado.pesagemAtiva = true;
+
+    static const QStringList tipos{QStringLiteral("D"), QStringLiteral("T"), QStringLiteral("E"),
+                                   QStringLiteral("M"), QStringLiteral("I")};
+    if (tipos.contains(contexto_->v_origem)) {
+        for (QWidget* w : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(SpeedButton1),
+                           static_cast<QWidget*>(B_SegundaVia), static_cast<QWidget*>(B_UltimaEtiqueta)})
+            w->setEnabled(true);
+        const bool exigeInternas =
+            campoProduto && campoProduto(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1;
+        AdrockSpinEdit1->setEnabled(contexto_->linhaInt(QStringLiteral("INFORMAR_QTDE_PECAS")) == 1 &&
+                                    !exigeInternas);
+        const QString direito = contexto_->tipoPermissaoEstorno();
+        B_Estorno->setEnabled(PodeEstornar(direito));
+        b_EstornaUltimaEtiqueta->setEnabled(PodeEstornarUltima(direito));
+    }
+    if (estado.reimpressao || estado.reprocessa) {
+        estado.segunda_via = estado.reimpressao = estado.reprocessa = false;
+        estado.reclassifica = estado.ultima_etiqueta = estado.Estorno = false;
+    }
+    Edit2->setFocus();
+    B_Producao->setEnabled(false);
+    edtEtiqueta->setEnabled(true);
+    if (pnlProdutosProcessos->isVisible())
+        atualizarGridProdutosProcessos();
+    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
+        !Edit2->text().isEmpty()) {
+        acende(LedConfirma, true);
+        lblPesoBruto->setText(kAguardando);
+        lblPesoLiq->setText(QStringLiteral("0.000"));
+    }
+}
+
+// ---- pieces ----------------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::AdrockSpinEdit1Enter() {
+    if (!Edit2->text().trimmed().isEmpty())
+        return;
+    forms::MostraMensagemPadrao(QStringLiteral("Operação não permitida!") + kCR +
+                                    QStringLiteral("Informe o produto que será produzido."),
+                                15, false);
+    Edit2->setFocus();
+}
+
+void TF_ImpressaoEtiquetas::AdrockSpinEdit1Change() {
+    estado.pesagemAtiva = false;
+    if (ComPortBalanca && ComPortBalanca->connected())
+        ComPortBalanca->clearBuffers(true, false);
+}
+
+void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
+    if (Edit2->text().trimmed().isEmpty())
+        return;
+    const int minimo = campoProduto ? campoProduto(QStringLiteral("QTD_MINIMA_PECAS")).toInt() : 0;
+    const int maximo = campoProduto ? campoProduto(QStringLiteral("QTD_MAXIMA_PECAS")).toInt() : 0;
+    const int n = AdrockSpinEdit1->value();
+    if ((minimo <= n && n <= maximo) || n == 0 || !estado.valida_qtde_peca) {
+        if (CheckBox2->isChecked() && !estado.parametrizado)
+            b_Liga->setChecked(true);
+        if (!contexto_ || contexto_->arquivo_balanca.isEmpty())
+            estado.pesagemAtiva = true;
+        return;
+    }
+    forms::MostraMensagemPadrao(
+        QStringLiteral("A quantidade de peças informada está fora do intervalo configurado em Programação de "
+                       "Produção - Detalhes Programação de Produção - Aba - Produtos a Produzir (%1 a %2) !")
+            .arg(minimo)
+            .arg(maximo),
+        13, false);
+    if (campoProduto && campoProduto(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() != 0)
+        AdrockSpinEdit1->setValue(0);
+    else
+        AdrockSpinEdit1->setFocus();
+}
+
+}  // namespace norix::station

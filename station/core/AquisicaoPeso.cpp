@@ -1,0 +1,429 @@
+#include "AquisicaoPeso.h"
+
+#include "settings/TerminalSettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cmath>
+
+namespace norix::station {
+
+namespace {
+
+QString caracter(int codigo) {
+    return codigo == 0 ? QString() : QString(QChar(codigo));
+}
+
+// 1-based position of `alvo` in `texto`, 0 when absent (an empty target is never found).
+qsizetype posicao(const QString& alvo, const QString& texto) {
+    if (alvo.isEmpty())
+        return 0;
+    return texto.indexOf(alvo) + 1;
+}
+
+// `count` characters from the 1-based position `inicio` (fewer at the end of the text).
+QString copia(const QString& texto, qsizetype inicio, qsizetype count) {
+    if (inicio < 1 || count <= 0 || inicio > texto.size())
+        return QString();
+    return texto.mid(inicio - 1, count);
+}
+
+double numero(const QString& texto) {
+    return converteNumero(texto).value_or(0);
+}
+
+}  // namespace
+
+void AquisicaoPeso::configura(const TParametrizacaoPeriferico& parametro, const QString& modelo) {
+    parametro_ = parametro;
+    modelo_ = modelo.trimmed().toUpper();
+}
+
+void AquisicaoPeso::ConfiguraObjetoBalanca() {
+    objBalanca_.setPosicaoCaracterEstabilizacao(parametro_.PosicoesInicioEstab);
+    objBalanca_.setCaracterPesoEstavel(parametro_.CaracterEstab);
+    objBalanca_.setPosicaoInicioPeso(parametro_.PosicoesInicioPeso);
+    objBalanca_.setTamanhoPeso(parametro_.TamanhoString);
+    objBalanca_.setCasasDecimaisPeso(parametro_.NumeroDecimais);
+    objBalanca_.setUtilizaEstabilizacaoBalanca(parametro_.UtilizaEstabilizacaoBalanca);
+    objBalanca_.setQuantidadeVerificacoesPeso(parametro_.QuantidadeVerificacaoPeso);
+    objBalanca_.setUtilizaProtocoloPrt1(parametro_.protocoloBalancaPrix == 1);
+    objBalanca_.setTamanhoBuffer(parametro_.TamanhoBuffer);
+    objBalanca_.setCaracterInicioString(parametro_.CaracterInicio);
+    objBalanca_.setProtocoloCapturaPeso(0);
+    objBalanca_.setFormaEnvioPeso(0);
+}
+
+QString AquisicaoPeso::RetornaValor(const QString& cIni, const QString& cFim, QString texto) {
+    QString resultado;
+    for (;;) {
+        const qsizetype b = posicao(cIni, texto);
+        const qsizetype a = posicao(cFim, texto);
+        if (b > 0 && a > 0 && a > b) {
+            resultado = texto.mid(b, a - b - 1);
+            texto.remove(0, a);
+        } else if (a > 0) {
+            texto.remove(0, a);
+        } else {
+            return resultado;
+        }
+    }
+}
+
+bool AquisicaoPeso::TestaReal(const QString& texto) {
+    return converteNumero(texto).has_value();
+}
+
+bool AquisicaoPeso::abaixoDoLimite(double peso) const {
+    return estado_.limitePeso > peso && estado_.validaPesoMinimoMaximo;
+}
+
+double AquisicaoPeso::divisorDecimais() const {
+    return estado_.parametrizado ? std::pow(10.0, parametro_.NumeroDecimais) : 100.0;
+}
+
+void AquisicaoPeso::mostra(LeituraPeso& leitura, double peso, const EntradaPesagem& entrada) {
+    leitura.mostrar = true;
+    leitura.liquido = peso - estado_.p_tara;
+    leitura.bruto =
+        entrada.vUtilizaEmbalagemPlastica == 1 ? peso - estado_.p_tara + estado_.taraAgregada : peso;
+    estado_.Peso_Gravar = leitura.liquido;
+}
+
+void AquisicaoPeso::habilita(LeituraPeso& leitura, const EntradaPesagem& entrada) {
+    leitura.botao = LeituraPeso::Botao::Habilitar;
+    leitura.estavel = true;
+    if (entrada.automatica) {
+        estado_.Nova_Pesagem = false;
+        leitura.confirmar = true;
+    }
+}
+
+void AquisicaoPeso::rearma() {
+    estado_.Nova_Pesagem = true;
+    quantidadeVerificada_ = false;
+}
+
+void AquisicaoPeso::rearmaSeDescarregou(double peso) {
+    if (!estado_.Nova_Pesagem && (peso == 0 || abaixoDoLimite(peso)))
+        rearma();
+}
+
+void AquisicaoPeso::reiniciaLeituras() {
+    rearma();
+    estado_.contador2 = 0;
+    estado_.nPeso1 = 1;
+    estado_.nPeso2 = 2;
+    estado_.nPeso3 = 3;
+}
+
+LeituraPeso AquisicaoPeso::decodifica(const QString& frame, const EntradaPesagem& entrada) {
+    if (parametro_.TipoRotinaBalanca == u"G")
+        return LeituraGenerica(frame, entrada);
+    if (modelo_ == u"LIDER")
+        return LeituraLider(frame, entrada);
+    if (modelo_ == u"TOLEDO")
+        return LeituraToledo(frame, entrada);
+    if (modelo_ == u"LIBRATEK")
+        return LeituraLibraTek(frame, entrada);
+    if (modelo_ == u"DIGITRON")
+        return LeituraDigitron(frame, entrada);
+    return {};
+}
+
+LeituraPeso AquisicaoPeso::LeituraGenerica(const QString& vString, const EntradaPesagem& entrada) {
+    LeituraPeso leitura;
+    if (!estado_.pesagemAtiva)
+        return leitura;
+    objBalanca_.processarString(vString);
+    if (!objBalanca_.StringProcessada())
+        return leitura;  // unreadable: the last reading must not be taken for a new one
+    const double peso = objBalanca_.Peso();
+    mostra(leitura, peso, entrada);
+    if (objBalanca_.PesoEstavel()) {
+        if (peso <= 0)
+            return leitura;
+        if (!estado_.Nova_Pesagem || (leitura.liquido <= 0 && estado_.validaPesoMinimoMaximo))
+            leitura.botao = LeituraPeso::Botao::Desabilitar;
+        else
+            habilita(leitura, entrada);
+        return leitura;
+    }
+    leitura.botao = LeituraPeso::Botao::Desabilitar;
+    if (!estado_.Nova_Pesagem && (peso == 0 || !estado_.produtoAberto || peso <= estado_.limitePeso))
+        rearma();
+    return leitura;
+}
+
+LeituraPeso AquisicaoPeso::LeituraLider(const QString& vString, const EntradaPesagem& entrada) {
+    LeituraPeso leitura;
+    if (!estado_.pesagemAtiva)
+        return leitura;
+    const bool p = estado_.parametrizado;
+    const QString oscila = p ? parametro_.CaracterOsc : QStringLiteral("I");
+    QString v = RetornaValor(p ? caracter(parametro_.CaracterInicio) : QString(QChar(2)),
+                             p ? caracter(parametro_.CaracterFim) : QString(QChar(3)), vString);
+    if (v.isEmpty())
+        return leitura;
+    const QString status = v.right(1);
+    v.chop(1);
+    if (v.isEmpty() || !TestaReal(v.trimmed()))
+        return leitura;
+    double peso = numero(v.trimmed());
+    mostra(leitura, peso, entrada);
+    leitura.formatoLider = true;
+    rearmaSeDescarregou(peso);
+
+    if (!estado_.produtoAberto || status == oscila) {
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+        return leitura;
+    }
+    if (estado_.ligou == 1) {
+        if (peso > estado_.limitePeso)
+            peso = 0;
+        else
+            estado_.ligou = 0;
+    }
+    if (abaixoDoLimite(peso)) {
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+        estado_.habilita_botao = 0;
+        estado_.contador1 = 0;
+        estado_.nPeso1 = 1;
+        estado_.nPeso2 = 2;
+        estado_.nPeso3 = 3;
+        estado_.npeso4 = 4;
+        return leitura;
+    }
+    double* leituras[] = {&estado_.nPeso1, &estado_.nPeso2, &estado_.nPeso3, &estado_.npeso4};
+    *leituras[estado_.contador1 % 4] = peso;
+    estado_.contador1 = (estado_.contador1 + 1) % 4;
+    if (estado_.Nova_Pesagem && estado_.nPeso1 > 0 && estado_.nPeso1 == estado_.nPeso2 &&
+        estado_.nPeso2 == estado_.nPeso3 && estado_.nPeso3 == estado_.npeso4)
+        habilita(leitura, entrada);
+    else
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+    return leitura;
+}
+
+QString AquisicaoPeso::recorta(const QString& frame, bool comInicio) const {
+    const qsizetype a = posicao(caracter(parametro_.CaracterInicio), frame);
+    if (a == 0)
+        return QString();
+    const qsizetype b = frame.indexOf(caracter(parametro_.CaracterFim), a) + 1;
+    if (parametro_.CaracterFim == 0 || b <= a)
+        return QString();
+    return comInicio ? frame.mid(a - 1, b - a) : frame.mid(a, b - a - 1);
+}
+
+void AquisicaoPeso::contaEstavel(LeituraPeso& leitura, double peso, const EntradaPesagem& entrada) {
+    estado_.contador2 += 1;
+    if (estado_.contador2 == 1) {
+        estado_.nPeso1 = peso;
+    } else {
+        estado_.nPeso2 = peso;
+        estado_.contador2 = 0;
+    }
+    const bool leve = leitura.liquido <= 1 && estado_.validaPesoMinimoMaximo;
+    if (estado_.Nova_Pesagem && !leve && estado_.nPeso1 > 0 && estado_.nPeso1 == estado_.nPeso2)
+        habilita(leitura, entrada);
+    else
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+}
+
+LeituraPeso AquisicaoPeso::LeituraToledo(const QString& vString, const EntradaPesagem& entrada) {
+    LeituraPeso leitura;
+    if (!estado_.pesagemAtiva)
+        return leitura;
+    if (!entrada.temProduto) {
+        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
+        return leitura;
+    }
+    // The start character and the status character after it are not part of the reading.
+    const QString linha = recorta(vString, false).mid(1);
+    if (const qsizetype o = posicao(parametro_.CaracterOsc, linha); o > 0) {
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+        const QString t = copia(linha, o + 2, 6);
+        if (TestaReal(t.trimmed())) {
+            const double peso = numero(t.trimmed()) / divisorDecimais();
+            mostra(leitura, peso, entrada);
+            rearmaSeDescarregou(peso);
+        }
+    }
+    const qsizetype s = posicao(parametro_.CaracterEstab, linha);
+    if (linha.isEmpty() || s == 0)
+        return leitura;
+    const QString t = copia(linha, s + 2, 6);
+    if (!TestaReal(t.trimmed()))
+        return leitura;
+    const double peso = numero(t.trimmed()) / divisorDecimais();
+    if (peso == 0 || abaixoDoLimite(peso))
+        reiniciaLeituras();
+    if (t.size() != 6)
+        return leitura;
+    mostra(leitura, peso, entrada);
+    if (peso > 0)
+        contaEstavel(leitura, peso, entrada);
+    return leitura;
+}
+
+LeituraPeso AquisicaoPeso::LeituraLibraTek(const QString& vString, const EntradaPesagem& entrada) {
+    LeituraPeso leitura;
+    if (!estado_.pesagemAtiva)
+        return leitura;
+    if (!entrada.temProduto) {
+        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
+        return leitura;
+    }
+    const QString linha = recorta(vString, false);
+    if (linha.size() != 25 || posicao(parametro_.CaracterEstab, linha) == 0)
+        return leitura;
+    const QString t = copia(linha, 19, 7);
+    const double peso = TestaReal(t.trimmed()) && estado_.parametrizado ? numero(t.trimmed()) : 0;
+    if (peso == 0 || abaixoDoLimite(peso))
+        reiniciaLeituras();
+    mostra(leitura, peso, entrada);
+    if (peso <= 0) {
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+        return leitura;
+    }
+    contaEstavel(leitura, peso, entrada);
+    return leitura;
+}
+
+LeituraPeso AquisicaoPeso::LeituraDigitron(const QString& vString, const EntradaPesagem& entrada) {
+    LeituraPeso leitura;
+    if (!estado_.pesagemAtiva)
+        return leitura;
+    if (!entrada.temProduto) {
+        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
+        return leitura;
+    }
+    const QString linha = recorta(vString, true);
+    const QString marcador = copia(linha, parametro_.PosicoesInicioEstab, 1);
+    const QString campo = copia(linha, parametro_.PosicoesInicioPeso, parametro_.TamanhoString);
+    const QString texto = SomenteNumeros(campo);
+    const bool legivel = TestaReal(texto);
+    const double peso = legivel ? numero(texto) / divisorDecimais() : 0;
+
+    if (marcador != parametro_.CaracterEstab) {
+        leitura.botao = LeituraPeso::Botao::Desabilitar;
+        if (legivel) {
+            mostra(leitura, peso, entrada);
+            rearmaSeDescarregou(peso);
+        }
+    }
+    if (posicao(parametro_.CaracterEstab, linha) == 0 || !legivel)
+        return leitura;
+    if (peso == 0 || abaixoDoLimite(peso))
+        reiniciaLeituras();
+    if (campo.size() != parametro_.TamanhoString)
+        return leitura;
+    mostra(leitura, peso, entrada);
+    if (peso > 0)
+        contaEstavel(leitura, peso, entrada);
+    return leitura;
+}
+
+void AquisicaoPeso::Liga() {
+    estado_.ligou = 1;
+    estado_.contador = 0;
+    estado_.nPeso1 = 1;
+    estado_.nPeso2 = 2;
+    estado_.nPeso3 = 3;
+    estado_.habilita_botao = 0;
+    quantidadeVerificada_ = false;
+}
+
+LeituraPeso AquisicaoPeso::LeituraArquivo(const QString& primeiraLinha, const QString& tipoProcesso) {
+    LeituraPeso leitura;
+    if (modelo_ == u"TOLEDO")
+        estado_.nPeso = numero(copia(primeiraLinha, 4, 6)) / (tipoProcesso == u"T" ? 10.0 : 100.0);
+    else if (modelo_ == u"LIDER" || modelo_ == u"DIGITRON")
+        estado_.nPeso = numero(copia(primeiraLinha, 1, 8));
+
+    double peso = estado_.nPeso;
+    if (estado_.produtoAberto) {
+        if (estado_.ligou == 1) {
+            if (peso > estado_.limitePeso) {
+                peso = 0;
+            } else {
+                estado_.ligou = 0;
+                estado_.contador_botao = 0;
+            }
+        }
+        if (abaixoDoLimite(peso)) {
+            estado_.contador = 0;
+            estado_.nPeso1 = 1;
+            estado_.nPeso2 = 2;
+            estado_.nPeso3 = 3;
+            quantidadeVerificada_ = false;
+        } else {
+            double* leituras[] = {&estado_.nPeso1, &estado_.nPeso2, &estado_.nPeso3};
+            *leituras[estado_.contador % 3] = peso;
+            estado_.contador = (estado_.contador + 1) % 3;
+        }
+    }
+    leitura.mostrar = true;
+    leitura.bruto = estado_.nPeso;
+    leitura.liquido = estado_.nPeso > 0 ? estado_.nPeso - estado_.p_tara : -estado_.p_tara;
+    estado_.Peso_Gravar = leitura.liquido;
+
+    // Readings one and three of a cycle within a tenth of a kilogram: the load has settled.
+    const bool estavel = std::abs(estado_.nPeso1 - estado_.nPeso3) <= 0.1 + 1e-9;
+    estado_.habilita_botao = estavel ? 1 : 0;
+    leitura.botao = estavel ? LeituraPeso::Botao::Habilitar : LeituraPeso::Botao::Desabilitar;
+    leitura.estavel = estavel;
+    // In this mode every stable reading asks for the confirmation, whatever the operator's choice.
+    leitura.confirmar = estavel;
+    return leitura;
+}
+
+bool AquisicaoPeso::verificaQuantidade() {
+    if (quantidadeVerificada_)
+        return false;
+    quantidadeVerificada_ = true;
+    return true;
+}
+
+void AquisicaoPeso::registrou() {
+    if (estado_.parametrizado) {
+        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
+        estado_.Nova_Pesagem = false;
+    }
+    quantidadeVerificada_ = false;
+}
+
+std::optional<QString> ProblemaArquivoSimulacao(const QString& caminho) {
+    if (!settings::terminalSettings()->value(kPermiteArquivoSimulacao, false).toBool())
+        return QStringLiteral(
+            "As configurações deste terminal não permitem o arquivo de simulação da balança.");
+    const QFileInfo info(caminho);
+    struct stat pasta {};
+    const QByteArray nomePasta = QFile::encodeName(info.absolutePath());
+    if (::stat(nomePasta.constData(), &pasta) != 0)
+        return QStringLiteral("A pasta do arquivo de simulação da balança não existe: %1")
+            .arg(info.absolutePath());
+    const bool outrosEscrevem = (pasta.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (outrosEscrevem && (pasta.st_mode & S_ISVTX) == 0)
+        return QStringLiteral(
+                   "A pasta do arquivo de simulação da balança pode ser alterada por outros usuários: %1")
+            .arg(info.absolutePath());
+    struct stat arquivo {};
+    const QByteArray nome = QFile::encodeName(info.absoluteFilePath());
+    if (::lstat(nome.constData(), &arquivo) != 0)
+        return std::nullopt;  // not written yet: checked again when it appears
+    if (!S_ISREG(arquivo.st_mode))
+        return QStringLiteral("O arquivo de simulação da balança não é um arquivo comum: %1").arg(caminho);
+    if (arquivo.st_uid != ::geteuid())
+        return QStringLiteral("O arquivo de simulação da balança não pertence ao usuário da sessão: %1")
+            .arg(caminho);
+    if ((arquivo.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("O arquivo de simulação da balança pode ser alterado por outros usuários: %1")
+            .arg(caminho);
+    return std::nullopt;
+}
+
+}  // namespace norix::station

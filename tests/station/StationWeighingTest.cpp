@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include "DeviceTestSupport.h"
+#include "ScriptedSeam.h"
+#include "StationCoreFixture.h"
+#include "TestSupport.h"
+#include "U_ImpressaoEtiquetas.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace norix::test {
+namespace {
+
+using station::TF_ImpressaoEtiquetas;
+
+QByteArray toledo(char marcador, int gramas) {
+    return QByteArray("\x02") + "0" + marcador + ' ' + QByteArray::number(gramas).rightJustified(6, '0') +
+           "000000\x03";
+}
+
+// The real station form on a deboning line, its Toledo scale on a pseudo-terminal mapped as COM3,
+// an order in production for the product, and the operator's product already entered.
+class StationWeighingTest : public StationCoreFixture {
+protected:
+    void SetUp() override {
+        StationCoreFixture::SetUp();
+        if (IsSkipped())
+            return;
+        expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
+        ambiente_.mapAllComToNothing();
+        ambiente_.mapCom(3, pty_.path());
+        execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) VALUES "
+                           "(1, 'TOLEDO', 'M')"));
+        balanca(12, 1, QStringLiteral("SERIAL"), QStringLiteral("COM3"), QString(), 0, 1);
+        execute(QStringLiteral(
+            "UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET ID_BALANCA = 1, BITS_DADOS = 8, BITS_PARADA = 1, "
+            "BITS_SEGUNDOS = 9600, PARIDADE = 'NENHUM', CONTROLE_FLUXO = 'NENHUM', INICIO_STRING = 2, "
+            "FIM_STRING = 3, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', NUMERO_DECIMAIS = 3"));
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
+        ordem(1, kDesossa, 1, 0);
+        item(1, 1, 1, 1);
+    }
+    void TearDown() override {
+        form_.reset();
+        StationCoreFixture::TearDown();
+    }
+
+    // Opens the station, starts production and enters the product as product entry leaves it.
+    TF_ImpressaoEtiquetas& emProducao(bool automatica) {
+        contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
+        contexto_->donoConexoes = dono_.get();
+        form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+        form_->show();
+        TF_ImpressaoEtiquetas& f = *form_;
+        f.CheckBox2->setChecked(automatica);
+        f.B_ProducaoClick();
+        EXPECT_TRUE(f.estado.pesagemAtiva);
+        EXPECT_FALSE(f.BitBtn3->isEnabled());
+        f.Edit2->setText(QStringLiteral("10101"));
+        f.Label5->setText(QStringLiteral("PERNIL"));
+        f.estado.codigo_produto_new = QStringLiteral("10101");
+        f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
+        f.estado.produtoAberto = true;
+        f.estado.vIdTabelaPcP = 1;
+        return f;
+    }
+    // Sends frames, then a moving marker weight, and waits until the marker is shown: every frame
+    // before it has been read.
+    void envia(const QList<QByteArray>& frames, int marcador) {
+        for (const QByteArray& f : frames)
+            pty_.write(f);
+        pty_.write(toledo('O', marcador));
+        const QString esperado = QString::number(marcador / 1000.0, 'f', 3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->lblPesoBruto->text() == esperado; }, 10000))
+            << form_->lblPesoBruto->text().toStdString();
+    }
+
+    ScriptedSeam seam_{ScriptedSeam::Time::Real};
+    DeviceEnvironment ambiente_;
+    TestPty pty_;
+    std::unique_ptr<TF_ImpressaoEtiquetas> form_;
+};
+
+// Automatic weighing: each settled box is registered once; a box left on the scale is not
+// registered again, and garbage between frames registers nothing.
+TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
+    TF_ImpressaoEtiquetas& f = emProducao(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 5000));
+    f.Timer1Timer();
+    EXPECT_TRUE(f.StatusBalanca->property("aceso").toBool());
+
+    const QByteArray caixa = toledo('E', 12345);
+    envia({toledo('O', 5000), caixa, caixa, caixa}, 12001);
+    EXPECT_EQ(f.caixasEntregues, 1);
+    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+    envia({caixa, caixa, caixa, caixa}, 12002);
+    EXPECT_EQ(f.caixasEntregues, 1) << "the same box left on the scale";
+    envia({toledo('E', 0), "\x02garbage\x03", toledo('O', 8000), "\x02\x03", "E 123"}, 12003);
+    EXPECT_EQ(f.caixasEntregues, 1);
+    envia({toledo('E', 0), toledo('E', 9870), toledo('E', 9870), toledo('E', 9870)}, 9001);
+    EXPECT_EQ(f.caixasEntregues, 2);
+    EXPECT_DOUBLE_EQ(f.pesoEntregue, 9.870);
+    EXPECT_NE(f.lblCicloPesagem->text(), QString());
+}
+
+// The operator's confirmation refuses what must not be registered, with the station's message.
+TEST_P(StationWeighingTest, ConfirmationRefusals) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    const QDate hoje = QDate::currentDate();
+    const struct {
+        const char* caso;
+        double idOrdem;
+        int diasLimite;
+        int diasAtras;
+        const char* liquido;
+        QString mensagem;
+    } casos[] = {
+        {"no order", -1, 7, 0, "5.000",
+         QStringLiteral(
+             "Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada pelo controle de "
+             "Produção")},
+        {"negative net", 1, 7, 0, "-0.500",
+         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo")},
+        {"days limit not set", 1, 0, 0, "5.000",
+         QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro de parâmetro de "
+                        "produção, aba Pesagem Desossa")},
+        {"date out of the window", 1, 7, 10, "5.000",
+         QStringLiteral(
+             "Data de Impressão não permitida! \r\nSão válidas apenas datas entre %1 e %2 conforme "
+             "limite de 7 dias configurado nos parametros de produção, aba Pesagem Desossa!")
+             .arg(hoje.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")),
+                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy")))},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = :d"),
+                {{QStringLiteral("d"), c.diasLimite}});
+        f.estado.vIdTabelaPcP = c.idOrdem;
+        f.AdrockDateTimeEdit1->setDate(hoje.addDays(-c.diasAtras));
+        f.lblPesoLiq->setText(QLatin1String(c.liquido));
+        f.HabilitaConfirmacao(true);
+        seam_.expectMessage(c.mensagem);
+        f.BitBtn3Click();
+        EXPECT_EQ(f.caixasEntregues, 0);
+        EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
+    }
+}
+
+// Weight on demand: the button asks the scale for a weight and registers nothing; the answer
+// registers the box; an answer nobody asked for registers nothing.
+TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.BALANCA SET ROTINA = 'G'"));
+    execute(QStringLiteral(
+        "UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET PROTOCOLO_CAPTURA_PESO = 1, COMANDO_LEITURA_BALANCA = "
+        "5, "
+        "POSICOES_ESTAB = 2, POSICOES_PESO = 4, TAMANHO_STRING = 8, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 5000));
+    const QByteArray resposta(
+        "\x02"
+        "E   12.345 kg\x03");
+
+    pty_.write(resposta);  // unasked
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lblPesoBruto->text() == u"12.345"; }, 10000));
+    EXPECT_EQ(f.caixasEntregues, 0);
+
+    f.HabilitaConfirmacao(true);
+    f.BitBtn3Click();
+    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_TRUE(f.pedidoPesoPendente);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pty_.readAvailable().contains('\x05'); }, 10000));
+    pty_.write(resposta);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
+    EXPECT_FALSE(f.pedidoPesoPendente);
+    EXPECT_TRUE(f.TimerEtiquetaLida->isActive()) << "the pause after the answer runs on a timer";
+}
+
+// "Múltiplas Etiquetas": the quantity dialog prints instead of a single label, with the weights
+// shown, and the mode is switched off afterwards.
+TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    double liquido = -1;
+    int aberturas = 0;
+    f.DialogoQuantidade = [&] {
+        ++aberturas;
+        liquido = f.estado.peso_liq_repl;
+        EXPECT_FALSE(f.estado.pesagemAtiva) << "no weighing while the dialog is open";
+    };
+    f.CheckBox1->setChecked(true);
+    f.lblPesoLiq->setText(QStringLiteral("7.250"));
+    f.HabilitaConfirmacao(true);
+    f.BitBtn3Click();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_DOUBLE_EQ(liquido, 7.25);
+    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_FALSE(f.CheckBox1->isChecked());
+    EXPECT_EQ(f.estado.peso_liq_repl, 0);
+    EXPECT_TRUE(f.estado.pesagemAtiva);
+}
+
+// The simulation file: read every tick while the scale switch is on, deleted once read; three
+// settled readings register the box. A file others may write is not read, and the screen says so.
+TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
+    const QString arquivo = ambiente_.folder() + QStringLiteral("/peso.txt");
+    {
+        QSettings s(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat);
+        s.setValue(station::kPermiteArquivoSimulacao, true);
+    }
+    contexto_->arquivo_balanca = arquivo;
+    TF_ImpressaoEtiquetas& f = emProducao(true);
+    f.b_Liga->setChecked(true);
+    auto le = [&](const QByteArray& linha) {
+        QFile file(arquivo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(linha + "\n");
+        file.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(arquivo); }, 10000)) << "the file was read";
+    };
+    le("   000000");
+    for (int i = 0; i < 3; ++i)
+        le("   001250");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.5);
+    EXPECT_TRUE(f.lblArquivoBalanca->text().contains(arquivo));
+
+    QFile file(arquivo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("   003000\n");
+    file.close();
+    QFile::setPermissions(arquivo,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return f.lblArquivoBalanca->text().contains(u"outros usuários"); }, 10000));
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(f.caixasEntregues, 1);
+}
+
+// A network scale: what arrives at once is read as its newest frame only, so settling frames that
+// queued up behind it are never taken for the load on the scale now.
+TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    execute(QStringLiteral("DELETE FROM NORIX_PCP.PARAMETRO_BALANCA_ITEM"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) "
+                       "VALUES (2, 'GENÉRICA', 'G')"));
+    balanca(13, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), servidor.serverPort(), 1);
+    // Positions count from the character after STX; a frame is the 13 characters that follow it.
+    execute(QStringLiteral(
+        "UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET ID_BALANCA = 2, INICIO_STRING = 2, FIM_STRING = 3, "
+        "TAMANHO_BUFFER = 13, POSICOES_ESTAB = 1, CARACTER_ESTAB = 'E', POSICOES_PESO = 3, "
+        "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
+    TF_ImpressaoEtiquetas& f = emProducao(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.hasPendingConnections(); }, 10000));
+    QTcpSocket* balanca = servidor.nextPendingConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ssClientBalanca && f.ssClientBalanca->active(); }, 10000));
+
+    auto quadro = [](char marcador, double kg) {
+        return QByteArray("\x02") + marcador + ' ' + QByteArray::number(kg, 'f', 3).rightJustified(8, ' ') +
+               " kg\x03";
+    };
+    auto envia = [&](const QByteArray& dados, const QString& mostrado) {
+        balanca->write(dados);
+        balanca->flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.lblPesoBruto->text() == mostrado; }, 10000))
+            << f.lblPesoBruto->text().toStdString();
+    };
+    envia(quadro('E', 3) + quadro('O', 7) + quadro('O', 11) + quadro('O', 12.345), QStringLiteral("12.345"));
+    EXPECT_EQ(f.caixasEntregues, 0) << "only moving frames after the stable one";
+    envia(quadro('O', 12.3) + quadro('E', 12.345), QStringLiteral("12.345"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+}
+
+NORIX_INSTANTIATE_BACKENDS(StationWeighingTest);
+
+}  // namespace
+}  // namespace norix::test

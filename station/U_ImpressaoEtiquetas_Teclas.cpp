@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,6 @@ namespace norix::station {
 namespace {
 
 const QString kDataMaiorQueAtual = QStringLiteral(" Data Não Pode Ser Maior Que A Atual !");
-constexpr int kAlturaForm = 757;
 
 bool podeFocar(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
@@ -49,14 +49,15 @@ void pinta(QWidget* w, CorCampo cor, bool textoCinza = false) {
 // Hands one kind of event of a control to a handler; the control still gets it.
 class AoEvento : public QObject {
 public:
-    AoEvento(QWidget* controle, QEvent::Type tipo, std::function<void()> acao)
-        : QObject(controle), tipo_(tipo), acao_(std::move(acao)) {
+    using Filtro = std::function<bool(const QEvent*)>;
+    AoEvento(QWidget* controle, QEvent::Type tipo, std::function<void()> acao, Filtro filtro = {})
+        : QObject(controle), tipo_(tipo), acao_(std::move(acao)), filtro_(std::move(filtro)) {
         controle->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == tipo_)
+        if (event->type() == tipo_ && (!filtro_ || filtro_(event)))
             errors::guarded(acao_);
         return QObject::eventFilter(watched, event);
     }
@@ -64,7 +65,15 @@ protected:
 private:
     QEvent::Type tipo_;
     std::function<void()> acao_;
+    Filtro filtro_;
 };
+
+// Leaving a control for another control of the form: not a message box or another window taking
+// over, nor the control's own calendar.
+bool saidaParaOutroControle(const QEvent* event) {
+    const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(event)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
 
 }  // namespace
 
@@ -145,7 +154,9 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
     for (QDateEdit* caixa : {AdrockDateTimeEdit1, cxDataAbateRep}) {
         connect(caixa, &QDateEdit::dateChanged, this,
                 errors::guard(this, &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange));
-        new AoEvento(caixa, QEvent::FocusOut, [this, caixa] { AdrockDateTimeEdit1Exit(caixa); });
+        new AoEvento(
+            caixa, QEvent::FocusOut, [this, caixa] { AdrockDateTimeEdit1Exit(caixa); },
+            saidaParaOutroControle);
     }
     new AoEvento(lblDataImpressao, QEvent::MouseButtonRelease, [this] { lblDataImpressaoClick(); });
     new AoEvento(lblFixar, QEvent::MouseButtonRelease, [this] { lblFixarClick(); });
@@ -292,7 +303,11 @@ void TF_ImpressaoEtiquetas::AtualizaDataProducao() {
 
     const DataProducao data = station::AtualizaDataProducao(entrada);
     estado.DataDiaProducao = data.DataDiaProducao;
-    AdrockDateTimeEdit1->setDate(data.data);
+    {
+        // The station sets the date: nobody is typing one, weighing stays as it is.
+        const QSignalBlocker semDigitacao(AdrockDateTimeEdit1);
+        AdrockDateTimeEdit1->setDate(data.data);
+    }
     estado.p_data = AdrockDateTimeEdit1->date();
 }
 
@@ -405,16 +420,15 @@ void TF_ImpressaoEtiquetas::ConfiguraPainelLoteAbate() {
     if (LotesAbate::ProdutoExigeLoteAbate(produto, porDestino)) {
         pnlLoteAbate->setVisible(true);
         pnlResumoLote->setVisible(true);
-        resize(width(), kAlturaForm);
         // The piece count comes from the lots.
         AdrockSpinEdit1->setReadOnly(true);
         pinta(AdrockSpinEdit1, CorCampo::FaceBotao, true);
+        // The layout makes room for the panel; the form moves up so that all of it stays on screen.
         move(x(), 0);
         return;
     }
     pnlLoteAbate->setVisible(false);
     pnlResumoLote->setVisible(false);
-    resize(width(), kAlturaForm - pnlLoteAbate->height());
     const bool digitadas = PecasDigitadas(contexto_->linhaInt(QStringLiteral("INFORMAR_QTDE_PECAS")),
                                           estado.vProdutoExigeLeituraEtiqueta);
     AdrockSpinEdit1->setReadOnly(!digitadas);

@@ -229,7 +229,9 @@ TEST_P(StationKeysTest, ProductionDateOnTheForm) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.linha);
         naLinha(caso.linha);
+        form.estado.pesagemAtiva = true;
         form.AtualizaDataProducao();
+        EXPECT_TRUE(form.estado.pesagemAtiva) << "the station set the date, nobody typed it";
         EXPECT_EQ(form.Checkbox_Data->isVisible(), caso.visiveis);
         EXPECT_EQ(form.cbDataFixa->isVisible(), caso.visiveis);
         EXPECT_EQ(form.lblFixar->isVisible(), caso.visiveis);

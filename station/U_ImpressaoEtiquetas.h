@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "ImpressaoEtiqueta.h"
 #include "ListaBalancas.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
@@ -9,6 +10,7 @@
 #include "StationContext.h"
 #include "StationState.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
+#include "TrabalhoEtiquetas.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
 
@@ -182,6 +184,20 @@ public:
     // qtdEtq labels; numeroCaixa, when not empty, is the number of the first label. Returns the
     // number of the first label.
     QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
+    bool ImprimirEtiqueta(const QString& codigo_produto);
+    double buscaLayoutImpressao();
+    double buscaLayoutImpressaoSecundario();
+    void ConfiguraDataImpressao();
+    void AbreRastreabilidadePecas(const QString& codigo_produto, double id_item_tabela_pcp);
+    // The station's label worker (one per station, its own connection), started with the first
+    // label; its jobs report through the bridge's signals, so the screen never waits for one.
+    labels::ExecutorEtiquetas& executorEtiquetas();
+    std::unique_ptr<ImpressaoEtiqueta> impressao;
+    std::shared_ptr<labels::EstadoTrabalho> v_gera_etiqueta;  // the latest job
+    db::Query* Q_Arquivos = nullptr;
+    // The printing-date and traceability refreshes of `ConfiguraDataImpressao`, for a product
+    // query that is open (the product entry's) or none.
+    const db::Query* detalhesProduto() const;
 
     // Key map, button states, production date, slaughter lots, stop control
     // (U_ImpressaoEtiquetas_Teclas.cpp)
@@ -215,6 +231,15 @@ private:
     bool VerificaPesoPadraoECodigoFabrica();
     void ReiniciaModoProducao();
     void AtualizaLinhaAplicada();
+    // U_ImpressaoEtiquetas_Impressao.cpp
+    void LigaImpressao();
+    TelaEtiqueta telaEtiqueta() const;
+    void AtualizaConsultasEtiqueta();
+    void AdicionaResumoProvisorio(const QString& numero, double peso);
+    struct FechaExecutor {
+        void operator()(labels::ExecutorEtiquetas* executor) const;
+    };
+    std::unique_ptr<labels::ExecutorEtiquetas, FechaExecutor> executor_;  // gone before the widgets
 
     StationContext* contexto_ = nullptr;
     db::QueryModel* dsLinha = nullptr;

@@ -9,8 +9,8 @@
 #include "Rotinas.h"
 #include "StationContext.h"
 #include "StationState.h"
-#include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "TrabalhoEtiquetas.h"
+#include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
 

@@ -39,8 +39,8 @@ void reabre(db::Query* q, const QString& chave = {}) {
     if (!q || !q->active())
         return;
     try {
-        const QVariant atual = !chave.isEmpty() && !q->isEmpty() && q->hasField(chave) ? q->fieldByName(chave)
-                                                                                        : QVariant();
+        const QVariant atual =
+            !chave.isEmpty() && !q->isEmpty() && q->hasField(chave) ? q->fieldByName(chave) : QVariant();
         q->close();
         q->open();
         if (!atual.isNull())
@@ -58,7 +58,8 @@ void TF_ImpressaoEtiquetas::LigaImpressao() {
     Q_Arquivos = new db::Query(db::kDataBase, this);
     Q_Arquivos->setObjectName(QStringLiteral("Q_Arquivos"));
     Q_Arquivos->setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
         QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
 }
 
@@ -89,7 +90,8 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
     });
     connect(&ponte, &labels::PonteTelaEtiquetas::consultasDesatualizadas, this,
             &TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta);
-    connect(&ponte, &labels::PonteTelaEtiquetas::confirmacaoPesagem, pnlEtiquetaExpedida, &QWidget::setVisible);
+    connect(&ponte, &labels::PonteTelaEtiquetas::confirmacaoPesagem, pnlEtiquetaExpedida,
+            &QWidget::setVisible);
     return *executor_;
 }
 
@@ -114,7 +116,8 @@ TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
     tela.dataAbateReprocesso = cxDataAbateRep->date();
     if (const db::Query* lotes = consulta(this, "Q_LoteAbate"))
         for (int i = 0; i < lotes->recordCount(); ++i)
-            tela.lotesAbate.append({celula(*lotes, i, "ID_LOTE_ABATE"), celula(*lotes, i, "QUANTIDADE_PECA")});
+            tela.lotesAbate.append(
+                {celula(*lotes, i, "ID_LOTE_ABATE"), celula(*lotes, i, "QUANTIDADE_PECA")});
     if (const db::Query* lidas = consulta(this, "qEtq"))
         for (int i = 0; i < lidas->recordCount(); ++i)
             tela.etiquetasInternas.append(celula(*lidas, i, "ID").toLongLong());
@@ -144,7 +147,8 @@ double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
     return impressao->buscaLayoutImpressaoSecundario(detalhesProduto());
 }
 
-QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao) {
+QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa,
+                                               bool somenteImpressao) {
     LigaImpressao();
     const TelaEtiqueta tela = telaEtiqueta();
     const std::optional<labels::TEtiqueta> etq =
@@ -162,9 +166,9 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     estado.validou = false;
 
     const db::Query* produto = tela.detalhesProduto;
-    estado.vProdutoExigeLeituraEtiqueta =
-        produto && !produto->isEmpty() && produto->hasField(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) &&
-        produto->asInteger(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) == 1;
+    estado.vProdutoExigeLeituraEtiqueta = produto && !produto->isEmpty() &&
+                                          produto->hasField(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) &&
+                                          produto->asInteger(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) == 1;
     if (estado.vProdutoExigeLeituraEtiqueta)
         estado.codigoProtudoEtiquetaInterna.clear();
 
@@ -188,14 +192,16 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
 void TF_ImpressaoEtiquetas::AdicionaResumoProvisorio(const QString& numero, double peso) {
     try {
         const db::Query* produto = detalhesProduto();
-        const QVariant ordem = produto && !produto->isEmpty() && produto->hasField(QStringLiteral("ID_TABELA_PCP"))
-                                   ? produto->fieldByName(QStringLiteral("ID_TABELA_PCP"))
-                                   : QVariant();
+        const QVariant ordem =
+            produto && !produto->isEmpty() && produto->hasField(QStringLiteral("ID_TABELA_PCP"))
+                ? produto->fieldByName(QStringLiteral("ID_TABELA_PCP"))
+                : QVariant();
         if (ordem.isNull())
             return;
         ordens->BuscaResumoProducao(ordem.toLongLong());
         ordens->Q_Resumo->first();
-        ordens->Q_Resumo->insertLocalRow({{QStringLiteral("NUMERO_CAIXA"), numero}, {QStringLiteral("PESO"), peso}});
+        ordens->Q_Resumo->insertLocalRow(
+            {{QStringLiteral("NUMERO_CAIXA"), numero}, {QStringLiteral("PESO"), peso}});
     } catch (const db::DatabaseError&) {
         estado.validou = false;
     }
@@ -208,7 +214,8 @@ void TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta() {
     reabre(produtosProcessos->Q_SaldoProducao, QStringLiteral("CODIGO_PRODUTO"));
 }
 
-void TF_ImpressaoEtiquetas::AbreRastreabilidadePecas(const QString& codigo_produto, double id_item_tabela_pcp) {
+void TF_ImpressaoEtiquetas::AbreRastreabilidadePecas(const QString& codigo_produto,
+                                                     double id_item_tabela_pcp) {
     auto* rastreabilidade = findChild<db::Query*>(QStringLiteral("Q_Rastreabilidade"));
     if (!rastreabilidade)
         return;
@@ -230,28 +237,31 @@ void TF_ImpressaoEtiquetas::ConfiguraDataImpressao() {
 
     estado.permite_alterar_data_impressa = false;
     db::Query funcionario(db::kDataBase);
-    funcionario.setSql(
-        QStringList{QStringLiteral("SELECT /*PRG# 4902*/ PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO"),
-                    QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    funcionario.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 4902*/ PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO"),
+        QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
     funcionario.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
     funcionario.open();
     estado.permite_alterar_data_impressa =
         !funcionario.isEmpty() && funcionario.asInteger(QStringLiteral("PERMITE_ALTERAR_DATA_IMPRESSA")) == 1;
 
-    if (contexto_->v_origem != u"T" && contexto_->linhaInt(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")) == 0)
+    if (contexto_->v_origem != u"T" &&
+        contexto_->linhaInt(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")) == 0)
         Checkbox_Data->setEnabled(false);
     else
-        Checkbox_Data->setEnabled(!(estado.data_etiqueta_informada_op || !estado.permite_alterar_data_impressa ||
-                                    estado.DataProducaoDataAbate || estado.leituraEtiquetaPorcionado));
+        Checkbox_Data->setEnabled(!(estado.data_etiqueta_informada_op ||
+                                    !estado.permite_alterar_data_impressa || estado.DataProducaoDataAbate ||
+                                    estado.leituraEtiquetaPorcionado));
     Checkbox_Data->setChecked(Checkbox_Data->isEnabled());
 
     if (estado.leituraEtiquetaPorcionado) {
         AdrockDateTimeEdit1->setEnabled(false);
         cbDataFixa->setChecked(true);
     } else if (estado.DataProducaoDataAbate) {
-        const QVariant abate = produto && !produto->isEmpty() && produto->hasField(QStringLiteral("DATA_ABATE"))
-                                   ? produto->fieldByName(QStringLiteral("DATA_ABATE"))
-                                   : QVariant();
+        const QVariant abate =
+            produto && !produto->isEmpty() && produto->hasField(QStringLiteral("DATA_ABATE"))
+                ? produto->fieldByName(QStringLiteral("DATA_ABATE"))
+                : QVariant();
         AdrockDateTimeEdit1->setDate(abate.isNull() ? module::DataHoraServidor().date() : abate.toDate());
     }
 }

@@ -29,11 +29,12 @@ QDateTime dataHora(const QDate& data) {
 }
 
 // The order item of an order whose product has the code, as the layout statements select it.
-const QString kItemDoProduto =
-    QStringLiteral("  FROM NORIX_PCP.ITEM_TABELA_PCP I"
-                   "  JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO");
-const QString kFiltroItem = QStringLiteral(" WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP"
-                                           "   AND CAST(P.CODIGO_PRODUTO AS VARCHAR(20)) = :CODIGO_PRODUTO");
+const QString kItemDoProduto = QStringLiteral(
+    "  FROM NORIX_PCP.ITEM_TABELA_PCP I"
+    "  JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO");
+const QString kFiltroItem = QStringLiteral(
+    " WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP"
+    "   AND CAST(P.CODIGO_PRODUTO AS VARCHAR(20)) = :CODIGO_PRODUTO");
 
 void parametrosProduto(db::Query& q, const db::Query* produto) {
     q.setParam(kCodigoProduto, campo(produto, kCodigoProduto).toString());
@@ -91,13 +92,15 @@ ImpressaoEtiqueta::ImpressaoEtiqueta(StationContext& contexto, StationState& est
 
 QString ImpressaoEtiqueta::mensagemLayoutInativo(const QVariant& idLayout) {
     return QStringLiteral("Layout (") + idLayout.toString() +
-           QStringLiteral(") encontra-se Inativo! Alterar o layout no Produto Origem para prosseguir com a copia!");
+           QStringLiteral(
+               ") encontra-se Inativo! Alterar o layout no Produto Origem para prosseguir com a copia!");
 }
 
 bool ImpressaoEtiqueta::ImprimirEtiqueta(const QString& codigoProduto, bool painelProcesso) {
     db::Query produto(db::kDataBase);
-    produto.setSql(QStringList{QStringLiteral("SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM NORIX_VEN.PRODUTO"),
-                               QStringLiteral("WHERE CAST(CODIGO_PRODUTO AS VARCHAR(20)) = :CODIGO_PRODUTO")});
+    produto.setSql(
+        QStringList{QStringLiteral("SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM NORIX_VEN.PRODUTO"),
+                    QStringLiteral("WHERE CAST(CODIGO_PRODUTO AS VARCHAR(20)) = :CODIGO_PRODUTO")});
     produto.setParam(kCodigoProduto, codigoProduto.trimmed());
     produto.open();
     if (produto.isEmpty() || produto.asInteger(QStringLiteral("IMPRIMIR_ETIQUETA_PRODUCAO")) != 1)
@@ -105,9 +108,10 @@ bool ImpressaoEtiqueta::ImprimirEtiqueta(const QString& codigoProduto, bool pain
     if (!painelProcesso)
         return true;
     db::Query processo(db::kDataBase);
-    processo.setSql(QStringList{QStringLiteral("SELECT IMPRIMIR_ETIQUETA FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO"),
-                                QStringLiteral(" WHERE ID_PROCESSO = :ID_PROCESSO"),
-                                QStringLiteral("   AND ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO")});
+    processo.setSql(
+        QStringList{QStringLiteral("SELECT IMPRIMIR_ETIQUETA FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO"),
+                    QStringLiteral(" WHERE ID_PROCESSO = :ID_PROCESSO"),
+                    QStringLiteral("   AND ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO")});
     processo.setParam(QStringLiteral("ID_PROCESSO"), contexto_.idProcesso());
     processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), contexto_.idLinha());
     processo.open();
@@ -116,8 +120,8 @@ bool ImpressaoEtiqueta::ImprimirEtiqueta(const QString& codigoProduto, bool pain
 
 double ImpressaoEtiqueta::buscaLayoutImpressao(const db::Query* produto) {
     if (estado_.Operacao != u"RE") {
-        const bool reprocesso =
-            parametros_.inteiro(QStringLiteral("INFORMAR_LAYOUT_REPROCESSO")) == 1 && estado_.Operacao == u"RP";
+        const bool reprocesso = parametros_.inteiro(QStringLiteral("INFORMAR_LAYOUT_REPROCESSO")) == 1 &&
+                                estado_.Operacao == u"RP";
         db::Query ordem(db::kDataBase);
         ordem.setSql(
             QStringList{QStringLiteral("SELECT /*PRG# 4902*/ L.ID_LAYOUT_EXP, L.ID_IDIOMA, L.ATIVO"),
@@ -126,19 +130,20 @@ double ImpressaoEtiqueta::buscaLayoutImpressao(const db::Query* produto) {
                         kItemDoProduto, kFiltroItem, QStringLiteral("       ) X"),
                         QStringLiteral("  LEFT JOIN NORIX_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = X.ID_LAYOUT"),
                         QStringLiteral(" WHERE X.ID_LAYOUT IS NOT NULL")});
-        ordem.setParam(QStringLiteral("LAYOUT_REPROCESSO"), reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
+        ordem.setParam(QStringLiteral("LAYOUT_REPROCESSO"),
+                       reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
         parametrosProduto(ordem, produto);
         ordem.open();
         if (!ordem.isEmpty())
             return ordem.asFloat(QStringLiteral("ID_LAYOUT_EXP"));
     }
     db::Query material(db::kDataBase);
-    material.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 4902*/ M.ID_LAYOUT_EXP, L.ID_IDIOMA, L.ATIVO"),
-        QStringLiteral("  FROM NORIX_VEN.PRODUTO P"),
-        QStringLiteral("  JOIN NORIX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
-        QStringLiteral("  JOIN NORIX_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP"),
-        QStringLiteral(" WHERE CAST(P.CODIGO_PRODUTO AS VARCHAR(20)) = :CODIGO_PRODUTO")});
+    material.setSql(
+        QStringList{QStringLiteral("SELECT /*PRG# 4902*/ M.ID_LAYOUT_EXP, L.ID_IDIOMA, L.ATIVO"),
+                    QStringLiteral("  FROM NORIX_VEN.PRODUTO P"),
+                    QStringLiteral("  JOIN NORIX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
+                    QStringLiteral("  JOIN NORIX_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP"),
+                    QStringLiteral(" WHERE CAST(P.CODIGO_PRODUTO AS VARCHAR(20)) = :CODIGO_PRODUTO")});
     material.setParam(kCodigoProduto, campo(produto, kCodigoProduto).toString());
     material.open();
     if (material.isEmpty())
@@ -180,15 +185,17 @@ ParametroNumeroEtiqueta ImpressaoEtiqueta::abreParametroNumero() {
     q.open();
     if (q.isEmpty())
         return {};
-    return {q.asString(QStringLiteral("FORMATO_NUMERO_CAIXA")), q.asInteger(QStringLiteral("IMPRIME_EMPRESA")) == 1,
-            q.asString(QStringLiteral("SIF"))};
+    return {q.asString(QStringLiteral("FORMATO_NUMERO_CAIXA")),
+            q.asInteger(QStringLiteral("IMPRIME_EMPRESA")) == 1, q.asString(QStringLiteral("SIF"))};
 }
 
-QString ImpressaoEtiqueta::NumeroEtiqueta(const QString& numeroCaixa, const ParametroNumeroEtiqueta& parametro) {
+QString ImpressaoEtiqueta::NumeroEtiqueta(const QString& numeroCaixa,
+                                          const ParametroNumeroEtiqueta& parametro) {
     if (!numeroCaixa.isEmpty())
         return numeroCaixa;
     const auto s = qint64(module::ProximoValorSequence(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")));
-    return labels::FormataNumeroCaixa(s, parametro.formato, parametro.imprimeEmpresa, estado_.vEmpresaEtiqueta);
+    return labels::FormataNumeroCaixa(s, parametro.formato, parametro.imprimeEmpresa,
+                                      estado_.vEmpresaEtiqueta);
 }
 
 void ImpressaoEtiqueta::preencheDatas(labels::TEtiqueta& e, const TelaEtiqueta& tela) const {
@@ -198,13 +205,15 @@ void ImpressaoEtiqueta::preencheDatas(labels::TEtiqueta& e, const TelaEtiqueta& 
     const int diasValidade = campo(produto, QStringLiteral("DIAS_VALIDADE")).toInt();
     if (!comum) {
         e.dataValidade = dataHora(estado_.p_data.addDays(diasValidade));
-    } else if (const QVariant validade = campo(produto, QStringLiteral("DATA_VALIDADE")); !validade.isNull()) {
+    } else if (const QVariant validade = campo(produto, QStringLiteral("DATA_VALIDADE"));
+               !validade.isNull()) {
         e.dataValidade = validade.toDateTime();
     } else if (diasValidade > 0) {
         e.dataValidade = dataHora(estado_.p_data.addDays(diasValidade));
     } else {
-        const QVariant dias = module::BuscaValor(QStringLiteral("NORIX_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
-                                                 kCodigoProduto, campo(produto, kCodigoProduto));
+        const QVariant dias =
+            module::BuscaValor(QStringLiteral("NORIX_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
+                               kCodigoProduto, campo(produto, kCodigoProduto));
         e.dataValidade = dataHora(estado_.p_data.addDays(dias.toInt()));
     }
     const QVariant abate = campo(produto, QStringLiteral("DATA_ABATE"));
@@ -228,7 +237,8 @@ void ImpressaoEtiqueta::preencheProcesso(labels::TEtiqueta& e) const {
         QStringLiteral("         WHERE IR.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO"),
         QStringLiteral("           AND IR.AGRUPAR = LP.AGRUPAR) AS POSSUI_PROCESSO_IRMAO"),
         QStringLiteral("  FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO LP"),
-        QStringLiteral(" WHERE LP.ID_PROCESSO = :ID_PROCESSO AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO")});
+        QStringLiteral(
+            " WHERE LP.ID_PROCESSO = :ID_PROCESSO AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO")});
     processo.setParam(QStringLiteral("ID_PROCESSO"), contexto_.idProcesso());
     processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), contexto_.idLinha());
     processo.open();
@@ -272,9 +282,10 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     bool ok = false;
     const double numeroLote = tela.lote.trimmed().toDouble(&ok);
     db::Query lote(db::kDataBase);
-    lote.setSql(QStringList{QStringLiteral("SELECT /*PRG# 4902*/ VALIDA_PESO, RETORNO_MATERIA_PRIMA"),
-                            QStringLiteral("  FROM NORIX_PCP.PARAMETRO_LOTE"),
-                            QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND NUMERO_LOTE = :NUMERO_LOTE")});
+    lote.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 4902*/ VALIDA_PESO, RETORNO_MATERIA_PRIMA"),
+        QStringLiteral("  FROM NORIX_PCP.PARAMETRO_LOTE"),
+        QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND NUMERO_LOTE = :NUMERO_LOTE")});
     lote.setParam(QStringLiteral("CODIGO_EMPRESA"), contexto_.empresa());
     lote.setParam(QStringLiteral("NUMERO_LOTE"), ok ? numeroLote : 0.0);
     lote.open();
@@ -317,7 +328,8 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     if (!soImpressao) {
         const QString origem = contexto_.v_origem;
         const bool estocagem =
-            ((origem == u"D" || origem == u"E") && parametros_.inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")) == 1) ||
+            ((origem == u"D" || origem == u"E") &&
+             parametros_.inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")) == 1) ||
             (origem == u"M" && parametros_.inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")) == 1);
         if (estocagem)
             e.atualizaPrateleira = estado_.controla_prateleira;
@@ -391,8 +403,9 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     e.validaPcPrdRastreabilidade = estado_.utilizaControlePC;
     e.nomeTerminal = estado_.nomeTerminal;
     if (!e.idItemTabelaPcp.isNull() && estado_.nId_Pallet.toLongLong() > 0 &&
-        module::BuscaValor(QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"), QStringLiteral("IMPRIME_ETIQUETA_PALLET"),
-                           QStringLiteral("ID_ITEM_TABELA_PCP"), e.idItemTabelaPcp)
+        module::BuscaValor(QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
+                           QStringLiteral("IMPRIME_ETIQUETA_PALLET"), QStringLiteral("ID_ITEM_TABELA_PCP"),
+                           e.idItemTabelaPcp)
                 .toInt() == 1)
         e.idPallet = estado_.nId_Pallet;
 

@@ -27,7 +27,7 @@ TEST(CalculaPesos, TareRoundsEachStepAndReturnSplitsByPiece) {
     s.Peso_Gravar = 10;
     s.p_tara = 1.2345;  // 1.235
     s.p_pesoCarretilha = 0.1004;
-    s.p_pesoGancheira = 0.0105;      // 0.011
+    s.p_pesoGancheira = 0.0105;  // 0.011
     s.peso_embalagem_agregado = 0.0;
     s.taraAgregada = 0.5;
     s.tara_embalagem = 0.2;
@@ -59,11 +59,15 @@ protected:
                  "INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, "
                  "IMPRIME_EMPRESA) VALUES (1, NULL, 1)",
                  "UPDATE NORIX_FIS.EMPRESA SET SIF = '1234' WHERE CODIGO_EMPRESA = 1",
-                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (10, 'Material', 1)",
+                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (10, 'Material', "
+                 "1)",
                  "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (20, 'Ordem', 1)",
-                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (21, 'Reprocesso', 1)",
-                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (22, 'Segunda', 1)",
-                 "INSERT INTO NORIX_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, ID_LAYOUT_EXP) VALUES (1, 'Carne', 10)",
+                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (21, "
+                 "'Reprocesso', 1)",
+                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (22, 'Segunda', "
+                 "1)",
+                 "INSERT INTO NORIX_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, ID_LAYOUT_EXP) VALUES (1, "
+                 "'Carne', 10)",
                  "UPDATE NORIX_VEN.PRODUTO SET CODIGO_MATERIAL = 1, IMPRIMIR_ETIQUETA_PRODUCAO = 1, "
                  "DIAS_VALIDADE = 90, DIAS_CONGELAMENTO = 2, SEXO = 'F', QTD_MINIMA_PECAS = 2, "
                  "QTD_MAXIMA_PECAS = 20, RETORNO_MP_ETIQUETA_POR_PECA = 1 WHERE SEQUENCIAL_PRODUTO = 1",
@@ -75,8 +79,9 @@ protected:
             execute(QString::fromUtf8(sql));
         ordem(500, kDesossa, 1, QVariant());
         item(600, 500, 1, 1);
-        execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 20, "
-                               "ID_LAYOUT_EXP_REPROCESSO = 21, ID_LAYOUT_EXP_SECUNDARIO = 22"));
+        execute(
+            QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 20, "
+                           "ID_LAYOUT_EXP_REPROCESSO = 21, ID_LAYOUT_EXP_SECUNDARIO = 22"));
         naLinha(kDesossa);
         ASSERT_TRUE(parametros_->abre(1, estado_));
         estado_.tipo_movimento = 101;  // as the set-up leaves them
@@ -84,10 +89,10 @@ protected:
         impressao_ = std::make_unique<ImpressaoEtiqueta>(*contexto_, estado_, *parametros_, dono_.get());
         impressao_->avisaLayoutInativo = [this](const QString& texto) { avisos_ << texto; };
         produto_ = new db::Query(db::kDataBase, dono_.get());
-        produto_->setSql(QStringLiteral(
-            "SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
-            "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
-            "WHERE I.ID_ITEM_TABELA_PCP = 600"));
+        produto_->setSql(
+            QStringLiteral("SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
+                           "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
+                           "WHERE I.ID_ITEM_TABELA_PCP = 600"));
         produto_->open();
         tela_.produto = QStringLiteral("10101");
         tela_.detalhesProduto = produto_;
@@ -188,9 +193,11 @@ TEST_P(ImpressaoEtiquetaTest, LabelNumbers) {
         {"given number", nullptr, 1, "ABC123", false, "ABC123"},
         {"line list closed: the current company", nullptr, 0, "", true, "%1"},
     };
-    execute(QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial')"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) "
-                           "VALUES (2, 0)"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial')"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) "
+                       "VALUES (2, 0)"));
     suite::setEmpresa(db(), 2);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -202,11 +209,14 @@ TEST_P(ImpressaoEtiquetaTest, LabelNumbers) {
         if (c.linhaFechada)
             linhas_->close();
         const qint64 antes = proximoNumero();
-        const QString numero = impressao_->NumeroEtiqueta(QString::fromUtf8(c.dado), impressao_->abreParametroNumero());
+        const QString numero =
+            impressao_->NumeroEtiqueta(QString::fromUtf8(c.dado), impressao_->abreParametroNumero());
         const qint64 s = antes + 1;
         QString esperado = QString::fromUtf8(c.esperado);
         esperado.replace(QStringLiteral("%1"), QStringLiteral("%1").arg(s, 9, 10, QLatin1Char('0')));
-        esperado.replace(QStringLiteral("%2"), QStringLiteral("%1-%2").arg(s / 1000000, 2, 10, QLatin1Char('0')).arg(s % 1000000, 6, 10, QLatin1Char('0')));
+        esperado.replace(QStringLiteral("%2"), QStringLiteral("%1-%2")
+                                                   .arg(s / 1000000, 2, 10, QLatin1Char('0'))
+                                                   .arg(s % 1000000, 6, 10, QLatin1Char('0')));
         EXPECT_EQ(numero, esperado);
         const bool usouSequencia = *c.dado == '\0';
         EXPECT_EQ(proximoNumero(), antes + (usouSequencia ? 2 : 1));
@@ -245,7 +255,8 @@ TEST_P(ImpressaoEtiquetaTest, Layouts) {
         const labels::TEtiqueta e = prepara();
         EXPECT_EQ(e.idLayoutImpressao, c.primario);
         EXPECT_EQ(e.idLayoutImpressaoSecundaria, c.secundario);
-        EXPECT_EQ(avisos_, c.aviso ? QStringList{ImpressaoEtiqueta::mensagemLayoutInativo(10)} : QStringList{});
+        EXPECT_EQ(avisos_,
+                  c.aviso ? QStringList{ImpressaoEtiqueta::mensagemLayoutInativo(10)} : QStringList{});
     }
     EXPECT_EQ(ImpressaoEtiqueta::mensagemLayoutInativo(10),
               QStringLiteral("Layout (10) encontra-se Inativo! Alterar o layout no Produto Origem para "
@@ -280,8 +291,9 @@ TEST_P(ImpressaoEtiquetaTest, ProductNotPrintedAndPrintOnly) {
 TEST_P(ImpressaoEtiquetaTest, ShelfAndReceptionOrigin) {
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET UTILIZA_ESTOCAGEM_PRODUCAO = 1"));
     execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET OBRIGA_ORDEM_RECEBIMENTO_OP = 1"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, "
-                           "ID_RECEPCAO_PRODUTO, ID_RECEPCAO_ITEM_RASTREADO) VALUES (1, 500, 88, 0)"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, "
+                       "ID_RECEPCAO_PRODUTO, ID_RECEPCAO_ITEM_RASTREADO) VALUES (1, 500, 88, 0)"));
     naLinha(kDesossa);
     ASSERT_TRUE(parametros_->abre(1, estado_));
     estado_.controla_prateleira = true;

@@ -110,8 +110,6 @@ TEST_P(StationPrintTest, OneLabelFromTheStationReachesThePrinterAndItsRow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
     ASSERT_TRUE(printer_.waitForJobs(1));
     const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
-    // The demo layout casts the weight to a number: each backend writes it its own way.
-    const QString peso = isSqlite() ? QStringLiteral("20.35") : QStringLiteral("20.350");
     EXPECT_TRUE(impresso.contains(QStringLiteral("^FD") + numero + QStringLiteral("^FS")))
         << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(QStringLiteral("^FD12.5^FS"))) << impresso.toStdString();
@@ -232,16 +230,14 @@ TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{9}001$")).match(numero).hasMatch())
         << numero.toStdString();
     const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
-    // The demo layout casts the weight to a number: each backend writes it its own way.
-    const QString peso = isSqlite() ? QStringLiteral("20.35") : QStringLiteral("20.350");
     EXPECT_EQ(impresso.toStdString(),
               QStringLiteral("^XA^CI28\n"
                              "^FO40,30^A0N,36,36^FDPERNIL SUÍNO SEM OSSO RESFRIADO CX 20KG^FS\n"
                              "^FO40,80^A0N,30,30^FDProduto: 10101^FS\n"
-                             "^FO40,120^A0N,30,30^FDPeso liquido: %2 kg^FS\n"
+                             "^FO40,120^A0N,30,30^FDPeso liquido: 20.35 kg^FS\n"
                              "^FO40,170^BY2^BCN,90,Y,N,N^FD%1^FS\n"
                              "^XZ\n\r\n")
-                  .arg(numero, peso)
+                  .arg(numero)
                   .toStdString());
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA WHERE PESO = 20.35"))

@@ -4,6 +4,7 @@
 #include "C_Form5.h"
 #include "LeitorCodigoBarras.h"
 #include "EntradaProduto.h"
+#include "ImpressaoEtiqueta.h"
 #include "ListaBalancas.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
@@ -14,6 +15,7 @@
 #include "StationState.h"
 #include "TeclasEstacao.h"
 #include "TrabalhosEtiquetaEstacao.h"
+#include "TrabalhoEtiquetas.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MensagemPadrao.h"
@@ -203,6 +205,20 @@ public:
     // qtdEtq labels; numeroCaixa, when not empty, is the number of the first label. Returns the
     // number of the first label.
     QString ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, bool somenteImpressao);
+    bool ImprimirEtiqueta(const QString& codigo_produto);
+    double buscaLayoutImpressao();
+    double buscaLayoutImpressaoSecundario();
+    void ConfiguraDataImpressao();
+    void AbreRastreabilidadePecas(const QString& codigo_produto, double id_item_tabela_pcp);
+    // The station's label worker (one per station, its own connection), started with the first
+    // label; its jobs report through the bridge's signals, so the screen never waits for one.
+    labels::ExecutorEtiquetas& executorEtiquetas();
+    std::unique_ptr<ImpressaoEtiqueta> impressao;
+    std::shared_ptr<labels::EstadoTrabalho> v_gera_etiqueta;  // the latest job
+    db::Query* Q_Arquivos = nullptr;
+    // The printing-date and traceability refreshes of `ConfiguraDataImpressao`, for a product
+    // query that is open (the product entry's) or none.
+    const db::Query* detalhesProduto() const;
 
     // Key map, button states, production date, slaughter lots, stop control
     // (U_ImpressaoEtiquetas_Teclas.cpp, U_ImpressaoEtiquetas_Paradas.cpp)
@@ -448,6 +464,15 @@ private:
     bool identificadoPorCodigoBarras() const;
     // The product box's exit handling, run as a typed code runs it.
     void ExecutaEntradaProduto();
+    // U_ImpressaoEtiquetas_Impressao.cpp
+    void LigaImpressao();
+    TelaEtiqueta telaEtiqueta() const;
+    void AtualizaConsultasEtiqueta();
+    void AdicionaResumoProvisorio(const QString& numero, double peso);
+    struct FechaExecutor {
+        void operator()(labels::ExecutorEtiquetas* executor) const;
+    };
+    std::unique_ptr<labels::ExecutorEtiquetas, FechaExecutor> executor_;  // gone before the widgets
 
     StationContext* contexto_ = nullptr;
     db::QueryModel* dsLinha = nullptr;

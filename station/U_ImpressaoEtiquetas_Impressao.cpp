@@ -1,14 +1,269 @@
+// Printing from the station: the print request becomes one label job on the station's label
+// worker; the job's progress comes back through the bridge's signals. The record itself is
+// filled by the core (ImpressaoEtiqueta); these handlers read the controls and refresh them.
 #include "U_ImpressaoEtiquetas.h"
+
+#include "Rotinas.h"
+#include "U_MensagemPadrao.h"
+#include "U_RotinasBanco.h"
+#include "database/DatabaseError.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStatusBar>
 
 namespace norix::station {
 
-// Turns the station's state into one label job. Not wired yet: no job is started and no number is
-// taken.
+namespace {
+
+// The rows of a query of another part of the station, found by its name; none when it is not
+// there or not open.
+const db::Query* consulta(const QObject* dono, const char* nome) {
+    const auto* q = dono->findChild<db::Query*>(QString::fromLatin1(nome));
+    return q && q->active() ? q : nullptr;
+}
+
+QVariant celula(const db::Query& q, int linha, const char* coluna) {
+    const int c = q.fieldIndex(QString::fromLatin1(coluna));
+    return c < 0 ? QVariant() : q.value(linha, c);
+}
+
+// Closes and reopens a query, back on the row of the same key; errors are the next refresh's.
+void reabre(db::Query* q, const QString& chave = {}) {
+    if (!q || !q->active())
+        return;
+    try {
+        const QVariant atual =
+            !chave.isEmpty() && !q->isEmpty() && q->hasField(chave) ? q->fieldByName(chave) : QVariant();
+        q->close();
+        q->open();
+        if (!atual.isNull())
+            q->locate(chave, atual);
+    } catch (const db::DatabaseError&) {
+    }
+}
+
+}  // namespace
+
+void TF_ImpressaoEtiquetas::LigaImpressao() {
+    if (impressao)
+        return;
+    impressao = std::make_unique<ImpressaoEtiqueta>(*contexto_, estado, *parametros, this);
+    Q_Arquivos = new db::Query(db::kDataBase, this);
+    Q_Arquivos->setObjectName(QStringLiteral("Q_Arquivos"));
+    Q_Arquivos->setSql(QStringList{
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
+        QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
+}
+
+labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
+    if (executor_)
+        return *executor_;
+    labels::AmbienteTrabalho ambiente;
+    ambiente.pastaTemporaria = PastaTemporaria();
+    if (!ambiente.pastaTemporaria.isEmpty())
+        ambiente.diario = QDir(ambiente.pastaTemporaria).filePath(QStringLiteral("cancelamentos.jsonl"));
+    executor_.reset(new labels::ExecutorEtiquetas(db::aliases::get(db::kDataBase).workerSession(), ambiente));
+    labels::PonteTelaEtiquetas& ponte = executor_->tela();
+    ponte.setMostraMensagem(forms::MostraMensagemPadrao);
+    // The progress of a series goes to the quantity dialog's bars, when that dialog is open.
+    connect(&ponte, &labels::PonteTelaEtiquetas::barraStatus, this, [this](const QString& texto) {
+        if (auto* barra = findChild<QStatusBar*>(QStringLiteral("BarEtiquetas")))
+            barra->showMessage(texto);
+    });
+    connect(&ponte, &labels::PonteTelaEtiquetas::progressoIniciado, this, [this](int maximo) {
+        if (auto* barra = findChild<QProgressBar*>(QStringLiteral("Gauge1"))) {
+            barra->setMaximum(maximo);
+            barra->setValue(0);
+        }
+    });
+    connect(&ponte, &labels::PonteTelaEtiquetas::progressoAvancado, this, [this] {
+        if (auto* barra = findChild<QProgressBar*>(QStringLiteral("Gauge1")))
+            barra->setValue(barra->value() + 1);
+    });
+    connect(&ponte, &labels::PonteTelaEtiquetas::consultasDesatualizadas, this,
+            &TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta);
+    connect(&ponte, &labels::PonteTelaEtiquetas::confirmacaoPesagem, pnlEtiquetaExpedida,
+            &QWidget::setVisible);
+    return *executor_;
+}
+
+void TF_ImpressaoEtiquetas::FechaExecutor::operator()(labels::ExecutorEtiquetas* executor) const {
+    // A job's refreshes queued to a form that is going away are dropped.
+    QObject::disconnect(&executor->tela(), nullptr, nullptr, nullptr);
+    delete executor;
+}
+
+const db::Query* TF_ImpressaoEtiquetas::detalhesProduto() const {
+    return consulta(this, "Q_DetalhesProduto");
+}
+
+TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
+    TelaEtiqueta tela;
+    tela.produto = Edit2->text();
+    tela.detalhesProduto = detalhesProduto();
+    tela.lote = Label22->text();
+    tela.pecas = AdrockSpinEdit1->value();
+    tela.painelProcesso = !pnlProcesso->isHidden();
+    tela.painelLoteAbate = !pnlLoteAbate->isHidden();
+    tela.dataAbateReprocesso = cxDataAbateRep->date();
+    if (const db::Query* lotes = consulta(this, "Q_LoteAbate"))
+        for (int i = 0; i < lotes->recordCount(); ++i)
+            tela.lotesAbate.append(
+                {celula(*lotes, i, "ID_LOTE_ABATE"), celula(*lotes, i, "QUANTIDADE_PECA")});
+    if (const db::Query* lidas = consulta(this, "qEtq"))
+        for (int i = 0; i < lidas->recordCount(); ++i)
+            tela.etiquetasInternas.append(celula(*lidas, i, "ID").toLongLong());
+    if (const auto* varas = findChild<QSpinBox*>(QStringLiteral("edtVaras")))
+        tela.varas = varas->value();
+    const auto* recipiente = findChild<QWidget*>(QStringLiteral("pnlTaraRecipienteIndustrial"));
+    const db::Query* recipientes = consulta(this, "Q_RecipienteIndustrial");
+    if (recipiente && !recipiente->isHidden() && recipientes && !recipientes->isEmpty()) {
+        tela.idRecipienteIndustrial = recipientes->fieldByName(QStringLiteral("ID_RECIPIENTE_INDUSTRIAL"));
+        tela.pesoRecipiente = recipientes->fieldByName(QStringLiteral("PESO"));
+    }
+    return tela;
+}
+
+bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigo_produto) {
+    LigaImpressao();
+    return impressao->ImprimirEtiqueta(codigo_produto, !pnlProcesso->isHidden());
+}
+
+double TF_ImpressaoEtiquetas::buscaLayoutImpressao() {
+    LigaImpressao();
+    return impressao->buscaLayoutImpressao(detalhesProduto());
+}
+
+double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
+    LigaImpressao();
+    return impressao->buscaLayoutImpressaoSecundario(detalhesProduto());
+}
+
 QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa,
                                                bool somenteImpressao) {
-    Q_UNUSED(qtdEtq);
-    Q_UNUSED(somenteImpressao);
-    return numeroCaixa;
+    LigaImpressao();
+    const TelaEtiqueta tela = telaEtiqueta();
+    const std::optional<labels::TEtiqueta> etq =
+        impressao->PreparaEtiqueta(qtdEtq, numeroCaixa, somenteImpressao, tela);
+    if (!etq)
+        return {};
+    if (etq->atualizaLoteAbate == 1)
+        AdrockSpinEdit1->setValue(0);
+    if (tela.painelProcesso)
+        edtEtiqueta->clear();
+    if (etq->PreEtiquetaID > 0)
+        Edit2->setReadOnly(false);
+
+    v_gera_etiqueta = executorEtiquetas().Envia(*etq);
+    estado.validou = false;
+
+    const db::Query* produto = tela.detalhesProduto;
+    estado.vProdutoExigeLeituraEtiqueta = produto && !produto->isEmpty() &&
+                                          produto->hasField(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) &&
+                                          produto->asInteger(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) == 1;
+    if (estado.vProdutoExigeLeituraEtiqueta)
+        estado.codigoProtudoEtiquetaInterna.clear();
+
+    estado.segunda_via = false;
+    estado.numero_caixa.clear();
+    estado.habilita_botao = 0;
+    LedConfirma->setEnabled(false);
+    if (estado.replicar == 1)
+        estado.clausula_in.append(etq->numeroCaixa);
+    if (isVisible() && Edit2->isEnabled())
+        Edit2->setFocus();
+
+    AdicionaResumoProvisorio(etq->numeroCaixa, etq->pesoLiquido);
+    ConfiguraDataImpressao();
+    estado.vPreEtiquetasID = 0;
+    return etq->numeroCaixa;
+}
+
+// The order's summary read again with the label just sent on top, in the screen's rows only: the
+// job registers it in the background, and its own refresh replaces the row with the real one.
+void TF_ImpressaoEtiquetas::AdicionaResumoProvisorio(const QString& numero, double peso) {
+    try {
+        const db::Query* produto = detalhesProduto();
+        const QVariant ordem =
+            produto && !produto->isEmpty() && produto->hasField(QStringLiteral("ID_TABELA_PCP"))
+                ? produto->fieldByName(QStringLiteral("ID_TABELA_PCP"))
+                : QVariant();
+        if (ordem.isNull())
+            return;
+        ordens->BuscaResumoProducao(ordem.toLongLong());
+        ordens->Q_Resumo->first();
+        ordens->Q_Resumo->insertLocalRow(
+            {{QStringLiteral("NUMERO_CAIXA"), numero}, {QStringLiteral("PESO"), peso}});
+    } catch (const db::DatabaseError&) {
+        estado.validou = false;
+    }
+}
+
+void TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta() {
+    reabre(ordens->Q_Resumo);
+    reabre(findChild<db::Query*>(QStringLiteral("Q_Rastreabilidade")));
+    reabre(findChild<db::Query*>(QStringLiteral("Q_BuscaPallet")));
+    reabre(produtosProcessos->Q_SaldoProducao, QStringLiteral("CODIGO_PRODUTO"));
+}
+
+void TF_ImpressaoEtiquetas::AbreRastreabilidadePecas(const QString& codigo_produto,
+                                                     double id_item_tabela_pcp) {
+    auto* rastreabilidade = findChild<db::Query*>(QStringLiteral("Q_Rastreabilidade"));
+    if (!rastreabilidade)
+        return;
+    try {
+        rastreabilidade->close();
+        rastreabilidade->setParam(QStringLiteral("CODIGO_PRODUTO"), codigo_produto);
+        rastreabilidade->setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), id_item_tabela_pcp);
+        rastreabilidade->open();
+    } catch (const db::DatabaseError&) {
+    }
+}
+
+void TF_ImpressaoEtiquetas::ConfiguraDataImpressao() {
+    gbRastreabilidadePc->setVisible(estado.utilizaControlePC);
+    const db::Query* produto = detalhesProduto();
+    if (produto && !produto->isEmpty() && estado.utilizaControlePC)
+        AbreRastreabilidadePecas(produto->asString(QStringLiteral("CODIGO_PRODUTO")),
+                                 produto->asFloat(QStringLiteral("ID_ITEM_TABELA_PCP")));
+
+    estado.permite_alterar_data_impressa = false;
+    db::Query funcionario(db::kDataBase);
+    funcionario.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 4902*/ PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO"),
+        QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    funcionario.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
+    funcionario.open();
+    estado.permite_alterar_data_impressa =
+        !funcionario.isEmpty() && funcionario.asInteger(QStringLiteral("PERMITE_ALTERAR_DATA_IMPRESSA")) == 1;
+
+    if (contexto_->v_origem != u"T" &&
+        contexto_->linhaInt(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")) == 0)
+        Checkbox_Data->setEnabled(false);
+    else
+        Checkbox_Data->setEnabled(!(estado.data_etiqueta_informada_op ||
+                                    !estado.permite_alterar_data_impressa || estado.DataProducaoDataAbate ||
+                                    estado.leituraEtiquetaPorcionado));
+    Checkbox_Data->setChecked(Checkbox_Data->isEnabled());
+
+    if (estado.leituraEtiquetaPorcionado) {
+        AdrockDateTimeEdit1->setEnabled(false);
+        cbDataFixa->setChecked(true);
+    } else if (estado.DataProducaoDataAbate) {
+        const QVariant abate =
+            produto && !produto->isEmpty() && produto->hasField(QStringLiteral("DATA_ABATE"))
+                ? produto->fieldByName(QStringLiteral("DATA_ABATE"))
+                : QVariant();
+        AdrockDateTimeEdit1->setDate(abate.isNull() ? module::DataHoraServidor().date() : abate.toDate());
+    }
 }
 
 }  // namespace norix::station

@@ -227,4 +227,16 @@ void Query::setFieldValue(const QString& name, const QVariant& value) {
     emit rowChanged(row_);
 }
 
+void Query::insertLocalRow(const QVariantMap& values) {
+    if (!active_)
+        return;
+    QVariantList row;
+    for (const QString& field : fields_)
+        row.append(values.value(field.toUpper(), values.value(field.toLower())));
+    emit rowsAboutToReset();
+    rows_.insert(rows_.begin() + (rows_.empty() ? 0 : row_), std::move(row));
+    bof_ = eof_ = false;
+    emit rowsReset();
+}
+
 }  // namespace norix::db

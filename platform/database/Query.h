@@ -87,6 +87,9 @@ public:
     QDateTime asDateTime(const QString& name) const { return fieldByName(name).toDateTime(); }
     // Changes a value of the current row in memory only (a local edit that is never written).
     void setFieldValue(const QString& name, const QVariant& value);
+    // Inserts a row before the current one, in memory only (never written); fields not in
+    // `values` (keys in upper or lower case) are Null.
+    void insertLocalRow(const QVariantMap& values);
 
     Database& database() const;
 

@@ -1,0 +1,251 @@
+// Printing from the real station form on both backends: a station with a product, an order and
+// weights sends one label through its label worker to a loopback TCP printer; the registered
+// row, the label's bytes and the screen's summary agree.
+#include <gtest/gtest.h>
+
+#include "DemoPlant.h"
+#include "ImpressaoEtiqueta.h"
+#include "PrinterCapture.h"
+#include "ScriptedSeam.h"
+#include "StationCoreFixture.h"
+#include "TestSupport.h"
+#include "U_ImpressaoEtiquetas.h"
+#include "printing/PrinterSettings.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+namespace norix::test {
+namespace {
+
+using station::TF_ImpressaoEtiquetas;
+
+class StationPrintTest : public StationCoreFixture {
+protected:
+    void SetUp() override {
+        StationCoreFixture::SetUp();
+        if (IsSkipped())
+            return;
+        expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
+        folder_ = temporaryFolder();
+        qputenv("NORIX_TERMINAL_SETTINGS", (folder_ + QStringLiteral("/terminal.ini")).toLocal8Bit());
+        QSettings(folder_ + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
+            .setValue(printing::kTcpStatusTimeout, 2000);
+        for (const char* sql : {
+                 "UPDATE NORIX_PCP.LINHA_PRODUCAO SET CODIGO_FABRICA = '7'",
+                 "INSERT INTO NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) VALUES "
+                 "(1, 1)",
+                 "INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT, SQL, "
+                 "LAYOUT_ETIQUETA) VALUES (30, 'Caixa', 1, 1, "
+                 "'SELECT CAST(:NUMERO_CAIXA AS VARCHAR(30)) AS CAIXA, CAST(:PESO_LIQUIDO AS VARCHAR(20)) AS "
+                 "PESO "
+                 "FROM DUAL', '^XA^FD<<CAIXA>>^FS^FD<<PESO>>^FS^XZ')",
+                 "UPDATE NORIX_VEN.PRODUTO SET IMPRIMIR_ETIQUETA_PRODUCAO = 1, DIAS_VALIDADE = 30, "
+                 "TIPO_UNIDADE_MEDIDA = 'K'",
+                 "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, "
+                 "DESCRICAO) "
+                 "VALUES (1, 1, 42, 'Lote 42')",
+             })
+            execute(QString::fromUtf8(sql));
+        ordem(500, kDesossa, 1, QVariant());
+        item(600, 500, 1, 1, 100000);
+        execute(QStringLiteral(
+            "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 30, QUANTIDADE_PRODUZIDA = 0"));
+        balanca(11, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), 4001, 1);
+        naLinha(kDesossa);
+        station::UltimaLinhaSelecionada.clear();
+        contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
+        contexto_->donoConexoes = dono_.get();
+        contexto_->portaImpressora = printer_.address();
+        form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+        form_->show();
+    }
+    void TearDown() override {
+        form_.reset();
+        StationCoreFixture::TearDown();
+    }
+
+    // The product entry's query as it stands after the operator entered product 10101.
+    void entraProduto() {
+        auto* produto = new db::Query(db::kDataBase, form_.get());
+        produto->setObjectName(QStringLiteral("Q_DetalhesProduto"));
+        produto->setSql(
+            QStringLiteral("SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
+                           "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
+                           "WHERE I.ID_ITEM_TABELA_PCP = 600"));
+        produto->open();
+        form_->Edit2->setText(QStringLiteral("10101"));
+        form_->Label22->setText(QStringLiteral("42"));
+        station::StationState& s = form_->estado;
+        s.Peso_Gravar = 12.5;
+        s.p_tara = 0.75;
+        s.p_quantidade = 6;
+        s.p_data = hoje_.date();
+        s.data_producao = hoje_;
+        s.parametro_lote = QStringLiteral("1");
+    }
+    qint64 proximoNumero() { return db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")); }
+
+    QString folder_;
+    tools::PrinterCapture printer_;
+    ScriptedSeam seam_;
+    std::unique_ptr<TF_ImpressaoEtiquetas> form_;
+};
+
+TEST_P(StationPrintTest, OneLabelFromTheStationReachesThePrinterAndItsRow) {
+    entraProduto();
+    const QString numero = form_->ImprimeEtiqueta(1, QString(), false);
+    ASSERT_EQ(numero.size(), 12) << numero.toStdString();
+    EXPECT_TRUE(numero.endsWith(QStringLiteral("007")));
+    // The summary shows the label at once, before the worker registered it.
+    const db::Query& resumo = *form_->ordens->Q_Resumo;
+    ASSERT_FALSE(resumo.isEmpty());
+    EXPECT_EQ(resumo.value(0, resumo.fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString(), numero);
+
+    ASSERT_TRUE(form_->v_gera_etiqueta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
+    EXPECT_TRUE(impresso.contains(QStringLiteral("^FD") + numero + QStringLiteral("^FS")))
+        << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("^FD12.5^FS"))) << impresso.toStdString();
+
+    db::Query linha(db());
+    linha.setSql(QStringLiteral(
+        "SELECT NUMERO_CAIXA, PESO, TARA_TOTAL, QUANTIDADE, DATA_PRODUCAO, DATA_IMPRESSA, DATA_VALIDADE, "
+        "ID_TABELA_PCP, ID_ITEM_TABELA_PCP, ID_LINHA_PRODUCAO, NOME_TERMINAL, ESPECIE_MOVIMENTO "
+        "FROM NORIX_PCP.LOTE_ENTRADA"));
+    linha.open();
+    ASSERT_EQ(linha.recordCount(), 1);
+    EXPECT_EQ(linha.asString(QStringLiteral("NUMERO_CAIXA")), numero);
+    EXPECT_DOUBLE_EQ(linha.asFloat(QStringLiteral("PESO")), 12.5);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("QUANTIDADE")), 6);
+    EXPECT_EQ(linha.asDateTime(QStringLiteral("DATA_PRODUCAO")), hoje_);
+    EXPECT_EQ(linha.asDateTime(QStringLiteral("DATA_IMPRESSA")), hoje_);
+    EXPECT_EQ(linha.asDateTime(QStringLiteral("DATA_VALIDADE")), hoje_.addDays(30));
+    EXPECT_EQ(linha.asInteger(QStringLiteral("ID_TABELA_PCP")), 500);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("ID_ITEM_TABELA_PCP")), 600);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("ID_LINHA_PRODUCAO")), kDesossa);
+    EXPECT_EQ(linha.asString(QStringLiteral("NOME_TERMINAL")), kTerminal);
+    EXPECT_EQ(linha.asString(QStringLiteral("ESPECIE_MOVIMENTO")), QStringLiteral("PRD"));
+    EXPECT_FALSE(form_->estado.validou);
+}
+
+TEST_P(StationPrintTest, EmptyProductFieldStartsNoJob) {
+    entraProduto();
+    form_->Edit2->clear();
+    const qint64 antes = proximoNumero();
+    EXPECT_EQ(form_->ImprimeEtiqueta(1, QString(), false), QString());
+    EXPECT_FALSE(form_->v_gera_etiqueta);
+    EXPECT_EQ(proximoNumero(), antes + 1);
+}
+
+TEST_P(StationPrintTest, SeriesKeepsItsLabelNumbers) {
+    entraProduto();
+    form_->estado.replicar = 1;
+    const QString primeiro = form_->ImprimeEtiqueta(1, QStringLiteral("000000111"), false);
+    const QString segundo = form_->ImprimeEtiqueta(1, QStringLiteral("O'BRIEN"), false);
+    EXPECT_EQ(form_->estado.clausula_in, (QStringList{primeiro, segundo}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
+}
+
+NORIX_INSTANTIATE_BACKENDS(StationPrintTest);
+
+// The demo plant's deboning station: a box of product 10101 under today's order, weighed at
+// 20.35 kg, printed by the station's worker with the demo's box layout.
+class DemoStationPrintTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        suite::DemoOptions opcoes;
+        opcoes.password = QStringLiteral("demo-senha");
+        opcoes.terminal = QStringLiteral("BALANCA01");
+        opcoes.userPrefix = QStringLiteral("print_");
+        ASSERT_TRUE(suite::createDemoPlant(db(), opcoes).created);
+        const QString pasta = temporaryFolder();
+        qputenv("NORIX_TERMINAL_SETTINGS", (pasta + QStringLiteral("/terminal.ini")).toLocal8Bit());
+        QSettings(pasta + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
+            .setValue(printing::kTcpStatusTimeout, 2000);
+        ambiente_.pastaTemporaria = pasta;
+    }
+
+    labels::AmbienteTrabalho ambiente_;
+    tools::PrinterCapture printer_;
+    ScriptedSeam seam_;
+};
+
+TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
+    QObject dono;
+    auto* linhas = new db::Query(db::kDataBase, &dono);
+    linhas->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
+    linhas->open();  // the first line: deboning, plant code 001
+    db::Query processos(db::kDataBase), direitos(db::kDataBase);
+    station::StationContext contexto(*linhas, processos, direitos);
+    contexto.v_origem = contexto.tipoProcesso();
+    contexto.portaImpressora = printer_.address();
+    station::StationState estado;
+    estado.Operacao = QStringLiteral("PR");
+    estado.nomeTerminal = QStringLiteral("BALANCA01");
+    estado.vEmpresaEtiqueta = contexto.linha(QStringLiteral("CODIGO_FABRICA")).toString();
+    estado.Peso_Gravar = 20.35;
+    estado.p_tara = 0.8;
+    estado.p_quantidade = 1;
+    estado.p_data = db().serverTime().date();
+    estado.data_producao = QDateTime(estado.p_data, QTime(0, 0));
+    station::ParametrosEstacao parametros(&dono);
+    ASSERT_TRUE(parametros.abre(contexto.empresa(), estado));
+    estado.tipo_movimento = parametros.valor(QStringLiteral("PRODUCAO")).toDouble();
+
+    // The demo plant has no production lots yet: the lot the operator would choose.
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, "
+                       "NUMERO_LOTE, DESCRICAO) VALUES (1, 1, 1, 'Lote 1')"));
+    estado.parametro_lote = QStringLiteral("1");
+    db::Query produto(db::kDataBase);
+    produto.setSql(
+        QStringLiteral("SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
+                       "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
+                       "WHERE I.ID_TABELA_PCP = 1001 AND P.CODIGO_PRODUTO = 10101"));
+    produto.open();
+    ASSERT_EQ(produto.recordCount(), 1);
+    station::TelaEtiqueta tela;
+    tela.produto = QStringLiteral("10101");
+    tela.detalhesProduto = &produto;
+    tela.lote = QStringLiteral("1");
+
+    station::ImpressaoEtiqueta impressao(contexto, estado, parametros, &dono);
+    const std::optional<labels::TEtiqueta> etiqueta = impressao.PreparaEtiqueta(1, QString(), false, tela);
+    ASSERT_TRUE(etiqueta);
+    labels::ExecutorEtiquetas worker(db().workerSession(), ambiente_);
+    const auto job = worker.Envia(*etiqueta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    const QString numero = etiqueta->numeroCaixa;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{9}001$")).match(numero).hasMatch())
+        << numero.toStdString();
+    const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
+    EXPECT_EQ(impresso.toStdString(),
+              QStringLiteral("^XA^CI28\n"
+                             "^FO40,30^A0N,36,36^FDPERNIL SUÍNO SEM OSSO RESFRIADO CX 20KG^FS\n"
+                             "^FO40,80^A0N,30,30^FDProduto: 10101^FS\n"
+                             "^FO40,120^A0N,30,30^FDPeso liquido: 20.35 kg^FS\n"
+                             "^FO40,170^BY2^BCN,90,Y,N,N^FD%1^FS\n"
+                             "^XZ\n\r\n")
+                  .arg(numero)
+                  .toStdString());
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA WHERE PESO = 20.35"))
+            .toString(),
+        numero);
+}
+
+NORIX_INSTANTIATE_BACKENDS(DemoStationPrintTest);
+
+}  // namespace
+}  // namespace norix::test

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QObject>
+#include <QString>
 #include <functional>
 
 namespace norix::station {
@@ -13,8 +14,12 @@ class FiltroFoco : public QObject {
 public:
     FiltroFoco(QObject* controle, std::function<void()> entra, std::function<void()> sai)
         : QObject(controle), entra_(std::move(entra)), sai_(std::move(sai)) {
+        setObjectName(nome());
         controle->installEventFilter(this);
     }
+
+    // The name every focus filter carries, to find them all (the class has no meta-object).
+    static QString nome() { return QStringLiteral("FiltroFoco"); }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {

@@ -1,5 +1,7 @@
 #include "U_ImpressaoEtiquetas.h"
 
+#include "FiltroFoco.h"
+
 #include "errors/UnexpectedErrors.h"
 
 #include <QComboBox>
@@ -28,6 +30,11 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
+    // Controls lose their focus while the window goes away: that is no exit of theirs, and their
+    // handlers must not run on a station half destroyed.
+    qDeleteAll(findChildren<QObject*>(FiltroFoco::nome()));
+    for (QObject* filho : findChildren<QObject*>())
+        QObject::disconnect(filho, nullptr, this, nullptr);
     delete mensagemPadrao;
     mensagemPadrao = nullptr;
     delete F_ImpressaoEtiquetasMensagem;

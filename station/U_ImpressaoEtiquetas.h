@@ -312,7 +312,6 @@ public:
     void LigaProduto();  // creates the product entry's parts and connects its controls
     void Edit2Enter();
     void Edit2Change();
-    void Edit2Return();  // Enter in the product box
     void Edit2Exit();
     void SpeedButton1Click();
     bool LeEtiquetasInternas(bool forcar);

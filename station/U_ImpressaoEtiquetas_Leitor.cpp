@@ -84,7 +84,7 @@ bool TF_ImpressaoEtiquetas::identificadoPorCodigoBarras() const {
 }
 
 void TF_ImpressaoEtiquetas::ExecutaEntradaProduto() {
-    emit Edit2->editingFinished();
+    Edit2Exit();
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {

@@ -96,7 +96,6 @@ void TF_ImpressaoEtiquetas::LigaProduto() {
         Edit2, [this] { errors::guarded([&] { Edit2Enter(); }); },
         [this] { errors::guarded([&] { Edit2Exit(); }); });
     connect(Edit2, &QLineEdit::textChanged, this, errors::guard(this, &TF_ImpressaoEtiquetas::Edit2Change));
-    connect(Edit2, &QLineEdit::returnPressed, this, errors::guard(this, &TF_ImpressaoEtiquetas::Edit2Return));
     connect(SpeedButton1, &QPushButton::clicked, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::SpeedButton1Click));
 }
@@ -120,13 +119,6 @@ void TF_ImpressaoEtiquetas::Edit2Change() {
         BitBtn3->setEnabled(false);
         LedConfirma->setEnabled(false);
     }
-}
-
-void TF_ImpressaoEtiquetas::Edit2Return() {
-    if (AdrockSpinEdit1->isEnabled() && AdrockSpinEdit1->isVisible() && !AdrockSpinEdit1->isReadOnly())
-        AdrockSpinEdit1->setFocus(Qt::TabFocusReason);
-    else
-        Edit2Exit();
 }
 
 // A product the station refuses: the scale stops, the operator reads why, and the box waits for

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeviceTestSupport.h"
 #include "GradeBlocos.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
@@ -41,7 +42,11 @@ protected:
         // The stop control knows the terminal by the terminal's own settings.
         const QString ini = temporaryFolder() + QStringLiteral("/terminal.ini");
         settingsBefore_ = qgetenv("NORIX_TERMINAL_SETTINGS");
-        QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("terminal/name"), kTerminal);
+        QSettings configuracao(ini, QSettings::IniFormat);
+        configuracao.setValue(QStringLiteral("terminal/name"), kTerminal);
+        // F1 opens the scale: a pseudo-terminal stands for it.
+        configuracao.setValue(QStringLiteral("serialPorts/COM3"), balanca_.path());
+        configuracao.sync();
         qputenv("NORIX_TERMINAL_SETTINGS", ini.toUtf8());
 
         balanca(11, 1, QStringLiteral("SERIAL"), QStringLiteral("COM3"), QString(), 0, 1);
@@ -91,6 +96,7 @@ protected:
     }
 
     ScriptedSeam seam_;
+    TestPty balanca_;
     std::unique_ptr<TF_ImpressaoEtiquetas> form_;
 
 private:

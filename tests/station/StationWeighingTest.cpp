@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalBlocker>
 #include <QTest>
 
 namespace norix::test {
@@ -66,7 +67,11 @@ protected:
         f.B_ProducaoClick();
         EXPECT_TRUE(f.estado.pesagemAtiva);
         EXPECT_FALSE(f.BitBtn3->isEnabled());
-        f.Edit2->setText(QStringLiteral("10101"));
+        {
+            // As product entry leaves the box: typing in it would disarm weighing until the exit.
+            const QSignalBlocker semAlteracao(f.Edit2);
+            f.Edit2->setText(QStringLiteral("10101"));
+        }
         f.Label5->setText(QStringLiteral("PERNIL"));
         f.estado.codigo_produto_new = QStringLiteral("10101");
         f.estado.id_item_tabela_pcp_old = QStringLiteral("1");

@@ -27,6 +27,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     if (contexto_)
         LigaEventos();
     LigaPesagem();
+    LigaPartes();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {

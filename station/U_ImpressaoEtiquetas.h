@@ -2,9 +2,9 @@
 
 #include "AquisicaoPeso.h"
 #include "C_Form5.h"
-#include "LeitorCodigoBarras.h"
 #include "EntradaProduto.h"
 #include "ImpressaoEtiqueta.h"
+#include "LeitorCodigoBarras.h"
 #include "ListaBalancas.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
@@ -14,8 +14,8 @@
 #include "StationContext.h"
 #include "StationState.h"
 #include "TeclasEstacao.h"
-#include "TrabalhosEtiquetaEstacao.h"
 #include "TrabalhoEtiquetas.h"
+#include "TrabalhosEtiquetaEstacao.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MensagemPadrao.h"
@@ -219,6 +219,9 @@ public:
     // The printing-date and traceability refreshes of `ConfiguraDataImpressao`, for a product
     // query that is open (the product entry's) or none.
     const db::Query* detalhesProduto() const;
+
+    // Joins the station's parts through their hooks (U_ImpressaoEtiquetas_Partes.cpp).
+    void LigaPartes();
 
     // Key map, button states, production date, slaughter lots, stop control
     // (U_ImpressaoEtiquetas_Teclas.cpp, U_ImpressaoEtiquetas_Paradas.cpp)

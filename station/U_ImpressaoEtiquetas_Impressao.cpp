@@ -92,6 +92,8 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
             &TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta);
     connect(&ponte, &labels::PonteTelaEtiquetas::confirmacaoPesagem, pnlEtiquetaExpedida,
             &QWidget::setVisible);
+    connect(&ponte, &labels::PonteTelaEtiquetas::trabalhoTerminado, this,
+            [this] { trabalhosEtiqueta.trabalhoTerminado(); });
     return *executor_;
 }
 
@@ -102,7 +104,8 @@ void TF_ImpressaoEtiquetas::FechaExecutor::operator()(labels::ExecutorEtiquetas*
 }
 
 const db::Query* TF_ImpressaoEtiquetas::detalhesProduto() const {
-    return consulta(this, "Q_DetalhesProduto");
+    const db::Query* q = entradaProduto ? entradaProduto->Q_DetalhesProduto : nullptr;
+    return q && q->active() ? q : nullptr;
 }
 
 TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
@@ -121,10 +124,12 @@ TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
     if (const db::Query* lidas = consulta(this, "qEtq"))
         for (int i = 0; i < lidas->recordCount(); ++i)
             tela.etiquetasInternas.append(celula(*lidas, i, "ID").toLongLong());
-    if (const auto* varas = findChild<QSpinBox*>(QStringLiteral("edtVaras")))
-        tela.varas = varas->value();
-    const auto* recipiente = findChild<QWidget*>(QStringLiteral("pnlTaraRecipienteIndustrial"));
-    const db::Query* recipientes = consulta(this, "Q_RecipienteIndustrial");
+    if (edtVaras)
+        tela.varas = edtVaras->value();
+    const QWidget* recipiente = pnlTaraRecipienteIndustrial;
+    const db::Query* recipientes = entradaProduto && entradaProduto->Q_RecipienteIndustrial->active()
+                                       ? entradaProduto->Q_RecipienteIndustrial
+                                       : nullptr;
     if (recipiente && !recipiente->isHidden() && recipientes && !recipientes->isEmpty()) {
         tela.idRecipienteIndustrial = recipientes->fieldByName(QStringLiteral("ID_RECIPIENTE_INDUSTRIAL"));
         tela.pesoRecipiente = recipientes->fieldByName(QStringLiteral("PESO"));
@@ -163,6 +168,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
         Edit2->setReadOnly(false);
 
     v_gera_etiqueta = executorEtiquetas().Envia(*etq);
+    trabalhosEtiqueta.acompanha(v_gera_etiqueta);  // "&Logoff" waits for it
     estado.validou = false;
 
     const db::Query* produto = tela.detalhesProduto;

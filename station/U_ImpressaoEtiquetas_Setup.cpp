@@ -547,8 +547,14 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
     if (ordens->ordemSelecionada() != 0)
         estado.id_item_tabela_pcp_new = lista.asString(QStringLiteral("ID_ITEM_TABELA_PCP"));
     BuscaResumoProducao(ordens->ordemSelecionada());
-    if (!Edit2->text().isEmpty())
-        ExecutaEntradaProduto();
+    // The product stays; its details are read again under the order chosen.
+    Edit2Enter();
+    if (entradaProduto)
+        entradaProduto->AbreDetalhes(qint64(ordens->ordemSelecionada()),
+                                     estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
+                                     estado.Origem);
+    CarregaLotesAbateOrdem(ordens->ordemSelecionada());
+    AtualizaDataProducao();
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {

@@ -114,9 +114,9 @@ struct StationState {
 
     // Product entry, readers and tares
     // (fields of product entry, barcode readers and tares go here)
-    QString DadosEntrada;          // the reader's packet being handled
-    bool v_lerQRCODE = false;      // the keys are inside a QR code
-    bool v_utilizaQRCODE = false;  // the entry is a QR code
+    QString DadosEntrada;              // the reader's packet being handled
+    bool v_lerQRCODE = false;          // the keys are inside a QR code
+    bool v_utilizaQRCODE = false;      // the entry is a QR code
     QString codigo_produto_new_pecas;  // the product the piece preset was last made for
     QString codigo_produto_old_pecas;
     double id_tabela_pcp_new = 0;  // the order found for the product entered

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTest>
 
 namespace norix::test {
@@ -71,14 +72,17 @@ protected:
 
     // The product entry's query as it stands after the operator entered product 10101.
     void entraProduto() {
-        auto* produto = new db::Query(db::kDataBase, form_.get());
-        produto->setObjectName(QStringLiteral("Q_DetalhesProduto"));
+        db::Query* produto = form_->entradaProduto->Q_DetalhesProduto;
+        produto->close();
         produto->setSql(
             QStringLiteral("SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
                            "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
                            "WHERE I.ID_ITEM_TABELA_PCP = 600"));
         produto->open();
-        form_->Edit2->setText(QStringLiteral("10101"));
+        {
+            const QSignalBlocker semAlteracao(form_->Edit2);
+            form_->Edit2->setText(QStringLiteral("10101"));
+        }
         form_->Label22->setText(QStringLiteral("42"));
         station::StationState& s = form_->estado;
         s.Peso_Gravar = 12.5;

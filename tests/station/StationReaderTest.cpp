@@ -34,6 +34,10 @@ protected:
             QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET IDENTIFICA_PRODUTO_PRODUZIR = 'B', "
                            "LOCALIZA_OP_SAID_PROD_CODBARRA = 0"));
         naLinha(kDesossa);
+        ordem(1, kDesossa, 1, 0);  // product 10101 is produced under an order of the line
+        item(1, 1, 1, 1);
+        execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0.3)"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1"));
         ambiente_.mapAllComToNothing();
         ambiente_.mapCom(2, pty_.path());
         balanca(12, 1, QStringLiteral("SERIAL"), QStringLiteral("COM3"), QString(), 0, 1);
@@ -54,10 +58,17 @@ protected:
         form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
         form_->show();
         form_->Edit2->setEnabled(true);  // production started
-        QObject::connect(form_->Edit2, &QLineEdit::editingFinished, form_.get(),
-                         [this] { entradas_.append(form_->Edit2->text()); });
+        semEntrada();
         return *form_;
     }
+    // The product box's exit handling records the box's text as the product entered first thing:
+    // a marker there tells whether it ran since, and with what.
+    void semEntrada() { form_->estado.codigo_produto_new = kNenhuma; }
+    QString entrada() const { return form_->estado.codigo_produto_new; }
+    bool aguardaEntrada() {
+        return QTest::qWaitFor([&] { return entrada() != kNenhuma; }, 5000);
+    }
+    static inline const QString kNenhuma = QStringLiteral("(no entry)");
     // Keys into the product box, `intervalo` ms of the station's clock apart.
     void digita(const QString& texto, int intervalo) {
         for (QChar k : texto) {
@@ -71,7 +82,6 @@ protected:
     DeviceEnvironment ambiente_;
     TestPty pty_;
     std::unique_ptr<TF_ImpressaoEtiquetas> form_;
-    QStringList entradas_;
 };
 
 // A scanned EAN arrives as one packet, NULs and all; its product goes into the box and is entered.
@@ -81,24 +91,23 @@ TEST_P(StationReaderTest, SerialReaderEntersTheScannedProduct) {
     TF_ImpressaoEtiquetas& form = abre(QStringLiteral("S"));
     ASSERT_TRUE(form.ComPortLeitor->connected());
     form.Label5->setText(QStringLiteral("PRODUTO ANTERIOR"));
-    QSignalSpy saidas(form.Edit2, &QLineEdit::editingFinished);
 
     pty_.write(QByteArray("   \r#7891234#567895#\r").replace('#', QByteArray(1, '\0')));
-    ASSERT_TRUE(saidas.wait(5000));
-    EXPECT_EQ(entradas_, QStringList{QStringLiteral("10101")});
+    ASSERT_TRUE(aguardaEntrada());
+    EXPECT_EQ(entrada(), QStringLiteral("10101"));
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
-    EXPECT_EQ(form.Label5->text(), QString());
+    EXPECT_NE(form.Label5->text(), QStringLiteral("PRODUTO ANTERIOR"));
     EXPECT_EQ(form.estado.codigoEAN13LidoOld, QStringLiteral("7891234567895"));
     EXPECT_EQ(form.estado.codigoEAN13Lido, QString());
     EXPECT_FALSE(form.ComPortLeitor->discardNull());
     seam_.advance(1000);
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101")) << "a scan is not wiped as slow typing";
 
-    entradas_.clear();
+    semEntrada();
     seam_.expectMessage(kEanNaoLocalizado);
     pty_.write("7890000000000\r");
-    ASSERT_TRUE(saidas.wait(5000));
-    EXPECT_EQ(entradas_, QStringList{QString()});
+    ASSERT_TRUE(aguardaEntrada());
+    EXPECT_EQ(entrada(), QString());
     EXPECT_EQ(form.estado.codigoEAN13LidoOld, QString());
     seam_.verify();
 
@@ -115,22 +124,22 @@ TEST_P(StationReaderTest, KeyboardReaderTellsAScanFromTyping) {
     digita(QStringLiteral("78912a34567895"), 10);
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("7891234567895"));
     enter();
-    EXPECT_EQ(entradas_, QStringList{QStringLiteral("10101")});
+    EXPECT_EQ(entrada(), QStringLiteral("10101"));
     seam_.advance(1000);
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
 
-    entradas_.clear();
     form.Edit2->clear();
     seam_.advance(1000);
+    semEntrada();
     digita(QStringLiteral("7891234567895"), 250);
     EXPECT_EQ(form.Edit2->text(), QString());
     enter();
-    EXPECT_TRUE(entradas_.isEmpty()) << entradas_.join(u',').toStdString();
+    EXPECT_EQ(entrada(), kNenhuma);
 
     seam_.expectMessage(kEanNaoLocalizado);
     digita(QStringLiteral("7890000000000"), 5);
     enter();
-    EXPECT_EQ(entradas_, QStringList{QString()});
+    EXPECT_EQ(entrada(), QString());
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationReaderTest);

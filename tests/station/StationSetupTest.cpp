@@ -269,9 +269,9 @@ TEST_P(StationSetupTest, OrderMessagesUseTheStationsSharedDialog) {
     EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, nullptr);
 }
 
-// Choosing another order in the selector enters the product again under it (the box's exit
-// handling), and the pallet second-copy button follows the chosen order's item.
-TEST_P(StationSetupTest, ChoosingAnotherOrderEntersTheProductUnderIt) {
+// Choosing another order in the selector reads the product's details again under it, and the
+// pallet second-copy button follows the chosen order's item.
+TEST_P(StationSetupTest, ChoosingAnotherOrderReadsTheProductUnderIt) {
     escalasPadrao();
     ordem(500, kDesossa, 1, 0);
     item(1, 500, 1, 1);
@@ -289,14 +289,13 @@ TEST_P(StationSetupTest, ChoosingAnotherOrderEntersTheProductUnderIt) {
     EXPECT_EQ(form.ordens->ordemSelecionada(), 500);
     EXPECT_TRUE(form.btnEtqPallet->isHidden());
 
-    QStringList entradas;
-    QObject::connect(form.Edit2, &QLineEdit::editingFinished, &form,
-                     [&] { entradas.append(form.Edit2->text()); });
     form.cmbPrioridadeOP->setCurrentIndex(1);
     emit form.cmbPrioridadeOP->activated(1);
     EXPECT_EQ(form.ordens->ordemSelecionada(), 501);
     EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("2"));
-    EXPECT_EQ(entradas, QStringList{QStringLiteral("10101")});
+    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).toString(),
+              QStringLiteral("2"))
+        << "the product's details under the order chosen";
     EXPECT_FALSE(form.btnEtqPallet->isHidden());
     EXPECT_EQ(form.ordens->Q_Resumo->recordCount(), 1) << "the last labels of the order chosen";
 }

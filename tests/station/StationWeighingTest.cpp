@@ -13,9 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QSignalBlocker>
 #include <QTest>
 
 namespace norix::test {
@@ -90,6 +90,19 @@ protected:
             << form_->lblPesoBruto->text().toStdString();
     }
 
+    // The product here is set as product entry would leave it, without its order in the product
+    // query: each box handed over starts a label job that refuses it (the label job's business,
+    // tested with it). The test waits for those jobs so that their messages come inside it.
+    void jobsRecusados(int caixas) {
+        for (int i = 0; i < caixas; ++i)
+            seam_.expectMessageContaining(QStringLiteral("Ordem de Produção não informada"));
+    }
+    void aguardaJobs() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !form_->v_gera_etiqueta || form_->v_gera_etiqueta->processoTerminado(); }, 30000));
+        seam_.verify();
+    }
+
     ScriptedSeam seam_{ScriptedSeam::Time::Real};
     DeviceEnvironment ambiente_;
     TestPty pty_;
@@ -100,6 +113,7 @@ protected:
 // registered again, and garbage between frames registers nothing.
 TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
     TF_ImpressaoEtiquetas& f = emProducao(true);
+    jobsRecusados(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 5000));
     f.Timer1Timer();
     EXPECT_TRUE(f.StatusBalanca->property("aceso").toBool());
@@ -116,6 +130,7 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
     EXPECT_EQ(f.caixasEntregues, 2);
     EXPECT_DOUBLE_EQ(f.pesoEntregue, 9.870);
     EXPECT_NE(f.lblCicloPesagem->text(), QString());
+    aguardaJobs();
 }
 
 // The operator's confirmation refuses what must not be registered, with the station's message.
@@ -170,6 +185,7 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
         "5, "
         "POSICOES_ESTAB = 2, POSICOES_PESO = 4, TAMANHO_STRING = 8, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
     TF_ImpressaoEtiquetas& f = emProducao(false);
+    jobsRecusados(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 5000));
     const QByteArray resposta(
         "\x02"
@@ -188,6 +204,7 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
     EXPECT_FALSE(f.pedidoPesoPendente);
     EXPECT_TRUE(f.TimerEtiquetaLida->isActive()) << "the pause after the answer runs on a timer";
+    aguardaJobs();
 }
 
 // "Múltiplas Etiquetas": the quantity dialog prints instead of a single label, with the weights
@@ -223,6 +240,7 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     }
     contexto_->arquivo_balanca = arquivo;
     TF_ImpressaoEtiquetas& f = emProducao(true);
+    jobsRecusados(1);
     f.b_Liga->setChecked(true);
     auto le = [&](const QByteArray& linha) {
         QFile file(arquivo);
@@ -248,6 +266,7 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
         QTest::qWaitFor([&] { return f.lblArquivoBalanca->text().contains(u"outros usuários"); }, 10000));
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(f.caixasEntregues, 1);
+    aguardaJobs();
 }
 
 // A network scale: what arrives at once is read as its newest frame only, so settling frames that
@@ -266,6 +285,7 @@ TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
         "TAMANHO_BUFFER = 13, POSICOES_ESTAB = 1, CARACTER_ESTAB = 'E', POSICOES_PESO = 3, "
         "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
     TF_ImpressaoEtiquetas& f = emProducao(true);
+    jobsRecusados(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.hasPendingConnections(); }, 10000));
     QTcpSocket* balanca = servidor.nextPendingConnection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ssClientBalanca && f.ssClientBalanca->active(); }, 10000));
@@ -285,6 +305,7 @@ TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
     envia(quadro('O', 12.3) + quadro('E', 12.345), QStringLiteral("12.345"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
     EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+    aguardaJobs();
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationWeighingTest);

@@ -175,8 +175,12 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     estado.vProdutoExigeLeituraEtiqueta = produto && !produto->isEmpty() &&
                                           produto->hasField(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) &&
                                           produto->asInteger(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) == 1;
-    if (estado.vProdutoExigeLeituraEtiqueta)
+    if (estado.vProdutoExigeLeituraEtiqueta) {
+        // The next box reads its own internal labels.
+        estado.etiquetaInterna.clear();
         estado.codigoProtudoEtiquetaInterna.clear();
+        estado.codigoProtudoEtiquetaInternaOLD.clear();
+    }
 
     estado.segunda_via = false;
     estado.numero_caixa.clear();

@@ -129,6 +129,14 @@ void createCompanies(db::Database& database) {
            {{"CODIGO_EMPRESA", 2},
             {"RAZAO_SOCIAL", text("Frigorífico Demonstração Filial Sul")},
             {"SIF", "4321"}});
+    // Each company's production lot, the one its order items are produced under.
+    for (int empresa : {1, 2})
+        insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_LOTE"),
+               {{"ID_PARAMETRO_LOTE", empresa},
+                {"CODIGO_EMPRESA", empresa},
+                {"NUMERO_LOTE", 1},
+                {"DESCRICAO", text("LOTE PADRÃO")},
+                {"OPERACAO", "PR"}});
     insert(database, QStringLiteral("NORIX.CONFIG_NORIX"),
            {{"ID_CONFIG_NORIX", 1},
             {"UTILIZA_RENDIMENTO", 0},
@@ -443,6 +451,7 @@ void createDayOrders(db::Database& database, const DayOrders& orders) {
                     {"ENDERECAR_AUTOMATICAMENTE", 0},
                     {"PALLET_DISTINTO", 0},
                     {"ID_LAYOUT_EXP", 1},
+                    {"ID_PARAMETRO_LOTE", line.empresa},
                     {"ID_IDIOMA", 1}});
         }
     }

@@ -206,10 +206,7 @@ TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
     ASSERT_TRUE(parametros.abre(contexto.empresa(), estado));
     estado.tipo_movimento = parametros.valor(QStringLiteral("PRODUCAO")).toDouble();
 
-    // The demo plant has no production lots yet: the lot the operator would choose.
-    db().execute(
-        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, "
-                       "NUMERO_LOTE, DESCRICAO) VALUES (1, 1, 1, 'Lote 1')"));
+    // The demo company's production lot, the one its order items carry.
     estado.parametro_lote = QStringLiteral("1");
     db::Query produto(db::kDataBase);
     produto.setSql(

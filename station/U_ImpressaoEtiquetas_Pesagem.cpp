@@ -218,9 +218,7 @@ EntradaPesagem TF_ImpressaoEtiquetas::EntradaDaTela() const {
     EntradaPesagem entrada;
     entrada.automatica = CheckBox2->isChecked();
     entrada.temProduto = !produto.isEmpty() && produto != u"-";
-    if (campoProduto)
-        entrada.vUtilizaEmbalagemPlastica =
-            campoProduto(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).toDouble();
+    entrada.vUtilizaEmbalagemPlastica = estado.vUtilizaEmbalagemPlastica ? 1 : 0;  // product entry's tare
     return entrada;
 }
 

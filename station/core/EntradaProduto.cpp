@@ -142,6 +142,7 @@ void EntradaProduto::AbreDetalhes(qint64 ordemProducao, qint64 idItem, const QSt
     q.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), idItem);
     q.setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto.trimmed());
     q.open();
+    estado_.produtoAberto = !q.isEmpty();
     if (q.isEmpty())
         return;
     const QVariant item = q.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP"));

@@ -1,0 +1,143 @@
+// The whole weighing cycle on the demo plant, on both backends: the real station form on the
+// deboning line, its scale on a pseudo-terminal as COM1 sending generic frames, automatic
+// weighing, product 10101 entered in the product box; the settled box is registered once and its
+// label reaches a loopback printer.
+#include <gtest/gtest.h>
+
+#include "DemoPlant.h"
+#include "DeviceTestSupport.h"
+#include "PrinterCapture.h"
+#include "ScriptedSeam.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "U_ImpressaoEtiquetas.h"
+#include "printing/PrinterSettings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+
+namespace norix::test {
+namespace {
+
+using station::TF_ImpressaoEtiquetas;
+
+const QString kTerminal = QStringLiteral("BALANCA01");
+
+// The demo scale's generic frame: STX, stability marker, space, weight in 8 columns, " kg", ETX.
+QByteArray quadro(char marcador, double kg) {
+    return QByteArray("\x02") + marcador + ' ' + QByteArray::number(kg, 'f', 3).rightJustified(8, ' ') +
+           " kg\x03";
+}
+
+class DemoWeighingTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
+        suite::DemoOptions opcoes;
+        opcoes.password = QStringLiteral("demo-senha");
+        opcoes.terminal = kTerminal;
+        opcoes.userPrefix = QStringLiteral("weigh_");
+        ASSERT_TRUE(suite::createDemoPlant(db(), opcoes).created);
+        ambiente_.mapAllComToNothing();
+        ambiente_.mapCom(1, pty_.path());
+        QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
+            .setValue(printing::kTcpStatusTimeout, 2000);
+        // The demo scale item read as the generic frames above, as the demo script sets it.
+        db().execute(QStringLiteral(
+            "UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET INICIO_STRING = 2, FIM_STRING = 3, "
+            "POSICOES_ESTAB = 2, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', POSICOES_PESO = 4, "
+            "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1, SLEEP = 0 "
+            "WHERE COMUNICACAO = 'S'"));
+
+        dono_ = std::make_unique<QObject>();
+        auto* linhas = new db::Query(db::kDataBase, dono_.get());
+        linhas->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
+        linhas->open();  // the first line: deboning
+        auto* processos = new db::Query(db::kDataBase, dono_.get());
+        processos->setSql(QStringLiteral(
+            "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
+            "ORDER BY SEQUENCIA"));
+        processos->setParam(QStringLiteral("id"), linhas->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+        processos->open();
+        auto* direitos = new db::Query(db::kDataBase, dono_.get());
+        direitos->setSql(
+            QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
+        direitos->setParam(QStringLiteral("u"), db().currentUser());
+        direitos->open();
+        contexto_ = std::make_unique<station::StationContext>(*linhas, *processos, *direitos);
+        contexto_->sessao.nomeTerminal = kTerminal;
+        contexto_->v_origem = contexto_->tipoProcesso();
+        station::UltimaLinhaSelecionada.clear();
+        contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
+        contexto_->donoConexoes = dono_.get();
+        contexto_->portaImpressora = printer_.address();
+    }
+    void TearDown() override {
+        form_.reset();
+        contexto_.reset();
+        dono_.reset();
+        DatabaseTest::TearDown();
+    }
+
+    tools::PrinterCapture printer_;
+    ScriptedSeam seam_{ScriptedSeam::Time::Real};
+    DeviceEnvironment ambiente_;
+    TestPty pty_;
+    std::unique_ptr<QObject> dono_;
+    std::unique_ptr<station::StationContext> contexto_;
+    std::unique_ptr<TF_ImpressaoEtiquetas> form_;
+};
+
+TEST_P(DemoWeighingTest, AWeighedBoxIsRegisteredAndItsLabelPrinted) {
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(true);  // automatic weighing
+    f.B_ProducaoClick();
+    ASSERT_TRUE(f.estado.pesagemAtiva);
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    pty_.write(quadro('O', 0) + quadro('O', 5.2) + quadro('O', 12.3));
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 12.345));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 15000));
+    // The net weight: the settled gross less the product's tare from product entry.
+    EXPECT_GT(f.estado.p_tara, 0.0);
+    const double liquido = 12.345 - f.estado.p_tara;
+    EXPECT_NEAR(f.pesoEntregue, liquido, 1e-9);
+    ASSERT_TRUE(f.v_gera_etiqueta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
+
+    db::Query linha(db());
+    linha.setSql(
+        QStringLiteral("SELECT E.NUMERO_CAIXA, E.PESO, E.NOME_TERMINAL FROM NORIX_PCP.LOTE_ENTRADA E "
+                       "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO "
+                       "WHERE P.CODIGO_PRODUTO = 10101"));
+    linha.open();
+    ASSERT_EQ(linha.recordCount(), 1);
+    const QString numero = linha.asString(QStringLiteral("NUMERO_CAIXA"));
+    const double peso = linha.asFloat(QStringLiteral("PESO"));
+    EXPECT_NEAR(peso, liquido, 1e-9);
+    EXPECT_EQ(linha.asString(QStringLiteral("NOME_TERMINAL")), kTerminal);
+    EXPECT_TRUE(impresso.contains(QStringLiteral("^FD") + numero + QStringLiteral("^FS")))
+        << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("^FDPeso liquido: %1 kg^FS").arg(peso, 0, 'f', 3)))
+        << impresso.toStdString();
+    seam_.verify();
+}
+
+NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);
+
+}  // namespace
+}  // namespace norix::test

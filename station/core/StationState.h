@@ -113,7 +113,6 @@ struct StationState {
     QVariant DataDiaProducao;    // the production day from the start-of-day hour (date)
 
     // Product entry, readers and tares
-    // (fields of product entry, barcode readers and tares go here)
     QString DadosEntrada;              // the reader's packet being handled
     bool v_lerQRCODE = false;          // the keys are inside a QR code
     bool v_utilizaQRCODE = false;      // the entry is a QR code

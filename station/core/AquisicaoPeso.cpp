@@ -112,6 +112,17 @@ void AquisicaoPeso::rearmaSeDescarregou(double peso) {
         rearma();
 }
 
+bool AquisicaoPeso::prontoParaLer(const EntradaPesagem& entrada) {
+    if (!estado_.pesagemAtiva)
+        return false;
+    if (!entrada.temProduto) {
+        // Without a product nothing counts towards a settled box.
+        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
+        return false;
+    }
+    return true;
+}
+
 void AquisicaoPeso::reiniciaLeituras() {
     rearma();
     estado_.contador2 = 0;
@@ -235,12 +246,8 @@ void AquisicaoPeso::contaEstavel(LeituraPeso& leitura, double peso, const Entrad
 
 LeituraPeso AquisicaoPeso::LeituraToledo(const QString& vString, const EntradaPesagem& entrada) {
     LeituraPeso leitura;
-    if (!estado_.pesagemAtiva)
+    if (!prontoParaLer(entrada))
         return leitura;
-    if (!entrada.temProduto) {
-        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
-        return leitura;
-    }
     // The start character and the status character after it are not part of the reading.
     const QString linha = recorta(vString, false).mid(1);
     if (const qsizetype o = posicao(parametro_.CaracterOsc, linha); o > 0) {
@@ -271,12 +278,8 @@ LeituraPeso AquisicaoPeso::LeituraToledo(const QString& vString, const EntradaPe
 
 LeituraPeso AquisicaoPeso::LeituraLibraTek(const QString& vString, const EntradaPesagem& entrada) {
     LeituraPeso leitura;
-    if (!estado_.pesagemAtiva)
+    if (!prontoParaLer(entrada))
         return leitura;
-    if (!entrada.temProduto) {
-        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
-        return leitura;
-    }
     const QString linha = recorta(vString, false);
     if (linha.size() != 25 || posicao(parametro_.CaracterEstab, linha) == 0)
         return leitura;
@@ -295,12 +298,8 @@ LeituraPeso AquisicaoPeso::LeituraLibraTek(const QString& vString, const Entrada
 
 LeituraPeso AquisicaoPeso::LeituraDigitron(const QString& vString, const EntradaPesagem& entrada) {
     LeituraPeso leitura;
-    if (!estado_.pesagemAtiva)
+    if (!prontoParaLer(entrada))
         return leitura;
-    if (!entrada.temProduto) {
-        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
-        return leitura;
-    }
     const QString linha = recorta(vString, true);
     const QString marcador = copia(linha, parametro_.PosicoesInicioEstab, 1);
     const QString campo = copia(linha, parametro_.PosicoesInicioPeso, parametro_.TamanhoString);

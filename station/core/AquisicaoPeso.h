@@ -83,6 +83,8 @@ private:
     void rearma();
     // Re-arms once the load is gone: a weight of 0 or below the product's limit.
     void rearmaSeDescarregou(double peso);
+    // Weighing is armed and a product is being produced (the settling count restarts without one).
+    bool prontoParaLer(const EntradaPesagem& entrada);
     void reiniciaLeituras();
     // Steps common to Toledo, LibraTek and Digitron once a stable weight was shown.
     void contaEstavel(LeituraPeso& leitura, double peso, const EntradaPesagem& entrada);

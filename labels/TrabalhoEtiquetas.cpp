@@ -92,12 +92,13 @@ void ExecutorEtiquetas::trabalha() {
                 12, true);
             job->estado()->setProcessoTerminado(true);
         }
+        std::shared_ptr<EstadoTrabalho> estado;
         {
             std::lock_guard lock(mutex_);
-            atual_.reset();
+            estado = std::move(atual_);
         }
         job.reset();
-        emit tela_.trabalhoTerminado();
+        emit tela_.trabalhoTerminado(std::move(estado));
     }
     database.reset();  // closed on the thread that opened it
 }

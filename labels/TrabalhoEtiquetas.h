@@ -44,7 +44,8 @@ signals:
     // Traceability, summary, pallet and production balance are to be read again.
     void consultasDesatualizadas();
     void confirmacaoPesagem(bool visivel);
-    void trabalhoTerminado();
+    // A job ended (also one that never ran); its state holds the cycle times it reached.
+    void trabalhoTerminado(std::shared_ptr<norix::labels::EstadoTrabalho> estado);
 
 private:
     Mensagem mostra_;

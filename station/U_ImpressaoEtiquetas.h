@@ -393,17 +393,13 @@ public:
     void AdrockSpinEdit1Exit();
     // The confirm button and its light together.
     void HabilitaConfirmacao(bool habilitar);
-    // The last readings of the cycle of a box, in monotonic milliseconds (0 = not reached).
-    struct CicloCaixa {
-        qint64 estavel = 0;
-        qint64 confirmacao = 0;
-        qint64 registro = 0;
-        qint64 ultimoByte = 0;
-    };
+    // The cycle of the box being weighed, in monotonic milliseconds (0 = not reached). Its label
+    // job takes it over (see ImprimeEtiqueta) and adds its commit and last byte.
+    using CicloCaixa = labels::TemposCiclo;
     CicloCaixa ciclo;
-    // The label job tells when the box was committed and its last byte sent; the cycle is then
-    // recorded in the station's private folder and shown.
-    void RegistraCiclo(qint64 registro, qint64 ultimoByte);
+    // Records a box's cycle in the station's private folder and shows it: when its label job
+    // reports back, or at once when no job took the box.
+    void RegistraCiclo(const CicloCaixa& tempos);
     QString quadroPendente;            // the newest frame waiting for the scale's wait
     bool pedidoPesoPendente = false;   // a weight on demand was asked and not answered
     bool confirmacaoAgendada = false;  // an automatic confirmation is queued

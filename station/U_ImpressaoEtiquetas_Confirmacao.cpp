@@ -173,7 +173,8 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
         ImprimeEtiqueta(porPeca && pecas > 1 ? pecas : 1, QString(), false);
         ++caixasEntregues;
         pesoEntregue = estado.Peso_Gravar;
-        RegistraCiclo(0, 0);  // the label job reports its commit and last byte when it tracks them
+        if (ciclo.confirmacao)  // no label job took the box: its cycle ends here
+            RegistraCiclo(std::exchange(ciclo, CicloCaixa{}));
         if (!CheckBox2->isChecked() && !CheckBox5->isChecked()) {
             b_Liga->setChecked(false);
             b_Liga->setChecked(true);
@@ -288,11 +289,12 @@ void TF_ImpressaoEtiquetas::VerificaPrateleira() {
         prateleiras.asInteger(QStringLiteral("LIVRES")) > 0 ? QStringLiteral("P") : QStringLiteral("A");
 }
 
-void TF_ImpressaoEtiquetas::RegistraCiclo(qint64 registro, qint64 ultimoByte) {
-    ciclo.registro = registro;
-    ciclo.ultimoByte = ultimoByte;
-    const qint64 fim = ultimoByte ? ultimoByte : (registro ? registro : seam::monotonicMilliseconds());
-    const qint64 inicio = ciclo.estavel ? ciclo.estavel : ciclo.confirmacao;
+void TF_ImpressaoEtiquetas::RegistraCiclo(const CicloCaixa& tempos) {
+    // A job that failed ends its cycle where it stopped.
+    const qint64 fim = tempos.ultimoByte ? tempos.ultimoByte
+                       : tempos.registro ? tempos.registro
+                                         : seam::monotonicMilliseconds();
+    const qint64 inicio = tempos.estavel ? tempos.estavel : tempos.confirmacao;
     const qint64 total = inicio ? fim - inicio : 0;
     lblCicloPesagem->setText(QStringLiteral("Ciclo da última caixa: %1 ms").arg(total));
 
@@ -303,10 +305,9 @@ void TF_ImpressaoEtiquetas::RegistraCiclo(qint64 registro, qint64 ultimoByte) {
         if (novo)
             out << "momento;origem;estavel_ms;confirmacao_ms;registro_ms;ultimo_byte_ms;ciclo_ms\n";
         out << seam::now().toString(Qt::ISODateWithMs) << ';' << (usaArquivoBalanca ? "arquivo" : "balanca")
-            << ';' << ciclo.estavel << ';' << ciclo.confirmacao << ';' << ciclo.registro << ';'
-            << ciclo.ultimoByte << ';' << total << '\n';
+            << ';' << tempos.estavel << ';' << tempos.confirmacao << ';' << tempos.registro << ';'
+            << tempos.ultimoByte << ';' << total << '\n';
     }
-    ciclo = CicloCaixa{};
 }
 
 }  // namespace norix::station

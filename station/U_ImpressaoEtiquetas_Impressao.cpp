@@ -93,7 +93,11 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
     connect(&ponte, &labels::PonteTelaEtiquetas::confirmacaoPesagem, pnlEtiquetaExpedida,
             &QWidget::setVisible);
     connect(&ponte, &labels::PonteTelaEtiquetas::trabalhoTerminado, this,
-            [this] { trabalhosEtiqueta.trabalhoTerminado(); });
+            [this](const std::shared_ptr<labels::EstadoTrabalho>& trabalho) {
+                if (trabalho && trabalho->tempos().confirmacao)
+                    RegistraCiclo(trabalho->tempos());
+                trabalhosEtiqueta.trabalhoTerminado();  // may close the station: last
+            });
     return *executor_;
 }
 
@@ -169,6 +173,11 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
 
     v_gera_etiqueta = executorEtiquetas().Envia(*etq);
     trabalhosEtiqueta.acompanha(v_gera_etiqueta);  // "&Logoff" waits for it
+    if (confirmando && ciclo.confirmacao) {
+        // The confirmed box's cycle goes on with its (first) job, which reports back at its end.
+        v_gera_etiqueta->setInicioCiclo(ciclo.estavel, ciclo.confirmacao);
+        ciclo = CicloCaixa{};
+    }
     estado.validou = false;
 
     const db::Query* produto = tela.detalhesProduto;

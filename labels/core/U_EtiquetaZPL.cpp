@@ -6,6 +6,7 @@
 #include "printing/PrinterChannel.h"
 #include "routines/SuiteRoutines.h"
 #include "routines/SuiteSqlText.h"
+#include "seam/Seam.h"
 
 #include <cmath>
 
@@ -306,6 +307,7 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
         }
         // "PRN" is not this routine's text channel: only "TSPRN" is.
         printing::sendToPort(porta, (texto + QStringLiteral("\r\n")).toUtf8(), false);
+        MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
     } catch (const printing::PrinterError& erro) {
         QString mensagem =
             QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
@@ -317,6 +319,19 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
 
 void ImprimirRawWindows(const QString& nomeImpressora, const QString& texto) {
     printing::send(printing::Channel{printing::ChannelKind::CupsRaw, nomeImpressora}, texto.toUtf8());
+    MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
+}
+
+namespace {
+thread_local qint64 ultimoByteEnviado = 0;  // each label worker sends on its own thread
+}  // namespace
+
+qint64 UltimoByteEnviado() {
+    return ultimoByteEnviado;
+}
+
+void MarcaUltimoByteEnviado(qint64 quando) {
+    ultimoByteEnviado = quando;
 }
 
 }  // namespace norix::labels

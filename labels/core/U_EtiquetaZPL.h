@@ -90,6 +90,13 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta);
 // Raises printing::PrinterError when the spooler did not take it.
 void ImprimirRawWindows(const QString& nomeImpressora, const QString& texto);
 
+// When this thread last handed a label's last byte to a printer's transport, in the seam's
+// monotonic milliseconds (0: never): the TCP connection took every byte and was shut for writing,
+// the device or spool file was written, or the spooler accepted the job. The senders mark it; the
+// label job sets it to 0 before each label.
+qint64 UltimoByteEnviado();
+void MarcaUltimoByteEnviado(qint64 quando);
+
 // The layout id as the messages write it: plain decimal, no decimals when whole.
 QString textoId(double id);
 

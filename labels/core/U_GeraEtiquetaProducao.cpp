@@ -130,6 +130,8 @@ bool TGeraEtiquetaTesteira::registra() {
             }
         }
         transacao.commit();
+        if (etiqueta.idLoteEntradaGerado.isValid())
+            estado_->marcaRegistro(seam::monotonicMilliseconds());
     } catch (const FalhaRegistro& f) {
         falha = f;
     } catch (const db::DatabaseError& e) {
@@ -272,6 +274,7 @@ void TGeraEtiquetaTesteira::imprime() {
         }
     }
     impressao.resolucao = resolucao_;
+    MarcaUltimoByteEnviado(0);
     bool impressa = false;
     // Once the primary label is out, the box exists: a failing secondary layout is recorded, not
     // cancelled (see CancelaEtiqueta).
@@ -279,9 +282,11 @@ void TGeraEtiquetaTesteira::imprime() {
     try {
         impressa = impressao.ImprimeLayout(false);
         if (impressa) {
+            marcaUltimoByte();
             secundariaPendente_ = true;
             if (!impressao.ImprimeLayout(true) && !cancelada_)
                 CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
+            marcaUltimoByte();  // the secondary's, when it went out
         }
     } catch (const TrabalhoAbortado&) {
         // The layout does not exist: the label is cancelled (or its secondary failure recorded)
@@ -303,6 +308,11 @@ void TGeraEtiquetaTesteira::imprime() {
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     if (impressa && etiqueta.seta2ViaImpressa)
         gravaSegundaVia();
+}
+
+void TGeraEtiquetaTesteira::marcaUltimoByte() {
+    if (const qint64 quando = UltimoByteEnviado())
+        estado_->marcaUltimoByte(quando);
 }
 
 // Only a copy that was printed counts: its mark and its record are written together, afterwards.

@@ -36,8 +36,18 @@ public:
     virtual void MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro);
 };
 
+// The times of a weighed box's cycle, in the seam's monotonic milliseconds (0: not reached).
+struct TemposCiclo {
+    qint64 estavel = 0;      // the first stable frame
+    qint64 confirmacao = 0;  // the confirmation began
+    qint64 registro = 0;     // the production row's transaction committed
+    qint64 ultimoByte = 0;   // the label's last byte handed to the printer's transport
+};
+
 // What the station keeps of a job: it can always ask whether the job ended, or ask it to stop
-// before its next label, also long after the job object itself is gone.
+// before its next label, also long after the job object itself is gone. It also carries the
+// cycle of the box the job was sent for: the station notes where the cycle began, the job notes
+// its commit and its last byte (of its latest label), and the station reads them at the job's end.
 class EstadoTrabalho {
 public:
     bool processoTerminado() const { return terminado_.load(); }
@@ -45,9 +55,23 @@ public:
     bool terminoSolicitado() const { return terminar_.load(); }
     void setProcessoTerminado(bool valor) { terminado_.store(valor); }
 
+    void setInicioCiclo(qint64 estavel, qint64 confirmacao) {
+        estavel_.store(estavel);
+        confirmacao_.store(confirmacao);
+    }
+    void marcaRegistro(qint64 quando) { registro_.store(quando); }
+    void marcaUltimoByte(qint64 quando) { ultimoByte_.store(quando); }
+    TemposCiclo tempos() const {
+        return {estavel_.load(), confirmacao_.load(), registro_.load(), ultimoByte_.load()};
+    }
+
 private:
     std::atomic<bool> terminado_{false};
     std::atomic<bool> terminar_{false};
+    std::atomic<qint64> estavel_{0};
+    std::atomic<qint64> confirmacao_{0};
+    std::atomic<qint64> registro_{0};
+    std::atomic<qint64> ultimoByte_{0};
 };
 
 // Where a job keeps its files and how long the confirmation panel stays.
@@ -106,6 +130,7 @@ private:
     void GravaLoteAbate();
     void EnderecaPrateleira();
     void imprime();
+    void marcaUltimoByte();  // the label's last byte, when its layout sent one
     void gravaSegundaVia();
     void registraFalhaSecundaria(const QString& motivo);
     void confirma();

@@ -10,6 +10,7 @@
 #include "printing/PrinterSettings.h"
 #include "routines/SuiteRoutines.h"
 #include "routines/SuiteSqlText.h"
+#include "seam/Seam.h"
 #include "settings/TerminalSettings.h"
 
 #include <QFile>
@@ -416,6 +417,7 @@ bool TImpressaoLayout::ImprimirArquivoPorta(const QString& arquivo, const QStrin
             ImprimirRawWindows(porta, texto);
         else
             printing::sendToPort(porta, printing::toAnsi(texto + QStringLiteral("\r\n")));
+        MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
     } catch (const printing::PrinterError& e) {
         switch (e.stage()) {
             case printing::Stage::Resolve:
@@ -465,6 +467,7 @@ int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QStri
     try {
         printing::submitJob(fila, entrada.readAll(), printing::JobFormat::Raw,
                             QStringLiteral("Spooler Document Name"));
+        MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
         return 0;
     } catch (const printing::PrinterError& e) {
         contexto_.MostraMensagem(

@@ -47,12 +47,10 @@ void setDefault(Seam* seam) {
 }
 
 qint64 Seam::monotonicMilliseconds() {
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
+    // The machine's monotonic clock (since boot): never 0, which callers use for "not reached".
+    QElapsedTimer timer;
+    timer.start();
+    return timer.msecsSinceReference();
 }
 
 // RealTimeSeam

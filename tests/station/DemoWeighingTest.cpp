@@ -14,8 +14,12 @@
 #include "printing/PrinterSettings.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace norix::test {
@@ -134,6 +138,60 @@ TEST_P(DemoWeighingTest, AWeighedBoxIsRegisteredAndItsLabelPrinted) {
         << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(QStringLiteral("^FDPeso liquido: %1 kg^FS").arg(peso, 0, 'f', 3)))
         << impresso.toStdString();
+    seam_.verify();
+}
+
+// The box's cycle is recorded when its label job reports back: the times of the stable frame, the
+// confirmation, the commit and the last label byte, in that order, and shown on the station.
+TEST_P(DemoWeighingTest, TheCycleOfAPrintedBoxIsRecordedInOrder) {
+    QTemporaryDir cache;  // the station's private folder lives under the user's cache
+    ASSERT_TRUE(cache.isValid());
+    const QByteArray cacheAntes = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    struct Restaura {
+        QByteArray valor;
+        ~Restaura() { valor.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", valor); }
+    } restaura{cacheAntes};
+
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 12.345));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 15000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    const QString arquivo = QDir(cache.path()).filePath(QStringLiteral("norix/ciclos-pesagem.csv"));
+    QStringList linhas;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile csv(arquivo);
+            if (!csv.open(QIODevice::ReadOnly | QIODevice::Text))
+                return false;
+            linhas = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            return linhas.size() == 2;
+        },
+        30000));
+    EXPECT_EQ(linhas[0],
+              QStringLiteral("momento;origem;estavel_ms;confirmacao_ms;registro_ms;ultimo_byte_ms;ciclo_ms"));
+    const QStringList campos = linhas[1].split(u';');
+    ASSERT_EQ(campos.size(), 7) << linhas[1].toStdString();
+    EXPECT_EQ(campos[1], QStringLiteral("balanca"));
+    const qint64 estavel = campos[2].toLongLong(), confirmacao = campos[3].toLongLong(),
+                 registro = campos[4].toLongLong(), ultimoByte = campos[5].toLongLong();
+    EXPECT_GT(estavel, 0) << linhas[1].toStdString();
+    EXPECT_LE(estavel, confirmacao) << linhas[1].toStdString();
+    EXPECT_LE(confirmacao, registro) << linhas[1].toStdString();
+    EXPECT_LE(registro, ultimoByte) << linhas[1].toStdString();
+    EXPECT_EQ(campos[6].toLongLong(), ultimoByte - estavel);
+    EXPECT_EQ(f.lblCicloPesagem->text(), QStringLiteral("Ciclo da última caixa: %1 ms").arg(campos[6]));
     seam_.verify();
 }
 

@@ -1,0 +1,297 @@
+// The weighing cycle of the real station form (offscreen) on the demo plant, box after box: the
+// scale on a pseudo-terminal sends a settled generic frame, the station confirms it in automatic
+// weighing (product 10101 on the deboning line), registers the box through its label worker and
+// prints its label to a loopback TCP printer. Measured per box: from the settled frame written to
+// the last label byte received by the printer. Printed: p50 and p99 over the boxes on SQLite and
+// on PostgreSQL side by side, and the resident memory after 100, 500 and all boxes (default
+// 1,000; `--boxes N`). The deliberate waits (the scale's wait before a frame is read, the pause
+// after a weight on demand, the confirmation panel and every other seam sleep) are zero through
+// the clock seam. Each backend runs in a process of its own, so that its memory is its own.
+#include "../common/BenchDatabase.h"
+#include "BenchDevices.h"
+#include "DemoPlant.h"
+#include "Rotinas.h"
+#include "U_ImpressaoEtiquetas.h"
+#include "database/Query.h"
+#include "routines/SuiteRoutines.h"
+#include "seam/ProductionSeam.h"
+#include "serial/ComPort.h"
+#include "serial/PortNames.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <vector>
+
+using namespace norix;
+
+namespace {
+
+const QString kTerminal = QStringLiteral("BALANCA01");
+
+// Real time, but no deliberate wait: sleeps return at once and the station's named waits fire at
+// once. Nobody answers the operator's dialogs: each one is counted (a box that asks for one is
+// not a plain cycle) and refused.
+class SemEsperas : public seam::RealTimeSeam, public seam::DialogRunner {
+public:
+    void semEspera(std::set<const seam::Timer*> timers) { semEspera_ = std::move(timers); }
+    int perguntas() const { return perguntas_.load(); }
+
+    void sleep(int, bool processEvents) override {
+        if (processEvents)
+            QCoreApplication::processEvents();
+    }
+    void arm(seam::Timer& timer, int milliseconds) override {
+        RealTimeSeam::arm(timer, semEspera_.count(&timer) ? 0 : milliseconds);
+    }
+    seam::Button showMessage(const seam::Message& message) override {
+        ++perguntas_;
+        return RealTimeSeam::showMessage(message);
+    }
+    bool askYesNo(const seam::Message& question) override {
+        ++perguntas_;
+        return RealTimeSeam::askYesNo(question);
+    }
+    int pickOne(const seam::Choice& choice) override {
+        ++perguntas_;
+        return RealTimeSeam::pickOne(choice);
+    }
+    std::optional<double> askNumber(const seam::NumberQuestion& question) override {
+        ++perguntas_;
+        return RealTimeSeam::askNumber(question);
+    }
+    int execDialog(QDialog& dialog) override {
+        ++perguntas_;
+        std::fprintf(stderr, "dialog %s: %s\n", dialog.metaObject()->className(),
+                     qPrintable(dialog.windowTitle()));
+        return QDialog::Rejected;
+    }
+
+private:
+    std::set<const seam::Timer*> semEspera_;
+    std::atomic<int> perguntas_{0};
+};
+
+// The demo scale's generic frame: STX, stability marker, space, weight in 8 columns, " kg", ETX.
+QByteArray quadro(char marcador, double kg) {
+    return QByteArray("\x02") + marcador + ' ' + QByteArray::number(kg, 'f', 3).rightJustified(8, ' ') +
+           " kg\x03";
+}
+
+// The offscreen platform's and the missing runtime folder's notes come with every box: left out.
+void semRuido(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+    if (texto.contains(QLatin1String("propagateSizeHints")) ||
+        texto.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s%s\n", tipo >= QtWarningMsg ? "warning: " : "", qPrintable(texto));
+}
+
+// Runs the screen's events until `feito` holds; false after `limiteMs`.
+bool processaAte(const std::function<bool()>& feito, int limiteMs = 15000) {
+    const QDeadlineTimer limite(limiteMs);
+    while (!feito()) {
+        if (limite.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+double residenteMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double percentil(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+struct Falha : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void exige(bool condicao, const char* oQue, int caixa) {
+    if (!condicao)
+        throw Falha(QStringLiteral("box %1: %2").arg(caixa + 1).arg(QLatin1String(oQue)).toStdString());
+}
+
+// One backend: prints "RESULT p50 p99 rss100 rss500 rssAll rows questions" on success.
+int correUm(db::Backend backend, int caixas) {
+    QTemporaryDir pasta;
+    qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(pasta.filePath(QStringLiteral("terminal.ini"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("cache"))));
+    bench::BalancaPty balanca;
+    bench::ImpressoraCaptura impressora;
+    {
+        QSettings ini(pasta.filePath(QStringLiteral("terminal.ini")), QSettings::IniFormat);
+        for (int numero = 2; numero <= 20; ++numero)
+            ini.setValue(serial::comPortKey(numero), pasta.filePath(QStringLiteral("no-tty%1").arg(numero)));
+        ini.setValue(serial::comPortKey(1), balanca.path());
+    }
+    SemEsperas seam;
+    seam::install(&seam);
+
+    bench::BenchDatabase lugar(backend, QStringLiteral("norix_bench_cycle"));
+    suite::installSessionSupport();
+    auto database = db::Database::connect(lugar.settings);
+    suite::DemoOptions opcoes;
+    opcoes.password = QStringLiteral("bancada-ciclo");
+    opcoes.terminal = kTerminal;
+    opcoes.userPrefix = QStringLiteral("c%1_").arg(QCoreApplication::applicationPid());
+    suite::createDemoPlant(*database, opcoes);
+    // The demo scale reads generic frames as the demo run sets them; its wait (SLEEP) stays as the
+    // plant has it: the seam makes it zero.
+    database->execute(
+        QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET INICIO_STRING = 2, FIM_STRING = 3, "
+                       "POSICOES_ESTAB = 2, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', POSICOES_PESO = 4, "
+                       "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1 "
+                       "WHERE COMUNICACAO = 'S'"));
+    db::aliases::attach(db::kDataBase, database.get());
+
+    std::vector<double> ciclos;
+    std::vector<double> residente;
+    qint64 linhas = 0;
+    {
+        QObject dono;
+        auto* linhasProducao = new db::Query(db::kDataBase, &dono);
+        linhasProducao->setSql(
+            QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
+        linhasProducao->open();  // the first line: deboning
+        auto* processos = new db::Query(db::kDataBase, &dono);
+        processos->setSql(QStringLiteral(
+            "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
+            "ORDER BY SEQUENCIA"));
+        processos->setParam(QStringLiteral("id"),
+                            linhasProducao->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+        processos->open();
+        auto* direitos = new db::Query(db::kDataBase, &dono);
+        direitos->setSql(
+            QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
+        direitos->setParam(QStringLiteral("u"), database->currentUser());
+        direitos->open();
+        station::StationContext contexto(*linhasProducao, *processos, *direitos);
+        contexto.sessao.nomeTerminal = kTerminal;
+        contexto.v_origem = contexto.tipoProcesso();
+        station::UltimaLinhaSelecionada.clear();
+        contexto.parametroPeriferico = CarregaParametrizacaoPeriferico(contexto.empresa(), kTerminal);
+        contexto.donoConexoes = &dono;
+        contexto.portaImpressora = impressora.endereco();
+
+        station::TF_ImpressaoEtiquetas f(nullptr, &contexto);
+        f.show();
+        seam.semEspera({f.TimerLeituraBalanca, f.TimerEtiquetaLida});
+        f.CheckBox2->setChecked(true);  // automatic weighing
+        f.B_ProducaoClick();
+        f.Edit2Enter();
+        f.Edit2->setText(QStringLiteral("10101"));
+        f.Edit2Exit();
+        exige(f.estado.produtoAberto, "product 10101 did not open", -1);
+        exige(processaAte([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }),
+              "the scale's port did not open", -1);
+
+        for (int i = 0; i < caixas; ++i) {
+            // The previous box taken off: the scale reads zero and weighing is armed again.
+            balanca.escreve(quadro('O', 0));
+            exige(processaAte([&] { return f.estado.Nova_Pesagem && !f.confirmando; }), "not re-armed", i);
+            const double kg = 10.0 + 0.137 * (i % 50);
+            const qint64 inicio = bench::agoraNs();
+            balanca.escreve(quadro('E', kg));
+            exige(processaAte([&] { return f.caixasEntregues == i + 1; }), "not confirmed", i);
+            exige(impressora.aguarda(i + 1, 15000), "no label at the printer", i);
+            ciclos.push_back(double(impressora.chegada(i) - inicio) / 1e6);
+            // The job's end and the screen's refreshes that follow it, before the next box.
+            const auto trabalho = f.v_gera_etiqueta;
+            exige(processaAte([&] { return trabalho->processoTerminado(); }), "the job did not end", i);
+            QCoreApplication::processEvents();
+            if (i + 1 == 100 || i + 1 == 500 || i + 1 == caixas)
+                residente.push_back(residenteMb());
+        }
+        linhas = database->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA")).toLongLong();
+    }
+    db::aliases::detach(db::kDataBase);
+    database.reset();
+    seam::install(nullptr);
+
+    while (residente.size() < 3)
+        residente.insert(residente.begin(), 0);
+    std::printf("RESULT %.2f %.2f %.1f %.1f %.1f %lld %d\n", percentil(ciclos, 0.5), percentil(ciclos, 0.99),
+                residente[residente.size() - 3], residente[residente.size() - 2], residente.back(), linhas,
+                seam.perguntas());
+    return 0;
+}
+
+// Runs each backend in a child process and prints their figures side by side.
+int correTodos(const QString& programa, int caixas) {
+    std::printf(
+        "%d boxes, from the settled frame written to the scale's pty to the last label byte at the "
+        "printer\n",
+        caixas);
+    std::printf("%-11s %8s %8s %10s %10s %10s %6s %9s\n", "backend", "p50 ms", "p99 ms", "RSS@100", "RSS@500",
+                QStringLiteral("RSS@%1").arg(caixas).toLatin1().constData(), "rows", "dialogs");
+    int status = 0;
+    for (const char* nome : {"sqlite", "postgresql"}) {
+        if (QByteArray(nome) == "postgresql" && qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT")) {
+            std::printf("%-11s no server\n", nome);
+            continue;
+        }
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        filho.start(programa, {QStringLiteral("--backend"), QLatin1String(nome), QStringLiteral("--boxes"),
+                               QString::number(caixas)});
+        filho.waitForFinished(-1);
+        const QByteArray saida = filho.readAllStandardOutput();
+        const qsizetype onde = saida.indexOf("RESULT ");
+        if (filho.exitCode() != 0 || onde < 0) {
+            std::printf("%-11s failed\n", nome);
+            status = 1;
+            continue;
+        }
+        const QList<QByteArray> v = saida.mid(onde + 7).trimmed().split(' ');
+        std::printf("%-11s %8s %8s %7s MB %7s MB %7s MB %6s %9s\n", nome, v.value(0).constData(),
+                    v.value(1).constData(), v.value(2).constData(), v.value(3).constData(),
+                    v.value(4).constData(), v.value(5).constData(), v.value(6).constData());
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype b = args.indexOf(QStringLiteral("--boxes"));
+    const int caixas = b > 0 ? std::max(1, args.value(b + 1).toInt()) : 1000;
+    const qsizetype k = args.indexOf(QStringLiteral("--backend"));
+    if (k < 0)
+        return correTodos(app.applicationFilePath(), caixas);
+    qInstallMessageHandler(semRuido);
+    try {
+        return correUm(args.value(k + 1) == u"postgresql" ? db::Backend::PostgreSQL : db::Backend::SQLite,
+                       caixas);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_cycle: %s\n", e.what());
+        return 1;
+    }
+}

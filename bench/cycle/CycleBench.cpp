@@ -22,7 +22,9 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
@@ -73,8 +75,11 @@ public:
     }
     int execDialog(QDialog& dialog) override {
         ++perguntas_;
+        QStringList textos;
+        for (const QLabel* rotulo : dialog.findChildren<QLabel*>())
+            textos << rotulo->text();
         std::fprintf(stderr, "dialog %s: %s\n", dialog.metaObject()->className(),
-                     qPrintable(dialog.windowTitle()));
+                     qPrintable(textos.join(QLatin1String(" | "))));
         return QDialog::Rejected;
     }
 
@@ -125,6 +130,24 @@ double percentil(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
+// The medians of the station's own cycle record, in whole milliseconds: stable frame to
+// confirmation, confirmation to the committed row, committed row to the last label byte sent.
+QList<double> trechosDoRegistro(const QString& arquivo) {
+    QFile csv(arquivo);
+    if (!csv.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    std::vector<double> trechos[3];
+    csv.readLine();  // the header
+    while (!csv.atEnd()) {
+        const QList<QByteArray> campos = csv.readLine().trimmed().split(';');
+        if (campos.size() < 7)
+            continue;
+        for (int t = 0; t < 3; ++t)
+            trechos[t].push_back(campos[3 + t].toDouble() - campos[2 + t].toDouble());
+    }
+    return {percentil(trechos[0], 0.5), percentil(trechos[1], 0.5), percentil(trechos[2], 0.5)};
+}
+
 struct Falha : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -165,10 +188,14 @@ int correUm(db::Backend backend, int caixas) {
                        "POSICOES_ESTAB = 2, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', POSICOES_PESO = 4, "
                        "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1 "
                        "WHERE COMUNICACAO = 'S'"));
+    // The demo order's items are large enough for every box of the run.
+    database->execute(QStringLiteral(
+        "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = QUANTIDADE_PRODUZIR * 100"));
     db::aliases::attach(db::kDataBase, database.get());
 
     std::vector<double> ciclos;
-    std::vector<double> residente;
+    double residente[3] = {};  // after 100, 500 and all boxes
+    QList<double> trechos;
     qint64 linhas = 0;
     {
         QObject dono;
@@ -222,20 +249,22 @@ int correUm(db::Backend backend, int caixas) {
             const auto trabalho = f.v_gera_etiqueta;
             exige(processaAte([&] { return trabalho->processoTerminado(); }), "the job did not end", i);
             QCoreApplication::processEvents();
-            if (i + 1 == 100 || i + 1 == 500 || i + 1 == caixas)
-                residente.push_back(residenteMb());
+            if (i + 1 == 100)
+                residente[0] = residenteMb();
+            if (i + 1 == 500)
+                residente[1] = residenteMb();
         }
+        residente[2] = residenteMb();
+        trechos = trechosDoRegistro(QDir(PastaTemporaria()).filePath(QStringLiteral("ciclos-pesagem.csv")));
         linhas = database->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA")).toLongLong();
     }
     db::aliases::detach(db::kDataBase);
     database.reset();
     seam::install(nullptr);
 
-    while (residente.size() < 3)
-        residente.insert(residente.begin(), 0);
     std::printf("RESULT %.2f %.2f %.1f %.1f %.1f %lld %d\n", percentil(ciclos, 0.5), percentil(ciclos, 0.99),
-                residente[residente.size() - 3], residente[residente.size() - 2], residente.back(), linhas,
-                seam.perguntas());
+                residente[0], residente[1], residente[2], linhas, seam.perguntas());
+    std::printf("SEGMENTS %.0f %.0f %.0f\n", trechos.value(0), trechos.value(1), trechos.value(2));
     return 0;
 }
 
@@ -248,6 +277,7 @@ int correTodos(const QString& programa, int caixas) {
     std::printf("%-11s %8s %8s %10s %10s %10s %6s %9s\n", "backend", "p50 ms", "p99 ms", "RSS@100", "RSS@500",
                 QStringLiteral("RSS@%1").arg(caixas).toLatin1().constData(), "rows", "dialogs");
     int status = 0;
+    QByteArrayList trechos;
     for (const char* nome : {"sqlite", "postgresql"}) {
         if (QByteArray(nome) == "postgresql" && qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT")) {
             std::printf("%-11s no server\n", nome);
@@ -265,12 +295,21 @@ int correTodos(const QString& programa, int caixas) {
             status = 1;
             continue;
         }
-        const QList<QByteArray> v = saida.mid(onde + 7).trimmed().split(' ');
+        const QList<QByteArray> v = saida.mid(onde + 7).split('\n').value(0).trimmed().split(' ');
+        const qsizetype t = saida.indexOf("SEGMENTS ");
+        if (t >= 0)
+            trechos.append(QByteArray(nome).leftJustified(11, ' ') + ' ' +
+                           saida.mid(t + 9).split('\n').value(0).trimmed().replace(' ', " / "));
         std::printf("%-11s %8s %8s %7s MB %7s MB %7s MB %6s %9s\n", nome, v.value(0).constData(),
                     v.value(1).constData(), v.value(2).constData(), v.value(3).constData(),
                     v.value(4).constData(), v.value(5).constData(), v.value(6).constData());
         std::fflush(stdout);
     }
+    std::printf(
+        "The station's cycle record, medians in ms: stable frame -> confirmation / -> committed row / "
+        "-> last label byte sent\n");
+    for (const QByteArray& linha : trechos)
+        std::printf("%s\n", linha.constData());
     return status;
 }
 
@@ -279,6 +318,7 @@ int correTodos(const QString& programa, int caixas) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(semRuido);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qsizetype b = args.indexOf(QStringLiteral("--boxes"));
@@ -286,7 +326,6 @@ int main(int argc, char** argv) {
     const qsizetype k = args.indexOf(QStringLiteral("--backend"));
     if (k < 0)
         return correTodos(app.applicationFilePath(), caixas);
-    qInstallMessageHandler(semRuido);
     try {
         return correUm(args.value(k + 1) == u"postgresql" ? db::Backend::PostgreSQL : db::Backend::SQLite,
                        caixas);

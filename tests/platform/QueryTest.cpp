@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "database/Query.h"
 #include "database/QueryModel.h"
+#include "database/ValueMapping.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +17,36 @@ using namespace norix;
 using norix::db::Query;
 
 namespace {
+
+// SQLite keeps date-times as 'YYYY-MM-DD HH:MM:SS' text: only that exact form of a real date and
+// time is read back as a date-time; any other text stays text.
+TEST(StoredDateTimeTest, OnlyTheStoredFormOfARealMomentIsADateTime) {
+    const struct {
+        const char16_t* texto;
+        QDateTime esperado;
+    } casos[] = {
+        {u"2026-12-15 23:59:58", QDateTime(QDate(2026, 12, 15), QTime(23, 59, 58))},
+        {u"0001-01-01 00:00:00", QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {u"2026-02-30 10:00:00", {}},       // no such day
+        {u"2026-12-15 24:00:00", {}},       // no such hour
+        {u"2026-12-15T23:59:58", {}},       // another separator
+        {u"2026-12-15 23:59:5x", {}},       // not a digit
+        {u"2026-12-15 23:59:58 ", {}},      // longer
+        {u"2026-12-15 23:59", {}},          // shorter
+        {u"\u0662026-12-15 23:59:58", {}},  // a digit of another script
+    };
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf16(caso.texto);
+        const QVariant lido = db::fromDriverValue(texto, db::Backend::SQLite);
+        if (caso.esperado.isValid())
+            EXPECT_EQ(lido, QVariant(caso.esperado)) << texto.toStdString();
+        else
+            EXPECT_EQ(lido, QVariant(texto)) << texto.toStdString();
+    }
+    // The server's own text columns are never taken for dates.
+    EXPECT_EQ(db::fromDriverValue(QStringLiteral("2026-12-15 23:59:58"), db::Backend::PostgreSQL),
+              QVariant(QStringLiteral("2026-12-15 23:59:58")));
+}
 
 class QueryTest : public test::DatabaseTest {
 protected:

@@ -7,6 +7,7 @@
 #include "DemoPlant.h"
 #include "DeviceTestSupport.h"
 #include "PrinterCapture.h"
+#include "Rotinas.h"
 #include "ScriptedSeam.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace norix::test {
@@ -144,15 +144,6 @@ TEST_P(DemoWeighingTest, AWeighedBoxIsRegisteredAndItsLabelPrinted) {
 // The box's cycle is recorded when its label job reports back: the times of the stable frame, the
 // confirmation, the commit and the last label byte, in that order, and shown on the station.
 TEST_P(DemoWeighingTest, TheCycleOfAPrintedBoxIsRecordedInOrder) {
-    QTemporaryDir cache;  // the station's private folder lives under the user's cache
-    ASSERT_TRUE(cache.isValid());
-    const QByteArray cacheAntes = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    struct Restaura {
-        QByteArray valor;
-        ~Restaura() { valor.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", valor); }
-    } restaura{cacheAntes};
-
     form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
     form_->show();
     TF_ImpressaoEtiquetas& f = *form_;
@@ -168,7 +159,8 @@ TEST_P(DemoWeighingTest, TheCycleOfAPrintedBoxIsRecordedInOrder) {
         pty_.write(quadro('E', 12.345));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 15000));
     ASSERT_TRUE(printer_.waitForJobs(1));
-    const QString arquivo = QDir(cache.path()).filePath(QStringLiteral("norix/ciclos-pesagem.csv"));
+    // The station's private folder is under this test's own cache folder (see DeviceEnvironment).
+    const QString arquivo = QDir(PastaTemporaria()).filePath(QStringLiteral("ciclos-pesagem.csv"));
     QStringList linhas;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -129,8 +129,9 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
     envia({toledo('E', 0), toledo('E', 9870), toledo('E', 9870), toledo('E', 9870)}, 9001);
     EXPECT_EQ(f.caixasEntregues, 2);
     EXPECT_DOUBLE_EQ(f.pesoEntregue, 9.870);
-    EXPECT_NE(f.lblCicloPesagem->text(), QString());
     aguardaJobs();
+    // A refused job still ends its box's cycle, with the times it reached.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.lblCicloPesagem->text().isEmpty(); }, 5000));
 }
 
 // The operator's confirmation refuses what must not be registered, with the station's message.

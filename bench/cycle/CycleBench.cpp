@@ -18,6 +18,7 @@
 #include "serial/ComPort.h"
 #include "serial/PortNames.h"
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -123,6 +124,14 @@ double residenteMb() {
     return 0;
 }
 
+// The process's processor time so far (user and system), in milliseconds.
+double processadorMs() {
+    rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
+           double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+}
+
 double percentil(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -195,6 +204,7 @@ int correUm(db::Backend backend, int caixas) {
 
     std::vector<double> ciclos;
     double residente[3] = {};  // after 100, 500 and all boxes
+    double processadorPorCaixa = 0;
     QList<double> trechos;
     qint64 linhas = 0;
     {
@@ -235,6 +245,7 @@ int correUm(db::Backend backend, int caixas) {
         exige(processaAte([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }),
               "the scale's port did not open", -1);
 
+        const double processadorAntes = processadorMs();
         for (int i = 0; i < caixas; ++i) {
             // The previous box taken off: the scale reads zero and weighing is armed again.
             balanca.escreve(quadro('O', 0));
@@ -254,6 +265,7 @@ int correUm(db::Backend backend, int caixas) {
             if (i + 1 == 500)
                 residente[1] = residenteMb();
         }
+        processadorPorCaixa = (processadorMs() - processadorAntes) / caixas;
         residente[2] = residenteMb();
         trechos = trechosDoRegistro(QDir(PastaTemporaria()).filePath(QStringLiteral("ciclos-pesagem.csv")));
         linhas = database->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA")).toLongLong();
@@ -262,8 +274,9 @@ int correUm(db::Backend backend, int caixas) {
     database.reset();
     seam::install(nullptr);
 
-    std::printf("RESULT %.2f %.2f %.1f %.1f %.1f %lld %d\n", percentil(ciclos, 0.5), percentil(ciclos, 0.99),
-                residente[0], residente[1], residente[2], linhas, seam.perguntas());
+    std::printf("RESULT %.2f %.2f %.1f %.1f %.1f %lld %d %.1f\n", percentil(ciclos, 0.5),
+                percentil(ciclos, 0.99), residente[0], residente[1], residente[2], linhas, seam.perguntas(),
+                processadorPorCaixa);
     std::printf("SEGMENTS %.0f %.0f %.0f\n", trechos.value(0), trechos.value(1), trechos.value(2));
     return 0;
 }
@@ -274,8 +287,9 @@ int correTodos(const QString& programa, int caixas) {
         "%d boxes, from the settled frame written to the scale's pty to the last label byte at the "
         "printer\n",
         caixas);
-    std::printf("%-11s %8s %8s %10s %10s %10s %6s %9s\n", "backend", "p50 ms", "p99 ms", "RSS@100", "RSS@500",
-                QStringLiteral("RSS@%1").arg(caixas).toLatin1().constData(), "rows", "dialogs");
+    std::printf("%-11s %8s %8s %10s %10s %10s %6s %9s %11s\n", "backend", "p50 ms", "p99 ms", "RSS@100",
+                "RSS@500", QStringLiteral("RSS@%1").arg(caixas).toLatin1().constData(), "rows", "dialogs",
+                "CPU ms/box");
     int status = 0;
     QByteArrayList trechos;
     for (const char* nome : {"sqlite", "postgresql"}) {
@@ -300,9 +314,10 @@ int correTodos(const QString& programa, int caixas) {
         if (t >= 0)
             trechos.append(QByteArray(nome).leftJustified(11, ' ') + ' ' +
                            saida.mid(t + 9).split('\n').value(0).trimmed().replace(' ', " / "));
-        std::printf("%-11s %8s %8s %7s MB %7s MB %7s MB %6s %9s\n", nome, v.value(0).constData(),
+        std::printf("%-11s %8s %8s %7s MB %7s MB %7s MB %6s %9s %11s\n", nome, v.value(0).constData(),
                     v.value(1).constData(), v.value(2).constData(), v.value(3).constData(),
-                    v.value(4).constData(), v.value(5).constData(), v.value(6).constData());
+                    v.value(4).constData(), v.value(5).constData(), v.value(6).constData(),
+                    v.value(7).constData());
         std::fflush(stdout);
     }
     std::printf(

@@ -417,7 +417,21 @@ public:
     void VerificaArquivoBalanca();
     void FechaConfirmacao();     // the steps every confirmation ends with
     void FinalizaConfirmacao();  // after a request, a refusal of the date or a printed box
-    bool DataDentroDoLimite();   // the production-date window; false stops the confirmation
+    // The production-date window for the server's day `hoje`; false stops the confirmation.
+    bool DataDentroDoLimite(const QDate& hoje);
+    // Pallet building (a part of its own, not built yet): the open pallet's saldo (none: no pallet
+    // open) and what a full pallet runs before the next box; an empty one is skipped.
+    struct GanchosPallet {
+        std::function<std::optional<double>()> saldo;
+        std::function<void(const QVariant& idPallet)> ConcluirPallet;
+        std::function<void(const QVariant& idPallet)> ImprimeEtiquetaPallet;
+        std::function<void(int ativa)> habilitarPallet;
+    } ganchosPallet;
+    void ReabreOrdemEProduto(const QDateTime& agora);  // the order and product read again for the box
+    QString FaltaEtiquetasOuLotes();  // internal labels or slaughter lots the box lacks: the refusal
+    void ConcluiPalletCheio();        // a full pallet is closed before the box
+    void LimpaProdutoPorcionado();    // a portioned label is entered once
+    void MostraPesoPadrao();          // the standard weight in the gross and net labels
 
     // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;

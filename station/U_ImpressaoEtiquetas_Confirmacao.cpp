@@ -1,11 +1,13 @@
 #include "U_ImpressaoEtiquetas.h"
 
+#include "DetectorOcioso.h"
 #include "Rotinas.h"
 #include "U_MensagemPadrao.h"
 #include "U_RotinasBanco.h"
 #include "database/Query.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -62,15 +64,20 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
         FinalizaConfirmacao();
         return;
     }
+    if (pnlParar->isVisible())
+        stops::notificaAtividade();  // a box confirmed is the operator at work for the stop control
     estado.vPesoPadraoReal = 0;
+    if (auto* confirmaLote = pnlLoteAbate->findChild<QPushButton*>(QStringLiteral("b_confirmaLote"));
+        confirmaLote && confirmaLote->isVisible() && confirmaLote->isEnabled())
+        BitBtn3->setEnabled(false);
     if (!BitBtn3->isEnabled() || Edit2->text().trimmed().isEmpty()) {
         FechaConfirmacao();
         FinalizaConfirmacao();
         return;
     }
-    const db::Query& ordem = *ordens->Q_OrdemProducao;
-    if (ordem.active() && !ordem.isEmpty())
-        estado.id_item_tabela_pcp_new = ordem.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).toString();
+    // One reading of the server's clock serves the order list and the date window.
+    const QDateTime agora = module::DataHoraServidor();
+    ReabreOrdemEProduto(agora);
 
     auto para = [this](const QString& texto) {
         recusa(texto);
@@ -78,6 +85,8 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
         Edit2->setFocus();
         FechaConfirmacao();
     };
+    if (const QString falta = FaltaEtiquetasOuLotes(); !falta.isEmpty())
+        return para(falta);
     if (estado.id_item_tabela_pcp_new.isEmpty() || estado.id_item_tabela_pcp_old.isEmpty()) {
         db::Query item(db::kDataBase);
         item.setSql(QStringList{
@@ -96,7 +105,7 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
     estado.validou = true;
     BitBtn3->setEnabled(false);
     VerificaPrateleira();
-    if (!DataDentroDoLimite()) {
+    if (!DataDentroDoLimite(agora.date())) {
         FechaConfirmacao();
         return;
     }
@@ -164,9 +173,14 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
                 b_Liga->setChecked(false);
                 b_Liga->setChecked(true);
             }
+            if (CheckBox5->isChecked() && estado.parametrizado) {
+                b_Liga->setChecked(true);
+                ndtPesoPadraoExit();
+            }
             FechaConfirmacao();
             return;
         }
+        ConcluiPalletCheio();
         const bool porPeca =
             campoProduto && campoProduto(QStringLiteral("RETORNO_MP_ETIQUETA_POR_PECA")).toInt() == 1;
         const int pecas = AdrockSpinEdit1->value();
@@ -185,28 +199,23 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
             HabilitaConfirmacao(false);
         }
         if (CheckBox5->isChecked() && estado.parametrizado) {
+            // The automatic confirmation is not run from inside this one (it would re-enter it).
             b_Liga->setChecked(true);
             HabilitaConfirmacao(true);
+            ndtPesoPadraoExit();
         } else if (Edit2->isEnabled()) {
             Edit2->setFocus();
         }
     }
-    if (estado.leituraEtiquetaPorcionado) {
-        Edit2->clear();
-        Edit2->setFocus();
-        AdrockSpinEdit1->setValue(0);
-        estado.codigo_produto_old.clear();
-        estado.codigo_produto_new.clear();
-        estado.id_item_tabela_pcp_new.clear();
-        for (QLabel* l : {lblPesoBruto, lblTara, lblPesoLiq})
-            l->setText(QStringLiteral("0.000"));
-        BuscaResumoProducao(qint64(estado.vIdTabelaPcP));
-    }
+    if (ganchosProduto.BuscaLote)
+        ganchosProduto.BuscaLote();
+    if (estado.leituraEtiquetaPorcionado)
+        LimpaProdutoPorcionado();
     FechaConfirmacao();
     FinalizaConfirmacao();
 }
 
-bool TF_ImpressaoEtiquetas::DataDentroDoLimite() {
+bool TF_ImpressaoEtiquetas::DataDentroDoLimite(const QDate& hoje) {
     db::Query parametro(db::kDataBase);
     parametro.setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 4902*/ COALESCE(P.DIAS_LIMITE_PRODUCAO,0) DIAS_LIMITE_PRODUCAO"),
@@ -225,7 +234,6 @@ bool TF_ImpressaoEtiquetas::DataDentroDoLimite() {
         estado.validou = false;
         return false;
     }
-    const QDate hoje = module::DataHoraServidor().date();
     const QDate escolhida = AdrockDateTimeEdit1->date();
     if (escolhida < hoje.addDays(-dias) || escolhida > hoje.addDays(dias)) {
         const QString formato = QStringLiteral("dd/MM/yyyy");
@@ -241,6 +249,77 @@ bool TF_ImpressaoEtiquetas::DataDentroDoLimite() {
         estado.validou = false;
     }
     return true;
+}
+
+// The order list and the product's details are read again for each box: another terminal may have
+// concluded the item or changed the product since it was entered. The list stays on the order in
+// force, which the operator may have chosen in the selector.
+void TF_ImpressaoEtiquetas::ReabreOrdemEProduto(const QDateTime& agora) {
+    db::Query& lista = *ordens->Q_OrdemProducao;
+    ordens->ReabreOrdens(estado.codigo_produto_new, agora);
+    const qint64 ordem = estado.vIdTabelaPcP > 0 ? qint64(estado.vIdTabelaPcP) : 0;
+    if (ordem > 0 && lista.locate(QStringLiteral("ID_TABELA_PCP"), ordem)) {
+        estado.id_item_tabela_pcp_new = lista.asString(QStringLiteral("ID_ITEM_TABELA_PCP"));
+        cmbPrioridadeOP->setCurrentIndex(lista.recNo());
+    }
+    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
+                                 estado.Origem);
+}
+
+QString TF_ImpressaoEtiquetas::FaltaEtiquetasOuLotes() {
+    if (!campoProduto)
+        return {};
+    if (campoProduto(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
+        estado.etiquetaInterna.isEmpty())
+        return QStringLiteral("É necessário informar as etiquetas Internas <F3> ");
+    if (campoProduto(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 && pnlLoteAbate->isVisible() &&
+        lotesAbate) {
+        lotesAbate->primeira();
+        if (lotesAbate->linhas().isEmpty()) {
+            AdrockSpinEdit1->setValue(0);
+            return QStringLiteral("É necessário confirmar os Lotes <F3> ");
+        }
+        // The lot rows carry the pieces: the box has those of the lots left.
+        lotesAbate->removeSemPecas();
+        AdrockSpinEdit1->setValue(lotesAbate->somaPecas());
+    }
+    return {};
+}
+
+void TF_ImpressaoEtiquetas::ConcluiPalletCheio() {
+    const db::Query& lista = *ordens->Q_OrdemProducao;
+    if (!lista.active() || lista.isEmpty() ||
+        lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) != 1 || !ganchosPallet.saldo)
+        return;
+    const std::optional<double> saldo = ganchosPallet.saldo();
+    if (!saldo || *saldo > 0)
+        return;
+    // The box goes onto the next pallet.
+    if (ganchosPallet.ConcluirPallet)
+        ganchosPallet.ConcluirPallet(estado.nId_Pallet);
+    if (ganchosPallet.ImprimeEtiquetaPallet)
+        ganchosPallet.ImprimeEtiquetaPallet(estado.nId_Pallet);
+    if (ganchosPallet.habilitarPallet)
+        ganchosPallet.habilitarPallet(1);
+}
+
+// A portioned product's label stands for one box: the entry is cleared for the next label.
+void TF_ImpressaoEtiquetas::LimpaProdutoPorcionado() {
+    Edit2->setFocus();
+    Edit2->clear();
+    AdrockSpinEdit1->setValue(0);
+    AdrockSpinEdit1->setReadOnly(false);
+    AdrockSpinEdit1->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    estado.codigo_produto_old.clear();
+    estado.codigo_produto_new.clear();
+    estado.id_item_tabela_pcp_new.clear();
+    Checkbox_Data->setEnabled(true);
+    Checkbox_Data->setChecked(false);
+    Checkbox_DataClick();
+    for (QLabel* l : {lblPesoBruto, lblTara, lblPesoLiq})
+        l->setText(QStringLiteral("0.000"));
+    BuscaResumoProducao(qint64(estado.vIdTabelaPcP));
+    cbDataFixa->setChecked(false);
 }
 
 void TF_ImpressaoEtiquetas::FechaConfirmacao() {

@@ -121,10 +121,9 @@ TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
     tela.painelProcesso = !pnlProcesso->isHidden();
     tela.painelLoteAbate = !pnlLoteAbate->isHidden();
     tela.dataAbateReprocesso = cxDataAbateRep->date();
-    if (const db::Query* lotes = consulta(this, "Q_LoteAbate"))
-        for (int i = 0; i < lotes->recordCount(); ++i)
-            tela.lotesAbate.append(
-                {celula(*lotes, i, "ID_LOTE_ABATE"), celula(*lotes, i, "QUANTIDADE_PECA")});
+    if (lotesAbate)
+        for (const LinhaLoteAbate& lote : lotesAbate->linhas())
+            tela.lotesAbate.append({lote.id_lote_abate, lote.quantidade_peca});
     if (const db::Query* lidas = consulta(this, "qEtq"))
         for (int i = 0; i < lidas->recordCount(); ++i)
             tela.etiquetasInternas.append(celula(*lidas, i, "ID").toLongLong());

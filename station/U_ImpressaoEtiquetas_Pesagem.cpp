@@ -1,5 +1,6 @@
 #include "U_ImpressaoEtiquetas.h"
 
+#include "FiltroFoco.h"
 #include "Rotinas.h"
 #include "U_MensagemPadrao.h"
 #include "U_RotinasBanco.h"
@@ -13,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -52,6 +54,29 @@ struct AoSair {
 };
 template <class F>
 AoSair(F) -> AoSair<F>;
+
+// Enter in a field moves on to another control; the field's own exit runs as the focus leaves.
+class EnterMoveFoco : public QObject {
+public:
+    EnterMoveFoco(QWidget* campo, QWidget* proximo) : QObject(campo), proximo_(proximo) {
+        campo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                proximo_->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QWidget* proximo_;
+};
 
 }  // namespace
 
@@ -109,8 +134,12 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
             [this](bool ligado) { errors::guarded([&] { ligado ? Liga() : Desliga(); }); });
     connect(AdrockSpinEdit1, &QSpinBox::valueChanged, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Change));
-    connect(AdrockSpinEdit1, &QSpinBox::editingFinished, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit));
+    // The piece field's enter and exit are its focus moving in and out (a dialog taking the focus
+    // is no exit); Enter moves on to the product box.
+    new FiltroFoco(
+        AdrockSpinEdit1, [this] { errors::guarded([&] { AdrockSpinEdit1Enter(); }); },
+        [this] { errors::guarded([&] { AdrockSpinEdit1Exit(); }); });
+    new EnterMoveFoco(AdrockSpinEdit1, Edit2);
 }
 
 // ---- the scale ----------------------------------------------------------------------------------
@@ -370,6 +399,8 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     estado.codigo_produto_new.clear();
     estado.id_item_tabela_pcp_new.clear();
 
+    if (ganchosProduto.BuscaLote)
+        ganchosProduto.BuscaLote();
     CriaListaBalancas();
     parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), estado.nomeTerminal,
                                                           balancas->itemAtual().toInt());
@@ -385,23 +416,32 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     estado.Nova_Pesagem = true;
     estado.pesagemAtiva = true;
 
+    auto direitosEstorno = [this] {
+        const QString direito = contexto_->tipoPermissaoEstorno();
+        B_Estorno->setEnabled(PodeEstornar(direito));
+        b_EstornaUltimaEtiqueta->setEnabled(PodeEstornarUltima(direito));
+    };
     static const QStringList tipos{QStringLiteral("D"), QStringLiteral("T"), QStringLiteral("E"),
                                    QStringLiteral("M"), QStringLiteral("I")};
     if (tipos.contains(contexto_->v_origem)) {
         for (QWidget* w : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(SpeedButton1),
                            static_cast<QWidget*>(B_SegundaVia), static_cast<QWidget*>(B_UltimaEtiqueta)})
             w->setEnabled(true);
+        // A product read by barcode only: the box looks like a button face.
+        QPalette cor = Edit2->palette();
+        cor.setColor(QPalette::Base,
+                     ProdutoIdentificadoPorCodigoBarras() ? cor.color(QPalette::Button) : QColor(Qt::white));
+        Edit2->setPalette(cor);
         const bool exigeInternas =
             campoProduto && campoProduto(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1;
         AdrockSpinEdit1->setEnabled(contexto_->linhaInt(QStringLiteral("INFORMAR_QTDE_PECAS")) == 1 &&
                                     !exigeInternas);
-        const QString direito = contexto_->tipoPermissaoEstorno();
-        B_Estorno->setEnabled(PodeEstornar(direito));
-        b_EstornaUltimaEtiqueta->setEnabled(PodeEstornarUltima(direito));
+        direitosEstorno();
     }
     if (estado.reimpressao || estado.reprocessa) {
         estado.segunda_via = estado.reimpressao = estado.reprocessa = false;
         estado.reclassifica = estado.ultima_etiqueta = estado.Estorno = false;
+        direitosEstorno();
     }
     Edit2->setFocus();
     B_Producao->setEnabled(false);
@@ -414,6 +454,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
         lblPesoBruto->setText(kAguardando);
         lblPesoLiq->setText(QStringLiteral("0.000"));
     }
+    AtualizaBotaoPreEtiqueta();
 }
 
 // ---- pieces ----------------------------------------------------------------------------------------
@@ -427,6 +468,8 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Enter() {
     Edit2->setFocus();
 }
 
+// The product's details do not depend on the pieces here; the tare, which does, is recomputed on
+// the field's exit.
 void TF_ImpressaoEtiquetas::AdrockSpinEdit1Change() {
     estado.pesagemAtiva = false;
     if (ComPortBalanca && ComPortBalanca->connected())
@@ -439,23 +482,39 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
     const int minimo = campoProduto ? campoProduto(QStringLiteral("QTD_MINIMA_PECAS")).toInt() : 0;
     const int maximo = campoProduto ? campoProduto(QStringLiteral("QTD_MAXIMA_PECAS")).toInt() : 0;
     const int n = AdrockSpinEdit1->value();
+    // The tare depends on the pieces; it is read again only when they changed (this exit also runs
+    // for every confirmed box).
+    if (entradaProduto && (n != estado.p_qtd_pc || !entradaProduto->Q_Tara->active()))
+        Atualiza_Tara();
     if ((minimo <= n && n <= maximo) || n == 0 || !estado.valida_qtde_peca) {
+        if (CheckBox5->isChecked())
+            MostraPesoPadrao();
         if (CheckBox2->isChecked() && !estado.parametrizado)
             b_Liga->setChecked(true);
         if (!contexto_ || contexto_->arquivo_balanca.isEmpty())
             estado.pesagemAtiva = true;
         return;
     }
-    forms::MostraMensagemPadrao(
+    MensagemEstacao(
         QStringLiteral("A quantidade de peças informada está fora do intervalo configurado em Programação de "
                        "Produção - Detalhes Programação de Produção - Aba - Produtos a Produzir (%1 a %2) !")
             .arg(minimo)
             .arg(maximo),
-        13, false);
+        13);
     if (campoProduto && campoProduto(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() != 0)
         AdrockSpinEdit1->setValue(0);
     else
         AdrockSpinEdit1->setFocus();
+}
+
+// The standard weight in the gross and net labels: a portioned label's own weights, else the
+// standard-weight box less the tare.
+void TF_ImpressaoEtiquetas::MostraPesoPadrao() {
+    const bool porcionado = estado.leituraEtiquetaPorcionado;
+    const double bruto = porcionado ? estado.etiquetaPorcionado.pesoBruto : ndtPesoPadrao->value();
+    const double liquido = porcionado ? estado.etiquetaPorcionado.pesoLiquido : bruto - estado.p_tara;
+    lblPesoBruto->setText(formataPeso(bruto, false));
+    lblPesoLiq->setText(formataPeso(ArredondaPeso(liquido), false));
 }
 
 }  // namespace norix::station

@@ -145,4 +145,22 @@ bool LotesAbate::abaixo() {
     return true;
 }
 
+void LotesAbate::primeira() {
+    confirmaOuCancela();
+    atual_ = linhas_.isEmpty() ? -1 : 0;
+}
+
+void LotesAbate::removeSemPecas() {
+    confirmaOuCancela();
+    linhas_.removeIf([](const LinhaLoteAbate& linha) { return linha.quantidade_peca.toInt() == 0; });
+    atual_ = linhas_.isEmpty() ? -1 : 0;
+}
+
+int LotesAbate::somaPecas() const {
+    int soma = 0;
+    for (const LinhaLoteAbate& linha : linhas_)
+        soma += linha.quantidade_peca.toInt();
+    return soma;
+}
+
 }  // namespace norix::station

@@ -57,6 +57,11 @@ public:
     // appends a new one; returns true then (the lot-number box takes the focus).
     void acima();
     bool abaixo();
+    // The first row becomes current (the row being edited is settled first).
+    void primeira();
+    // Drops the rows without pieces (0 or none typed): those lots are not in the box.
+    void removeSemPecas();
+    int somaPecas() const;  // the box's pieces: those of all its lots
 
     db::Query* Q_LoteAbateOrdemProducao = nullptr;
     db::Query* Q_UltimoLoteInformado = nullptr;

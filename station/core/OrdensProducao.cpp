@@ -239,13 +239,14 @@ void OrdensProducao::tomaOrdem(const db::Query& busca) {
     estado_.data_etiqueta_informada_op = !busca.fieldByName(QStringLiteral("DATA_ETIQUETA")).isNull();
 }
 
-void OrdensProducao::ReabreOrdens(const QString& codigoProduto) {
+void OrdensProducao::ReabreOrdens(const QString& codigoProduto, const QDateTime& agora) {
     db::Query& q = *Q_OrdemProducao;
     q.close();
     q.setParam(QStringLiteral("codigo_produto"), codigoProduto);
     q.setParam(QStringLiteral("permite_selecionar_op"),
                contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")));
-    q.setParam(QStringLiteral("amanha"), inicioDoDia(module::DataHoraServidor().date().addDays(1)));
+    const QDate hoje = (agora.isValid() ? agora : module::DataHoraServidor()).date();
+    q.setParam(QStringLiteral("amanha"), inicioDoDia(hoje.addDays(1)));
     q.open();
     if (!q.isEmpty())
         estado_.id_item_tabela_pcp_new = q.asString(kIdItem);

@@ -72,7 +72,8 @@ public:
     // A new line or process: the selector goes back to key 0 and off, the candidates are
     // dropped, and the list is reopened for the product entered (empty without candidates).
     void LimpaCandidatos();
-    void ReabreOrdens(const QString& codigoProduto);
+    // `agora`: the server's time when the caller has it already (else it is read).
+    void ReabreOrdens(const QString& codigoProduto, const QDateTime& agora = {});
 
     db::Query* Q_OrdemProducao = nullptr;
     db::Query* Q_OrdemProducaoDefault = nullptr;

@@ -161,11 +161,13 @@ TEST_P(StationKeysTest, F2FocusesTheProductBoxWhenItCanTakeIt) {
     TF_ImpressaoEtiquetas& form = abre();
     QApplication::setActiveWindow(&form);
     form.Habilita_Desabilita_Botoes(1);
+    form.Edit2->setText(QStringLiteral("10101"));  // the piece field is entered with a product
     form.AdrockSpinEdit1->setFocus();
     EXPECT_TRUE(tecla(Qt::Key_F2));
     EXPECT_TRUE(form.Edit2->hasFocus());
 
     form.Habilita_Desabilita_Botoes(0);
+    form.Edit2->setText(QStringLiteral("10101"));
     form.AdrockSpinEdit1->setEnabled(true);
     form.AdrockSpinEdit1->setFocus();
     EXPECT_TRUE(tecla(Qt::Key_F2)) << "swallowed even when it cannot focus";

@@ -12,6 +12,7 @@
 #include "U_ImpressaoEtiquetas.h"
 #include "printing/PrinterSettings.h"
 
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,75 @@ TEST_P(StationPrintTest, SeriesKeepsItsLabelNumbers) {
     const QString segundo = form_->ImprimeEtiqueta(1, QStringLiteral("O'BRIEN"), false);
     EXPECT_EQ(form_->estado.clausula_in, (QStringList{primeiro, segundo}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
+}
+
+// The operator confirms boxes of a slaughter-lot product: lot rows without pieces are dropped
+// before printing, and each box is registered with the other lots and their pieces.
+TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
+    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1"));
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
+    TF_ImpressaoEtiquetas& f = *form_;
+    station::StationState& s = f.estado;
+    s.vIdTabelaPcP = 500;
+    s.parametro_lote = QStringLiteral("1");
+    s.data_producao = hoje_;
+    f.AdrockDateTimeEdit1->setDate(hoje_.date());
+    f.pnlLoteAbate->setVisible(true);
+    using Lotes = QList<std::pair<int, int>>;  // lot, pieces
+    const struct {
+        const char* caso;
+        Lotes digitados;
+        Lotes registrados;
+        int pecas;
+    } casos[] = {
+        {"a row without pieces", {{71, 4}, {72, 0}}, {{71, 4}}, 4},
+        {"every row with pieces", {{71, 4}, {72, 3}}, {{71, 4}, {72, 3}}, 7},
+    };
+    int caixas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        {
+            const QSignalBlocker semAlteracao(f.Edit2);
+            f.Edit2->setText(QStringLiteral("10101"));
+        }
+        f.Label22->setText(QStringLiteral("42"));
+        s.codigo_produto_new = QStringLiteral("10101");
+        s.id_item_tabela_pcp_new = s.id_item_tabela_pcp_old = QStringLiteral("600");
+        f.lblTara->setText(QStringLiteral("0.750"));
+        f.lblPesoLiq->setText(QStringLiteral("12.500"));
+        f.lotesAbate->CarregaLotesAbateOrdem(0);  // an empty grid
+        for (const auto& [lote, pecas] : c.digitados) {
+            f.lotesAbate->insere();
+            station::LinhaLoteAbate& linha = *f.lotesAbate->atual();
+            linha.numero_lote = linha.id_lote_abate = lote;
+            linha.sequencia = 1;
+            linha.quantidade_peca = pecas;
+        }
+        f.HabilitaConfirmacao(true);
+        f.BitBtn3Click();
+
+        ASSERT_EQ(f.caixasEntregues, ++caixas);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+        ASSERT_TRUE(printer_.waitForJobs(caixas));
+        const QVariant caixa =
+            valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA"));
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT QUANTIDADE FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :c"),
+                  {{QStringLiteral("c"), caixa}})
+                .toInt(),
+            c.pecas);
+        db::Query lotes(db());
+        lotes.setSql(
+            QStringLiteral("SELECT ID_LOTE_ABATE, QUANTIDADE_PECA FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE "
+                           "WHERE ID_LOTE_ENTRADA = :c ORDER BY ID_LOTE_ABATE"));
+        lotes.setParam(QStringLiteral("c"), caixa);
+        lotes.open();
+        Lotes registrados;
+        for (lotes.first(); !lotes.eof(); lotes.next())
+            registrados.append({lotes.asInteger(QStringLiteral("ID_LOTE_ABATE")),
+                                lotes.asInteger(QStringLiteral("QUANTIDADE_PECA"))});
+        EXPECT_EQ(registrados, c.registrados);
+    }
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationPrintTest);

@@ -5,7 +5,9 @@
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
 #include "U_ImpressaoEtiquetas.h"
+#include "U_RotinasBanco.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -93,9 +96,10 @@ protected:
     // The product here is set as product entry would leave it, without its order in the product
     // query: each box handed over starts a label job that refuses it (the label job's business,
     // tested with it). The test waits for those jobs so that their messages come inside it.
-    void jobsRecusados(int caixas) {
+    void jobsRecusados(int caixas,
+                       const QString& motivo = QStringLiteral("Ordem de Produção não informada")) {
         for (int i = 0; i < caixas; ++i)
-            seam_.expectMessageContaining(QStringLiteral("Ordem de Produção não informada"));
+            seam_.expectMessageContaining(motivo);
     }
     void aguardaJobs() {
         EXPECT_TRUE(QTest::qWaitFor(
@@ -137,7 +141,11 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
 // The operator's confirmation refuses what must not be registered, with the station's message.
 TEST_P(StationWeighingTest, ConfirmationRefusals) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
+    int buscasLote = 0;
+    f.ganchosProduto.BuscaLote = [&] { ++buscasLote; };
     const QDate hoje = QDate::currentDate();
+    // A date out of the window only warns: the box is not printed, but the confirmation goes on to
+    // its end (the lot refresh); the other refusals stop it there.
     const struct {
         const char* caso;
         double idOrdem;
@@ -145,22 +153,26 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         int diasAtras;
         const char* liquido;
         QString mensagem;
+        int buscasLote;
     } casos[] = {
         {"no order", -1, 7, 0, "5.000",
          QStringLiteral(
              "Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada pelo controle de "
-             "Produção")},
+             "Produção"),
+         0},
         {"negative net", 1, 7, 0, "-0.500",
-         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo")},
+         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 0},
         {"days limit not set", 1, 0, 0, "5.000",
          QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro de parâmetro de "
-                        "produção, aba Pesagem Desossa")},
+                        "produção, aba Pesagem Desossa"),
+         0},
         {"date out of the window", 1, 7, 10, "5.000",
          QStringLiteral(
              "Data de Impressão não permitida! \r\nSão válidas apenas datas entre %1 e %2 conforme "
              "limite de 7 dias configurado nos parametros de produção, aba Pesagem Desossa!")
              .arg(hoje.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")),
-                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy")))},
+                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy"))),
+         1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -170,10 +182,104 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         f.AdrockDateTimeEdit1->setDate(hoje.addDays(-c.diasAtras));
         f.lblPesoLiq->setText(QLatin1String(c.liquido));
         f.HabilitaConfirmacao(true);
+        f.estado.vContinuar = false;
+        buscasLote = 0;
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
         EXPECT_EQ(f.caixasEntregues, 0);
+        EXPECT_EQ(buscasLote, c.buscasLote);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
+        EXPECT_TRUE(f.estado.vContinuar) << "the closing steps ran";
+    }
+}
+
+// The piece field entered without a product sends the operator to the product box first.
+TEST_P(StationWeighingTest, PieceFieldAsksForTheProductFirst) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    f.AdrockSpinEdit1->setEnabled(true);
+    {
+        const QSignalBlocker semAlteracao(f.Edit2);
+        f.Edit2->clear();
+    }
+    QApplication::setActiveWindow(&f);
+    seam_.expectMessage(QStringLiteral("Operação não permitida!\rInforme o produto que será produzido."));
+    f.AdrockSpinEdit1->setFocus();
+    seam_.verify();
+}
+
+// A product that needs internal labels or slaughter lots is refused without them, and nothing is
+// handed to printing.
+TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    f.estado.id_item_tabela_pcp_new = QStringLiteral("1");
+    const struct {
+        const char* caso;
+        const char* coluna;
+        bool painelLote;
+        QString mensagem;
+    } casos[] = {
+        {"internal labels", "EXIGE_ETIQUETA_INTERNA", false,
+         QStringLiteral("É necessário informar as etiquetas Internas <F3>")},
+        {"slaughter lots", "LOTE_ABATE_ETIQUETA", true,
+         QStringLiteral("É necessário confirmar os Lotes <F3>")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        execute(QStringLiteral(
+            "UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 0, LOTE_ABATE_ETIQUETA = 0"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET %1 = 1").arg(QLatin1String(c.coluna)));
+        f.pnlLoteAbate->setVisible(c.painelLote);
+        f.lblPesoLiq->setText(QStringLiteral("5.000"));
+        f.HabilitaConfirmacao(true);
+        seam_.expectMessage(c.mensagem);
+        f.BitBtn3Click();
+        EXPECT_EQ(f.caixasEntregues, 0);
+        EXPECT_FALSE(f.estado.validou);
+        EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
+    }
+}
+
+// An order item that builds pallets: a full open pallet is closed and its label printed before
+// the box, which goes onto the next pallet; a pallet with room, or none open, is left alone.
+TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1"));
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
+    f.estado.nId_Pallet = 77;
+    std::optional<double> saldo;
+    QStringList chamadas;
+    f.ganchosPallet.saldo = [&] { return saldo; };
+    f.ganchosPallet.ConcluirPallet = [&](const QVariant& id) {
+        chamadas << QStringLiteral("concluir %1 com %2 caixas").arg(id.toInt()).arg(f.caixasEntregues);
+    };
+    f.ganchosPallet.ImprimeEtiquetaPallet = [&](const QVariant& id) {
+        chamadas << QStringLiteral("imprimir %1").arg(id.toInt());
+    };
+    f.ganchosPallet.habilitarPallet = [&](int ativa) {
+        chamadas << QStringLiteral("habilitar %1").arg(ativa);
+    };
+    const struct {
+        const char* caso;
+        std::optional<double> saldo;
+        QStringList esperado;
+    } casos[] = {
+        {"full", 0.0, {u"concluir 77 com 0 caixas"_qs, u"imprimir 77"_qs, u"habilitar 1"_qs}},
+        {"room left", 3.0, {}},
+        {"none open", std::nullopt, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        // The product's details now carry the order; this plant has no production lot for it.
+        jobsRecusados(1, QStringLiteral("Informe o Lote!"));
+        saldo = c.saldo;
+        chamadas.clear();
+        const int antes = f.caixasEntregues;
+        f.lblPesoLiq->setText(QStringLiteral("5.000"));
+        f.HabilitaConfirmacao(true);
+        f.BitBtn3Click();
+        EXPECT_EQ(f.caixasEntregues, antes + 1);
+        EXPECT_EQ(chamadas, c.esperado);
+        aguardaJobs();
     }
 }
 

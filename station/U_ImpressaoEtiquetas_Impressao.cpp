@@ -22,18 +22,6 @@ namespace norix::station {
 
 namespace {
 
-// The rows of a query of another part of the station, found by its name; none when it is not
-// there or not open.
-const db::Query* consulta(const QObject* dono, const char* nome) {
-    const auto* q = dono->findChild<db::Query*>(QString::fromLatin1(nome));
-    return q && q->active() ? q : nullptr;
-}
-
-QVariant celula(const db::Query& q, int linha, const char* coluna) {
-    const int c = q.fieldIndex(QString::fromLatin1(coluna));
-    return c < 0 ? QVariant() : q.value(linha, c);
-}
-
 // Closes and reopens a query, back on the row of the same key; errors are the next refresh's.
 void reabre(db::Query* q, const QString& chave = {}) {
     if (!q || !q->active())
@@ -124,9 +112,8 @@ TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
     if (lotesAbate)
         for (const LinhaLoteAbate& lote : lotesAbate->linhas())
             tela.lotesAbate.append({lote.id_lote_abate, lote.quantidade_peca});
-    if (const db::Query* lidas = consulta(this, "qEtq"))
-        for (int i = 0; i < lidas->recordCount(); ++i)
-            tela.etiquetasInternas.append(celula(*lidas, i, "ID").toLongLong());
+    for (const TEtiquetaInterna& lida : estado.etiquetaInterna)
+        tela.etiquetasInternas.append(qint64(lida.ID));
     if (edtVaras)
         tela.varas = edtVaras->value();
     const QWidget* recipiente = pnlTaraRecipienteIndustrial;

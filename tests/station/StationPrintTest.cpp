@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTest>
 
 namespace norix::test {
@@ -225,6 +226,52 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
                                 lotes.asInteger(QStringLiteral("QUANTIDADE_PECA"))});
         EXPECT_EQ(registrados, c.registrados);
     }
+}
+
+// The internal labels read for a box are linked to the box the confirmation registers.
+TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
+    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 1"));
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
+    for (int id : {81, 82, 83})
+        execute(QStringLiteral("INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA, CODIGO_BARRA) "
+                               "VALUES (%1, '%2')")
+                    .arg(id)
+                    .arg(QStringLiteral("I%1").arg(id)));
+    TF_ImpressaoEtiquetas& f = *form_;
+    station::StationState& s = f.estado;
+    s.vIdTabelaPcP = 500;
+    s.parametro_lote = QStringLiteral("1");
+    s.data_producao = hoje_;
+    f.AdrockDateTimeEdit1->setDate(hoje_.date());
+    {
+        const QSignalBlocker semAlteracao(f.Edit2);
+        f.Edit2->setText(QStringLiteral("10101"));
+    }
+    f.Label22->setText(QStringLiteral("42"));
+    s.codigo_produto_new = QStringLiteral("10101");
+    s.id_item_tabela_pcp_new = s.id_item_tabela_pcp_old = QStringLiteral("600");
+    f.AdrockSpinEdit1->setValue(2);
+    f.lblTara->setText(QStringLiteral("0.750"));
+    f.lblPesoLiq->setText(QStringLiteral("12.500"));
+    s.etiquetaInterna = {{81, 10101, QStringLiteral("I81")}, {83, 10101, QStringLiteral("I83")}};
+    f.HabilitaConfirmacao(true);
+    f.BitBtn3Click();
+
+    ASSERT_EQ(f.caixasEntregues, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    const QVariant caixa = valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA"));
+    db::Query ligadas(db());
+    ligadas.setSql(QStringLiteral(
+        "SELECT ID_ETIQUETA_INTERNA FROM NORIX_PCP.ETIQUETA_INTERNA WHERE ID_LOTE_ENTRADA = :c "
+        "ORDER BY ID_ETIQUETA_INTERNA"));
+    ligadas.setParam(QStringLiteral("c"), caixa);
+    ligadas.open();
+    QList<int> ids;
+    for (ligadas.first(); !ligadas.eof(); ligadas.next())
+        ids.append(ligadas.asInteger(QStringLiteral("ID_ETIQUETA_INTERNA")));
+    EXPECT_EQ(ids, (QList<int>{81, 83}));
+    EXPECT_TRUE(s.etiquetaInterna.isEmpty());  // the next box reads its own
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationPrintTest);

@@ -40,6 +40,17 @@ void TF_ImpressaoEtiquetas::LigaPartes() {
                                 entradaProduto->detalhe(QStringLiteral("ID_ORDEM_VENDA"))};
     };
 
+    // The production date reads the label and slaughter dates of the product's order item.
+    rotinas.datasProduto = [this] {
+        DatasProduto datas;
+        if (!entradaProduto || !entradaProduto->temProduto())
+            return datas;
+        datas.aberto = true;
+        datas.data_etiqueta = entradaProduto->detalhe(QStringLiteral("DATA_ETIQUETA"));
+        datas.DATA_ABATE = entradaProduto->detalhe(QStringLiteral("DATA_ABATE"));
+        return datas;
+    };
+
     // The key map's actions that belong to the tares and the scale.
     rotinas.Atualiza_Tara = [this] { Atualiza_Tara(); };
     rotinas.AtualizaPesoPadrao = [this] { AtualizaPesoPadrao(); };

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -278,6 +279,26 @@ TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
     EXPECT_TRUE(form.cbPesoPadraoVariavel->isChecked());
     EXPECT_FALSE(form.cbPesoPadraoVariavel->isEnabled());
     EXPECT_FALSE(form.CheckBox1->isEnabled());
+
+    // Under a leftover lot a fixed standard weight is the product's own: the operator does not
+    // choose "Peso Padrão".
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_LOTE SET SOBRA_PRODUCAO = 1"));
+    digita(QStringLiteral("10101"));
+    EXPECT_TRUE(form.estado.loteSobra);
+    EXPECT_FALSE(form.CheckBox5->isChecked());
+    EXPECT_FALSE(form.CheckBox5->isEnabled());
+}
+
+// The order item's label date becomes the printing date of the product's boxes.
+TEST_P(EntradaProdutoFormTest, TheItemsLabelDateIsThePrintingDate) {
+    execute(QStringLiteral(
+                "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET DATA_ETIQUETA = :d WHERE ID_ITEM_TABELA_PCP = 1"),
+            {{QStringLiteral("d"), hoje_.addDays(-2)}});
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.AdrockDateTimeEdit1->date(), hoje_.date().addDays(-2));
+    EXPECT_EQ(form.estado.p_data, hoje_.date().addDays(-2));
 }
 
 // The product's lot: the order item's lot in blue with its parameters; without a lot of the

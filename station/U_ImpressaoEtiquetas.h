@@ -6,6 +6,7 @@
 #include "ImpressaoEtiqueta.h"
 #include "LeitorCodigoBarras.h"
 #include "ListaBalancas.h"
+#include "LoteProducao.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
@@ -344,6 +345,11 @@ public:
     void FinalizaEntradaProduto();
     void CriaTaras();
     bool saindoProduto_ = false;
+    // The production lot (U_ImpressaoEtiquetas_Lote.cpp): the default lot of the product, order and
+    // operation, and the parameters of the lot shown in Label22.
+    std::unique_ptr<LoteProducao> loteProducao;
+    void BuscaLote();
+    void CarregaParametrosLote();
 
     // Barcode readers (U_ImpressaoEtiquetas_Leitor.cpp): a serial reader on its own port, or a
     // keyboard reader typing into the product box.
@@ -473,7 +479,9 @@ private:
     void AtualizaLinhaAplicada();
     // U_ImpressaoEtiquetas_Leitor.cpp
     void CriaLeitores();
-    bool identificadoPorCodigoBarras() const;
+    // Whether the line identifies its product by barcode and what that makes of the product box:
+    // the one answer the readers and the button states share.
+    IdentificacaoProduto identificacaoProduto() const;
     // The product box's exit handling, run as a typed code runs it.
     void ExecutaEntradaProduto();
     // U_ImpressaoEtiquetas_Impressao.cpp

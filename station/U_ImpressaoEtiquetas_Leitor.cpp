@@ -68,19 +68,20 @@ void TF_ImpressaoEtiquetas::CriaLeitores() {
             [this](const QString& pacote) { errors::guarded([&] { DataPacketLeitorPacket(pacote); }); });
 
     leitor = new LeitorCodigoBarras(estado, this);
-    leitor->porCodigoBarras = [this] { return identificadoPorCodigoBarras(); };
+    leitor->porCodigoBarras = [this] { return identificacaoProduto().porCodigoBarras; };
     connect(leitor, &LeitorCodigoBarras::leituraExpirada, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::TimerLeitorUSBTimer));
     connect(Edit2, &QLineEdit::textChanged, leitor, &LeitorCodigoBarras::alteracao);
     Edit2->installEventFilter(new TeclasCaixaProduto(*this));
 }
 
-// The line finds its product by barcode when it does not look orders up by the label's barcode
-// and identifies the product to produce by barcode ("B").
-bool TF_ImpressaoEtiquetas::identificadoPorCodigoBarras() const {
-    return contexto_ && contexto_->temLinha() &&
-           contexto_->linhaInt(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")) == 0 &&
-           contexto_->linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString() == u"B";
+IdentificacaoProduto TF_ImpressaoEtiquetas::identificacaoProduto() const {
+    if (!contexto_)
+        return {};  // a station shown without a login has no line
+    return station::ProdutoIdentificadoPorCodigoBarras(
+        contexto_->linhaInt(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")),
+        contexto_->linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString(),
+        parametroPeriferico.TipoLeitor, estado.vUtilizaPrePesagem);
 }
 
 void TF_ImpressaoEtiquetas::ExecutaEntradaProduto() {
@@ -108,7 +109,7 @@ void TF_ImpressaoEtiquetas::DataPacketLeitorPacket(const QString& pacote) {
     // emptied and takes its data as it comes again.
     ComPortLeitor->setDiscardNull(true);
     if (Edit2->isEnabled()) {
-        if (identificadoPorCodigoBarras()) {
+        if (identificacaoProduto().porCodigoBarras) {
             estado.codigo_produto_old.clear();
             LocalizaProdutoPorEAN13(estado.DadosEntrada);
             leitor->TimerLeitorUSB->stop();

@@ -14,10 +14,13 @@ void TF_ImpressaoEtiquetas::LigaPartes() {
         return entradaProduto ? entradaProduto->detalhe(coluna) : QVariant();
     };
 
-    // Product entry calls the scale switch, the confirmation, the dates and the stop control. The
-    // slaughter-lot panel and the pre-label button also set the piece field's read-only state; they
-    // are left out of product entry until their order with its piece presets is settled.
+    // Product entry calls the scale switch, the confirmation, the dates, the slaughter-lot panel, the
+    // pre-label button, the production lot and the stop control.
     ganchosProduto.Desliga = [this] { Desliga(); };
+    ganchosProduto.ConfiguraPainelLoteAbate = [this] { ConfiguraPainelLoteAbate(); };
+    ganchosProduto.AtualizaBotaoPreEtiqueta = [this] { AtualizaBotaoPreEtiqueta(); };
+    ganchosProduto.BuscaLote = [this] { BuscaLote(); };
+    ganchosProduto.loteSobra = [this] { return estado.loteSobra; };
     ganchosProduto.BitBtn31Click = [this] { BitBtn31Click(BitBtn3); };
     ganchosProduto.CarregaLotesAbateOrdem = [this](qint64 idTabelaPcp) {
         CarregaLotesAbateOrdem(static_cast<double>(idTabelaPcp));
@@ -27,6 +30,25 @@ void TF_ImpressaoEtiquetas::LigaPartes() {
     ganchosProduto.setIdTabelaPCP = [this](qint64 idTabelaPcp) {
         if (F_ControleParadaProducao)
             F_ControleParadaProducao->setIdTabelaPCP(idTabelaPcp);
+    };
+
+    // The slaughter-lot panel asks product entry whether the product lists its slaughter lots.
+    rotinas.produtoLoteAbate = [this]() -> std::optional<ProdutoLoteAbate> {
+        if (!entradaProduto || !entradaProduto->temProduto())
+            return std::nullopt;
+        return ProdutoLoteAbate{entradaProduto->detalheInt(QStringLiteral("LOTE_ABATE_ETIQUETA")),
+                                entradaProduto->detalhe(QStringLiteral("ID_ORDEM_VENDA"))};
+    };
+
+    // The production date reads the label and slaughter dates of the product's order item.
+    rotinas.datasProduto = [this] {
+        DatasProduto datas;
+        if (!entradaProduto || !entradaProduto->temProduto())
+            return datas;
+        datas.aberto = true;
+        datas.data_etiqueta = entradaProduto->detalhe(QStringLiteral("DATA_ETIQUETA"));
+        datas.DATA_ABATE = entradaProduto->detalhe(QStringLiteral("DATA_ABATE"));
+        return datas;
     };
 
     // The key map's actions that belong to the tares and the scale.

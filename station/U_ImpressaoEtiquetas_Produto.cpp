@@ -68,6 +68,7 @@ void campoEditavel(QSpinBox* campo, bool editavel) {
 
 void TF_ImpressaoEtiquetas::LigaProduto() {
     entradaProduto = std::make_unique<EntradaProduto>(*contexto_, estado, *parametros, this);
+    loteProducao = std::make_unique<LoteProducao>(*contexto_, estado, this);
     // The lot labels sit beside the lot number.
     Label16 = new QLabel(Label22->parentWidget());
     Label16->setObjectName(QStringLiteral("Label16"));
@@ -118,7 +119,11 @@ void TF_ImpressaoEtiquetas::Edit2Change() {
         // A new product waits for the scale to come back to zero.
         BitBtn3->setEnabled(false);
         LedConfirma->setEnabled(false);
+        estado.Nova_Pesagem = false;
     }
+    // What the scale sent for the last product is not read for the next one.
+    if (ComPortBalanca && ComPortBalanca->connected())
+        ComPortBalanca->clearBuffers(true, false);
 }
 
 // A product the station refuses: the scale stops, the operator reads why, and the box waits for
@@ -391,7 +396,12 @@ void TF_ImpressaoEtiquetas::FinalizaEntradaProduto() {
         Atualiza_Tara();
         AtualizaPesoPadrao();
     }
+    // Pre-weighing fixes the piece count; it never frees a count the product fixed (a portioned
+    // label's pieces, one per internal label, the slaughter lots' sum, a line without piece entry).
+    const bool pecasFixas = AdrockSpinEdit1->isReadOnly();
     chama(ganchosProduto.AtualizaBotaoPreEtiqueta);
+    if (pecasFixas)
+        AdrockSpinEdit1->setReadOnly(true);
 }
 
 void TF_ImpressaoEtiquetas::SpeedButton1Click() {

@@ -25,6 +25,10 @@ const QString kTaraNegativa = QStringLiteral(
     "O valor da tara não pode ser menor que zero! Verifique no cadastro do produto os pesos das embalagens e "
     "taras cadastradas!");
 
+// The "Taras" group grows by the container panel's row when the product uses containers.
+constexpr int kAlturaTaras = 144;
+constexpr int kAlturaTarasComRecipiente = 174;
+
 QString peso(double quilos) {
     return QString::number(quilos, 'f', 3);
 }
@@ -67,6 +71,7 @@ void TF_ImpressaoEtiquetas::CriaTaras() {
     recipiente->addWidget(lblTaraVara, 1, 2);
     grade->addWidget(pnlTaraRecipienteIndustrial, 1, 0, 1, 4);
     pnlTaraRecipienteIndustrial->setVisible(false);
+    gbTaras->setFixedHeight(kAlturaTaras);
     B_Tara->setEnabled(false);
 
     connect(B_Tara, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::B_TaraClick));
@@ -116,6 +121,7 @@ bool TF_ImpressaoEtiquetas::AtualizaTaraValida() {
 void TF_ImpressaoEtiquetas::ConfiguraTaraRecipiente(const QString& codigoProduto) {
     const bool usa = entradaProduto->ConfiguraTaraRecipiente(codigoProduto);
     pnlTaraRecipienteIndustrial->setVisible(usa);
+    gbTaras->setFixedHeight(usa ? kAlturaTarasComRecipiente : kAlturaTaras);
     B_Tara->setEnabled(usa);
     if (usa)
         cmbRecipienteIndustrial->setModelColumn(

@@ -203,10 +203,7 @@ void TF_ImpressaoEtiquetas::btnProdutoClick() {
 // ---- button states -------------------------------------------------------------------------------
 
 bool TF_ImpressaoEtiquetas::ProdutoIdentificadoPorCodigoBarras() {
-    const IdentificacaoProduto id = station::ProdutoIdentificadoPorCodigoBarras(
-        contexto_->linhaInt(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")),
-        contexto_->linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString(),
-        parametroPeriferico.TipoLeitor, estado.vUtilizaPrePesagem);
+    const IdentificacaoProduto id = identificacaoProduto();
     if (id.edit2SomenteLeitura)
         Edit2->setReadOnly(*id.edit2SomenteLeitura);
     return id.porCodigoBarras;

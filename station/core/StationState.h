@@ -128,6 +128,7 @@ struct StationState {
     double vTaraTotalRecipiente = 0;
     double pesoRecipiente = 0;  // the chosen industrial container
     int p_qtd_pc = 0;           // the piece count the tare was last computed for
+    bool loteSobra = false;     // the lot in force is a leftover lot (its SOBRA_PRODUCAO)
 
     // Weight acquisition and the weighing cycle
     bool Nova_Pesagem = false;  // a new weighing may be confirmed (re-armed when the scale is unloaded)

@@ -7,6 +7,7 @@
 #include "users/Users.h"
 
 #include <QSysInfo>
+#include <iterator>
 
 namespace norix::suite {
 
@@ -37,6 +38,39 @@ constexpr Line kLines[] = {
     {3, 1, u'M', "MIÚDOS", false},         {4, 1, u'I', "INDUSTRIALIZADOS", true},
     {5, 1, u'T', "TENDAL", false},         {6, 2, u'D', "DESOSSA FILIAL SUL", false},
 };
+
+// The production lots: one per company and origin of its lines, for production and for reprints.
+// The deboning production lot of a company keeps the company's number as its id and is lot 1.
+struct LotOrigin {
+    QChar tipo;    // line type
+    QChar origem;  // the station's origin for it
+    const char* nome;
+};
+constexpr LotOrigin kLotOrigins[] = {{u'D', u'P', "DESOSSA"},
+                                     {u'E', u'E', "EMBUTIDOS"},
+                                     {u'M', u'M', "MIÚDOS"},
+                                     {u'I', u'I', "INDUSTRIALIZADOS"},
+                                     {u'T', u'T', "TENDAL"}};
+
+int lotIndex(QChar tipo) {
+    for (int i = 0; i < int(std::size(kLotOrigins)); ++i)
+        if (kLotOrigins[i].tipo == tipo)
+            return i;
+    return 0;
+}
+int lotNumber(QChar tipo, bool reimpressao) {
+    return 2 * lotIndex(tipo) + (reimpressao ? 1 : 0) + 1;
+}
+int lotId(int empresa, QChar tipo, bool reimpressao) {
+    const int numero = lotNumber(tipo, reimpressao);
+    return numero == 1 ? empresa : 100 * empresa + numero;
+}
+bool companyHasLine(int empresa, QChar tipo) {
+    for (const Line& line : kLines)
+        if (line.empresa == empresa && line.tipo == tipo)
+            return true;
+    return false;
+}
 
 struct Product {
     int seq;
@@ -129,14 +163,25 @@ void createCompanies(db::Database& database) {
            {{"CODIGO_EMPRESA", 2},
             {"RAZAO_SOCIAL", text("Frigorífico Demonstração Filial Sul")},
             {"SIF", "4321"}});
-    // Each company's production lot, the one its order items are produced under.
+    // Each company's production lots: its order items are produced under the production lot of
+    // their line's origin, and reprints take the reprint lot.
     for (int empresa : {1, 2})
-        insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_LOTE"),
-               {{"ID_PARAMETRO_LOTE", empresa},
-                {"CODIGO_EMPRESA", empresa},
-                {"NUMERO_LOTE", 1},
-                {"DESCRICAO", text("LOTE PADRÃO")},
-                {"OPERACAO", "PR"}});
+        for (const LotOrigin& lot : kLotOrigins) {
+            if (!companyHasLine(empresa, lot.tipo))
+                continue;
+            for (bool reimpressao : {false, true}) {
+                QString descricao = text(reimpressao ? "LOTE REIMPRESSÃO" : "LOTE PADRÃO");
+                if (lot.tipo != u'D' || reimpressao)
+                    descricao += u' ' + text(lot.nome);
+                insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_LOTE"),
+                       {{"ID_PARAMETRO_LOTE", lotId(empresa, lot.tipo, reimpressao)},
+                        {"CODIGO_EMPRESA", empresa},
+                        {"NUMERO_LOTE", lotNumber(lot.tipo, reimpressao)},
+                        {"DESCRICAO", descricao},
+                        {"OPERACAO", reimpressao ? "RE" : "PR"},
+                        {"ORIGEM", QString(lot.origem)}});
+            }
+        }
     insert(database, QStringLiteral("NORIX.CONFIG_NORIX"),
            {{"ID_CONFIG_NORIX", 1},
             {"UTILIZA_RENDIMENTO", 0},
@@ -285,6 +330,13 @@ QStringList createUsers(db::Database& database, const DemoOptions& options) {
                 if (line.empresa == empresa && tipos.contains(line.tipo))
                     insert(database, QStringLiteral("NORIX_PCP.USUARIO_LINHA_PRODUCAO"),
                            {{"USUARIO", name}, {"ID_LINHA_PRODUCAO", line.id}});
+            // The lots of the line types the user labels.
+            for (const LotOrigin& lot : kLotOrigins)
+                if (companyHasLine(empresa, lot.tipo) && tipos.contains(lot.tipo))
+                    for (bool reimpressao : {false, true})
+                        insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_LOTE_USUARIO"),
+                               {{"ID_PARAMETRO_LOTE", lotId(empresa, lot.tipo, reimpressao)},
+                                {"USUARIO", name}});
             if (empresa == 2)
                 for (int local : {1, 2})
                     insert(database, QStringLiteral("NORIX_PCP.LOCAL_PRODUCAO_USUARIO"),
@@ -451,7 +503,7 @@ void createDayOrders(db::Database& database, const DayOrders& orders) {
                     {"ENDERECAR_AUTOMATICAMENTE", 0},
                     {"PALLET_DISTINTO", 0},
                     {"ID_LAYOUT_EXP", 1},
-                    {"ID_PARAMETRO_LOTE", line.empresa},
+                    {"ID_PARAMETRO_LOTE", lotId(line.empresa, line.tipo, false)},
                     {"ID_IDIOMA", 1}});
         }
     }

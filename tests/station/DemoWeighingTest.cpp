@@ -57,6 +57,12 @@ protected:
             "POSICOES_ESTAB = 2, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', POSICOES_PESO = 4, "
             "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1, SLEEP = 0 "
             "WHERE COMUNICACAO = 'S'"));
+        // The test's session is the operator: the demo's production lots of company 1 are theirs.
+        db().execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
+                           "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE "
+                           "WHERE CODIGO_EMPRESA = 1"),
+            {{QStringLiteral("u"), db().currentUser()}});
 
         dono_ = std::make_unique<QObject>();
         auto* linhas = new db::Query(db::kDataBase, dono_.get());

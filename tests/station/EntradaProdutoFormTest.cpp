@@ -8,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +279,120 @@ TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
     EXPECT_TRUE(form.cbPesoPadraoVariavel->isChecked());
     EXPECT_FALSE(form.cbPesoPadraoVariavel->isEnabled());
     EXPECT_FALSE(form.CheckBox1->isEnabled());
+
+    // Under a leftover lot a fixed standard weight is the product's own: the operator does not
+    // choose "Peso Padrão".
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_LOTE SET SOBRA_PRODUCAO = 1"));
+    digita(QStringLiteral("10101"));
+    EXPECT_TRUE(form.estado.loteSobra);
+    EXPECT_FALSE(form.CheckBox5->isChecked());
+    EXPECT_FALSE(form.CheckBox5->isEnabled());
+}
+
+// The order item's label date becomes the printing date of the product's boxes.
+TEST_P(EntradaProdutoFormTest, TheItemsLabelDateIsThePrintingDate) {
+    execute(QStringLiteral(
+                "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET DATA_ETIQUETA = :d WHERE ID_ITEM_TABELA_PCP = 1"),
+            {{QStringLiteral("d"), hoje_.addDays(-2)}});
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.AdrockDateTimeEdit1->date(), hoje_.date().addDays(-2));
+    EXPECT_EQ(form.estado.p_data, hoje_.date().addDays(-2));
+}
+
+// The product's lot: the order item's lot in blue with its parameters; without a lot of the
+// user the number is cleared and the operator told; a lot the operator chose stays, in red.
+TEST_P(EntradaProdutoFormTest, ProductionLotOfTheProduct) {
+    const int lote = loteFixture(u'P', QStringLiteral("PR"));
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_LOTE SET VALIDA_PESO = 1 WHERE ID_PARAMETRO_LOTE = :id"),
+        {{QStringLiteral("id"), lote}});
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.Label22->text(), QString::number(lote));
+    EXPECT_EQ(form.Label16->text(), QStringLiteral("LOTE P PR"));
+    EXPECT_EQ(form.Label22->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(form.estado.parametro_lote, QString::number(lote));
+    EXPECT_TRUE(form.estado.validaPesoMinimoMaximo);
+
+    // "0" or nothing in the lot number loads no parameters; a number of no lot is refused.
+    for (const QString& numero : {QString(), QStringLiteral("0")}) {
+        form.Label22->setText(numero);
+        form.CarregaParametrosLote();
+    }
+    EXPECT_EQ(form.estado.parametro_lote, QString::number(lote));
+    seam.expectMessage(QStringLiteral("Lote inválido!"));
+    form.Label22->setText(QStringLiteral("12345"));
+    form.CarregaParametrosLote();
+
+    // The lot the operator chose for the next boxes is kept, shown in red.
+    form.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
+    form.Label22->setText(QStringLiteral("77"));
+    form.BuscaLote();
+    EXPECT_EQ(form.Label22->text(), QStringLiteral("77"));
+    EXPECT_EQ(form.Label16->palette().color(QPalette::WindowText), QColor(Qt::red));
+    form.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
+
+    execute(QStringLiteral("DELETE FROM NORIX_PCP.PARAMETRO_LOTE_USUARIO"));
+    digita(QStringLiteral("0"));
+    seam.expectMessage(
+        QStringLiteral("Lote não cadastrado nos lotes de produção para este tipo de operação ou "
+                       "usuário sem permissão para o mesmo!"));
+    digita(QStringLiteral("10101"));
+    EXPECT_TRUE(form.Label22->text().isEmpty());
+}
+
+// What the product makes of the piece field and the panels at the end of its entry: pre-weighing
+// fixes the count, a product of slaughter lots opens the lot panel with its count fixed at 0, a
+// product in industrial containers grows the tares to show them.
+TEST_P(EntradaProdutoFormTest, PieceFieldAndPanelsOfTheProduct) {
+    struct Caso {
+        const char* nome;
+        const char* colunas;  // of product 10101
+        int pecas;
+        bool pecasFixas;
+        bool painelLote;
+        int alturaTaras;
+    } casos[] = {
+        {"a plain product", "UTILIZA_PRE_PESAGEM = 0", 6, false, false, 144},
+        {"pre-weighing", "UTILIZA_PRE_PESAGEM = 1", 6, true, false, 144},
+        {"slaughter lots", "LOTE_ABATE_ETIQUETA = 1", 0, true, true, 144},
+        {"industrial containers", "UTILIZA_RECIPIENTE_INDUSTRIAL = 1, TARA_VARA = 0.5", 6, false, false, 174},
+    };
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        execute(
+            QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET UTILIZA_PRE_PESAGEM = 0, LOTE_ABATE_ETIQUETA = 0, "
+                           "UTILIZA_RECIPIENTE_INDUSTRIAL = 0"));
+        execute(
+            QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET %1 WHERE SEQUENCIAL_PRODUTO = 1").arg(c.colunas));
+        digita(QStringLiteral("0"));
+        digita(QStringLiteral("10101"));
+        EXPECT_EQ(form.AdrockSpinEdit1->value(), c.pecas);
+        EXPECT_EQ(form.AdrockSpinEdit1->isReadOnly(), c.pecasFixas);
+        EXPECT_EQ(form.pnlLoteAbate->isVisible(), c.painelLote);
+        EXPECT_EQ(form.gbTaras->maximumHeight(), c.alturaTaras);
+        EXPECT_EQ(form.B_Tara->isEnabled(), c.alturaTaras == 174);
+    }
+}
+
+// A line whose scale must come back to zero before another product: typing a product takes the
+// confirmation away until the scale is unloaded.
+TEST_P(EntradaProdutoFormTest, ANewProductWaitsForTheScaleToEmpty) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    form.parametroPeriferico.trocarProdBalancaZerada = 1;
+    form.BitBtn3->setEnabled(true);
+    form.estado.Nova_Pesagem = true;
+    form.estado.pesagemAtiva = true;
+    form.Edit2->setText(QStringLiteral("1"));
+    EXPECT_FALSE(form.BitBtn3->isEnabled());
+    EXPECT_FALSE(form.estado.Nova_Pesagem);
+    EXPECT_FALSE(form.estado.pesagemAtiva);
 }
 
 NORIX_INSTANTIATE_BACKENDS(EntradaProdutoFormTest);

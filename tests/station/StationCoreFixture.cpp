@@ -41,6 +41,23 @@ void StationCoreFixture::SetUp() {
     };
     for (const char* sql : seed)
         execute(QString::fromUtf8(sql));
+    // A production lot per origin for production and for reprints, all of this session's user:
+    // product entry finds the station's default lot (an order item's lot is its origin's one).
+    for (int i = 0; i < kOrigensLote.size(); ++i)
+        for (const QString& operacao : {QStringLiteral("PR"), QStringLiteral("RE")}) {
+            const int id = loteFixture(kOrigensLote.at(i), operacao);
+            execute(
+                QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, "
+                               "NUMERO_LOTE, DESCRICAO, OPERACAO, ORIGEM) VALUES (:id, 1, :id, :d, :op, :o)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("d"), QStringLiteral("LOTE %1 %2").arg(kOrigensLote.at(i), operacao)},
+                 {QStringLiteral("op"), operacao},
+                 {QStringLiteral("o"), QString(kOrigensLote.at(i))}});
+            execute(
+                QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
+                               "VALUES (:id, :u)"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("u"), db().currentUser()}});
+        }
 
     dono_ = std::make_unique<QObject>();
     linhas_ = new db::Query(db::kDataBase, dono_.get());
@@ -105,18 +122,31 @@ void StationCoreFixture::ordem(int id, int linha, int prioridade, const QVariant
             {{QStringLiteral("id"), id}, {QStringLiteral("inicio"), hoje_}});
 }
 
+int StationCoreFixture::loteFixture(QChar origem, const QString& operacao) {
+    return 900 + 10 * int(kOrigensLote.indexOf(origem)) + (operacao == u"RE" ? 1 : 0);
+}
+
 void StationCoreFixture::item(int id, int ordem, int sequencialProduto, int prioridade, double quantidade,
                               const QString& situacao) {
-    execute(
-        QStringLiteral("INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
-                       "SEQUENCIAL_PRODUTO, SITUACAO, PRIORIDADE_PRODUCAO, QUANTIDADE_PRODUZIR) VALUES (:id, "
-                       ":ordem, :seq, :situacao, :prioridade, :quantidade)"),
-        {{QStringLiteral("id"), id},
-         {QStringLiteral("ordem"), ordem},
-         {QStringLiteral("seq"), sequencialProduto},
-         {QStringLiteral("situacao"), situacao},
-         {QStringLiteral("prioridade"), prioridade},
-         {QStringLiteral("quantidade"), quantidade}});
+    const QString tipoLinha =
+        valor(QStringLiteral(
+                  "SELECT L.TIPO_PROCESSO FROM NORIX_PCP.TABELA_PCP T JOIN NORIX_PCP.LINHA_PRODUCAO L "
+                  "ON L.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO WHERE T.ID_TABELA_PCP = :ordem"),
+              {{QStringLiteral("ordem"), ordem}})
+            .toString();
+    const QString origem = station::OrigemDoTipo(tipoLinha).origem;
+    execute(QStringLiteral(
+                "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
+                "SEQUENCIAL_PRODUTO, SITUACAO, PRIORIDADE_PRODUCAO, QUANTIDADE_PRODUZIR, ID_PARAMETRO_LOTE) "
+                "VALUES (:id, :ordem, :seq, :situacao, :prioridade, :quantidade, :lote)"),
+            {{QStringLiteral("lote"),
+              origem.isEmpty() ? QVariant() : QVariant(loteFixture(origem.at(0), u"PR"_qs))},
+             {QStringLiteral("id"), id},
+             {QStringLiteral("ordem"), ordem},
+             {QStringLiteral("seq"), sequencialProduto},
+             {QStringLiteral("situacao"), situacao},
+             {QStringLiteral("prioridade"), prioridade},
+             {QStringLiteral("quantidade"), quantidade}});
 }
 
 void StationCoreFixture::etiqueta(int id, int ordem, int item, int sequencialProduto, double peso,

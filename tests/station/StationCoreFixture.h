@@ -28,8 +28,13 @@ protected:
     void execute(const QString& sql, const QVariantMap& params = {});
     // An order of a line, scheduled `diasAtras` days before today (Null = generic).
     void ordem(int id, int linha, int prioridade, const QVariant& diasAtras, const QString& situacao = "A");
+    // An item of an order, produced under the fixture's lot of its line's origin.
     void item(int id, int ordem, int sequencialProduto, int prioridade, double quantidade = 100,
               const QString& situacao = "A");
+    // The fixture's production lots: one per origin and operation ("PR", "RE"), of company 1, usable
+    // by this session's user; the lot's number is its id.
+    static inline const QString kOrigensLote = QStringLiteral("PEMIT");
+    static int loteFixture(QChar origem, const QString& operacao);
     void etiqueta(int id, int ordem, int item, int sequencialProduto, double peso,
                   const QString& terminal = kTerminal);
     // A scale of this terminal: serial on `porta`, or network on `ip`:`ipPorta`.

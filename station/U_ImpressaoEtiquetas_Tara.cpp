@@ -229,9 +229,10 @@ void TF_ImpressaoEtiquetas::ConfiguraModoPesagem(bool a) {
     } else {
         CheckBox5->setEnabled(false);
         CheckBox5->setChecked(false);
-        const bool mudou = estado.codigo_produto_new != estado.codigo_produto_old ||
-                           estado.id_item_tabela_pcp_new != estado.id_item_tabela_pcp_old;
-        pesagemAutomatica(mudou && Edit2->isEnabled(), true);
+        // Product entry loads a product only when it or its order item changed, a test it makes
+        // before the order search moves the previous product and item on to the new ones; here
+        // they are equal again, so the change is not tested twice.
+        pesagemAutomatica(Edit2->isEnabled(), true);
         CheckBox1->setEnabled(false);
         CheckBox1->setChecked(false);
         cbPesoPadraoVariavel->setChecked(false);

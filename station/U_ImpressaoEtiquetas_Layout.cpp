@@ -368,9 +368,6 @@ QWidget* TF_ImpressaoEtiquetas::CriaCentro() {
     lblConfirmaPesagem = nomeia(new QLabel(pnlEtiquetaExpedida), "lblConfirmaPesagem");
     lblConfirmaPesagem->setFont(fonte(kPeso, true));
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
-    // Room for its two lines ("Pesagem", "Realizada"): shown, the panel makes the window grow
-    // rather than clipping its own text and squeezing the rest.
-    lblConfirmaPesagem->setMinimumHeight(2 * lblConfirmaPesagem->fontMetrics().lineSpacing());
     auto* expedida = new QVBoxLayout(pnlEtiquetaExpedida);
     expedida->addWidget(lblConfirmaPesagem);
     pnlEtiquetaExpedida->setVisible(false);

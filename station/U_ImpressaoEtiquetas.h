@@ -345,6 +345,10 @@ public:
     void FinalizaEntradaProduto();
     void CriaTaras();
     bool saindoProduto_ = false;
+    // True while product entry loads a product or order item that changed: only then does the
+    // weighing mode take the line's automatic-weighing default (a lot reloaded after a box keeps
+    // the operator's choice).
+    bool produtoNovo_ = false;
     // The production lot (U_ImpressaoEtiquetas_Lote.cpp): the default lot of the product, order and
     // operation, and the parameters of the lot shown in Label22.
     std::unique_ptr<LoteProducao> loteProducao;

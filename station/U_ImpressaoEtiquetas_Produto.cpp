@@ -266,7 +266,9 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
     chama(ganchosProduto.ConfiguraPainelLoteAbate);
     if (ganchosProduto.CarregaLotesAbateOrdem)
         ganchosProduto.CarregaLotesAbateOrdem(ordem);
+    produtoNovo_ = true;
     ConfiguraModoPesagem(true);
+    produtoNovo_ = false;
     estado.idioma_padrao = entradaProduto->detalheInt(QStringLiteral("ID_IDIOMA"));
 
     if (parametroPeriferico.TerminalSemPortaSerial == 1 &&

@@ -235,9 +235,10 @@ void TF_ImpressaoEtiquetas::ConfiguraModoPesagem(bool a) {
     } else {
         CheckBox5->setEnabled(false);
         CheckBox5->setChecked(false);
-        const bool mudou = estado.codigo_produto_new != estado.codigo_produto_old ||
-                           estado.id_item_tabela_pcp_new != estado.id_item_tabela_pcp_old;
-        pesagemAutomatica(mudou && Edit2->isEnabled(), true);
+        // Product entry loads a product only when it or its order item changed, a test it makes
+        // before the order search moves the previous product and item on to the new ones; the
+        // entry marks that load, and a lot reloaded later leaves the operator's choice alone.
+        pesagemAutomatica(produtoNovo_ && Edit2->isEnabled(), true);
         CheckBox1->setEnabled(false);
         CheckBox1->setChecked(false);
         cbPesoPadraoVariavel->setChecked(false);

@@ -143,13 +143,15 @@ void EntradaProduto::AbreDetalhes(qint64 ordemProducao, qint64 idItem, const QSt
     q.setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto.trimmed());
     q.open();
     estado_.produtoAberto = !q.isEmpty();
+    estado_.limitePeso = 0;
     if (q.isEmpty())
         return;
     const QVariant item = q.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP"));
-    q.setFieldValue(QStringLiteral("LIMITE_PESO"),
-                    LimitePeso(q.asFloat(QStringLiteral("PESO_BRUTO")), origem == u"T", !item.isNull(),
-                               q.fieldByName(QStringLiteral("LIMITE_MINIMO_PESO")),
-                               q.fieldByName(QStringLiteral("PERCENTUAL_VARIACAO_EMBALAGEM"))));
+    // The scale re-arms for the next box once the weight falls to this limit.
+    estado_.limitePeso = LimitePeso(q.asFloat(QStringLiteral("PESO_BRUTO")), origem == u"T", !item.isNull(),
+                                    q.fieldByName(QStringLiteral("LIMITE_MINIMO_PESO")),
+                                    q.fieldByName(QStringLiteral("PERCENTUAL_VARIACAO_EMBALAGEM")));
+    q.setFieldValue(QStringLiteral("LIMITE_PESO"), estado_.limitePeso);
 }
 
 std::optional<bool> EntradaProduto::EanCadastrado(const QString& codigoProduto) const {

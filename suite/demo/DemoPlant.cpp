@@ -220,7 +220,7 @@ void createParameters(db::Database& database) {
                 {"RECLASSIFICACAO", 103},
                 {"HORA_INICIO_DIA", QDateTime(QDate(2000, 1, 1), QTime(5, 0))},
                 {"INFORMAR_LAYOUT_REPROCESSO", 0},
-                {"IMPRESSAO_AUTOMATICA_PRODUCAO", 0},
+                {"IMPRESSAO_AUTOMATICA_PRODUCAO", 1},  // a settled box is confirmed by itself
                 {"IMPRESSAO_AUTOMATICA_MIUDOS", 0},
                 {"IMPRESSAO_AUTOMATICA_TENDAL", 0},
                 {"UTILIZA_ESTOCAGEM_PRODUCAO", 0},
@@ -347,6 +347,8 @@ QStringList createUsers(db::Database& database, const DemoOptions& options) {
 }
 
 // Generic frames (see the header) at 9600 8N1.
+// The scale simulator's generic frame: STX, stability marker, space, the weight in 8 columns with 3
+// decimals, " kg", ETX.
 Row frameSettings() {
     return {{"BITS_SEGUNDOS", 9600},
             {"BITS_DADOS", 8},
@@ -354,16 +356,16 @@ Row frameSettings() {
             {"PARIDADE", "NENHUM"},
             {"CONTROLE_FLUXO", "NENHUM"},
             {"INICIO_STRING", 2},
-            {"FIM_STRING", 13},
-            {"POSICOES_PESO", 1},
-            {"TAMANHO_STRING", 7},
+            {"FIM_STRING", 3},
+            {"POSICOES_PESO", 4},
+            {"TAMANHO_STRING", 8},
             {"NUMERO_DECIMAIS", 3},
-            {"POSICOES_ESTAB", 8},
+            {"POSICOES_ESTAB", 2},
             {"CARACTER_ESTAB", "E"},
             {"CARACTER_ZERADA", "O"},
             {"UTILIZA_ESTABILIZACAO_BALANCA", 1},
             {"QUANTIDADE_VERIFICACAO_PESO", 3},
-            {"SLEEP", 50},
+            {"SLEEP", 0},
             {"ARMAZENA_BUFFER", 0}};
 }
 

@@ -59,6 +59,10 @@ ScriptedSeam& ScriptedSeam::queueDialog(DialogAnswer answer, const QMetaObject* 
         {Expectation::Dialog, QString::fromLatin1(meta->className()), 0, {}, std::move(answer), meta});
 }
 
+ScriptedSeam& ScriptedSeam::expectDialogNamed(const QString& className, DialogAnswer answer) {
+    return queue({Expectation::Dialog, className, 0, {}, std::move(answer), nullptr});
+}
+
 bool ScriptedSeam::done() const {
     QMutexLocker lock(&mutex_);
     return expected_.empty();
@@ -99,6 +103,15 @@ int ScriptedSeam::beeps() const {
 QList<int> ScriptedSeam::sleeps() const {
     QMutexLocker lock(&mutex_);
     return sleeps_;
+}
+
+bool ScriptedSeam::isA(const QMetaObject* meta, const Expectation& dialog) {
+    if (dialog.dialogClass)
+        return meta->inherits(dialog.dialogClass);
+    for (; meta; meta = meta->superClass())
+        if (QLatin1String(meta->className()) == dialog.text)
+            return true;
+    return false;
 }
 
 QString ScriptedSeam::describe(const Expectation& expectation) {
@@ -183,7 +196,7 @@ int ScriptedSeam::execDialog(QDialog& dialog) {
         QMutexLocker lock(&mutex_);
         dialogs_.append(QString::fromLatin1(meta->className()));
         if (!expected_.empty() && expected_.front().kind == Expectation::Dialog &&
-            meta->inherits(expected_.front().dialogClass)) {
+            isA(meta, expected_.front())) {
             expectedDialog = std::move(expected_.front());
             expected_.pop_front();
         } else if (!messageText.isValid()) {
@@ -228,14 +241,14 @@ void ScriptedSeam::beep() {
 }
 
 QDateTime ScriptedSeam::now() {
-    if (time_ == Time::Real)
+    if (time_ != Time::Virtual)
         return RealTimeSeam::now();
     QMutexLocker lock(&mutex_);
     return start_.addMSecs(now_);
 }
 
 qint64 ScriptedSeam::monotonicMilliseconds() {
-    if (time_ == Time::Real)
+    if (time_ != Time::Virtual)
         return RealTimeSeam::monotonicMilliseconds();
     QMutexLocker lock(&mutex_);
     return now_;
@@ -253,6 +266,11 @@ void ScriptedSeam::sleep(int milliseconds, bool processEvents) {
     }
     if (time_ == Time::Real) {
         RealTimeSeam::sleep(milliseconds, processEvents);
+        return;
+    }
+    if (time_ == Time::RealWithoutPauses) {
+        if (processEvents)
+            QCoreApplication::processEvents();
         return;
     }
     if (processEvents)
@@ -303,7 +321,7 @@ int ScriptedSeam::activeTimers() const {
 
 void ScriptedSeam::arm(seam::Timer& timer, int milliseconds) {
     QMutexLocker lock(&mutex_);
-    if (time_ == Time::Real) {
+    if (time_ != Time::Virtual) {
         realTimers_.insert(&timer);
         RealTimeSeam::arm(timer, milliseconds);
         return;

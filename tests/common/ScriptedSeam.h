@@ -57,7 +57,9 @@ public:
     using DialogAnswer = std::function<int(QDialog&)>;
     // Virtual: waits and timers move the test's clock. Real: they take real time (device tests,
     // where data from a pseudo-terminal or a socket must be able to arrive during a wait).
-    enum class Time { Virtual, Real };
+    // RealWithoutPauses: as Real, but the deliberate pauses (`seam::sleep`) return at once, still
+    // recorded (long runs of the weighing cycle).
+    enum class Time { Virtual, Real, RealWithoutPauses };
 
     explicit ScriptedSeam(Time time = Time::Virtual);
     ~ScriptedSeam() override;
@@ -89,6 +91,9 @@ public:
     ScriptedSeam& expectDialog(int result) {
         return queueDialog([result](QDialog&) { return result; }, &D::staticMetaObject);
     }
+    // A dialog matched by its class name (or a base's): the windows of a plug-in the test loaded,
+    // whose classes are not the test's own.
+    ScriptedSeam& expectDialogNamed(const QString& className, DialogAnswer answer);
 
     // True when every queued expectation has been met.
     bool done() const;
@@ -145,6 +150,7 @@ private:
     // The next expectation if it is of `kind` and matches `text`; fails the test otherwise.
     std::optional<Expectation> take(Expectation::Kind kind, const QString& text);
     static QString describe(const Expectation& expectation);
+    static bool isA(const QMetaObject* meta, const Expectation& dialog);
     // The earliest armed timer due at or before `until`, taken off the list (re-armed if it repeats).
     seam::Timer* takeDue(qint64 until);
 

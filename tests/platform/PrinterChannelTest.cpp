@@ -107,6 +107,24 @@ TEST_F(PrinterChannels, TcpPrinterGetsEveryByteAsSent) {
     EXPECT_EQ(printer.jobs().value(0), label);
 }
 
+// A capture started again on the same folder keeps the labels of the run before.
+TEST_F(PrinterChannels, CaptureFolderKeepsAnEarlierRunsLabels) {
+    const QString labels = folder + QStringLiteral("/labels");
+    const auto capture = [&](const QByteArray& label) {
+        PrinterCapture printer(0, labels);
+        printing::sendToPort(printer.address(), label);
+        ASSERT_TRUE(printer.waitForJobs(1));
+    };
+    capture("first");
+    capture("second");
+    QFile first(labels + QStringLiteral("/job-1.prn"));
+    QFile second(labels + QStringLiteral("/job-2.prn"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), "first");
+    EXPECT_EQ(second.readAll(), "second");
+}
+
 TEST_F(PrinterChannels, TcpFailuresAreReported) {
     {
         PrinterCapture closing;

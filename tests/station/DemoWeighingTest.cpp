@@ -29,7 +29,8 @@ using station::TF_ImpressaoEtiquetas;
 
 const QString kTerminal = QStringLiteral("BALANCA01");
 
-// The demo scale's generic frame: STX, stability marker, space, weight in 8 columns, " kg", ETX.
+// The demo scale's generic frame (the demo plant's scale settings read it): STX, stability
+// marker, space, weight in 8 columns, " kg", ETX.
 QByteArray quadro(char marcador, double kg) {
     return QByteArray("\x02") + marcador + ' ' + QByteArray::number(kg, 'f', 3).rightJustified(8, ' ') +
            " kg\x03";
@@ -51,12 +52,6 @@ protected:
         ambiente_.mapCom(1, pty_.path());
         QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
             .setValue(printing::kTcpStatusTimeout, 2000);
-        // The demo scale item read as the generic frames above, as the demo script sets it.
-        db().execute(QStringLiteral(
-            "UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET INICIO_STRING = 2, FIM_STRING = 3, "
-            "POSICOES_ESTAB = 2, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', POSICOES_PESO = 4, "
-            "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1, SLEEP = 0 "
-            "WHERE COMUNICACAO = 'S'"));
         // The test's session is the operator: the demo's production lots of company 1 are theirs.
         db().execute(
             QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "

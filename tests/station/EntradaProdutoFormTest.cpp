@@ -289,6 +289,25 @@ TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
     EXPECT_FALSE(form.CheckBox5->isEnabled());
 }
 
+// A product entered takes its line's automatic-weighing default; the lot read again after each
+// box keeps what the operator chose.
+TEST_P(EntradaProdutoFormTest, AutomaticWeighingDefaultComesWithANewProduct) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET IMPRESSAO_AUTOMATICA_PRODUCAO = 1"));
+    item(3, 500, 2, 2);
+    execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
+                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    ASSERT_TRUE(form.CheckBox2->isChecked());
+    form.CheckBox2->setChecked(false);
+    form.BuscaLote();
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+    digita(QStringLiteral("10102"));
+    EXPECT_TRUE(form.CheckBox2->isChecked());
+}
+
 // The order item's label date becomes the printing date of the product's boxes.
 TEST_P(EntradaProdutoFormTest, TheItemsLabelDateIsThePrintingDate) {
     execute(QStringLiteral(

@@ -127,12 +127,26 @@ void PrinterCapture::serve(int client) {
 void PrinterCapture::keep(const QByteArray& job) {
     std::lock_guard lock(mutex_);
     jobs_.append(job);
-    if (!folder_.isEmpty()) {
-        QDir().mkpath(folder_);
-        QFile file(append_ ? folder_ + QStringLiteral("/capture.prn")
-                           : folder_ + QStringLiteral("/job-%1.prn").arg(jobs_.size()));
-        if (file.open(append_ ? QIODevice::Append : QIODevice::WriteOnly))
+    if (folder_.isEmpty()) {
+        changed_.notify_all();
+        return;
+    }
+    QDir().mkpath(folder_);
+    if (append_) {
+        QFile file(folder_ + QStringLiteral("/capture.prn"));
+        if (file.open(QIODevice::Append))
             file.write(job);
+    } else {
+        // The next free number: the labels of an earlier run in the same folder are kept.
+        for (;;) {
+            QFile file(folder_ + QStringLiteral("/job-%1.prn").arg(++fileNumber_));
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                file.write(job);
+                break;
+            }
+            if (!file.exists())
+                break;  // the folder cannot be written
+        }
     }
     changed_.notify_all();
 }

@@ -63,6 +63,7 @@ private:
     mutable std::condition_variable changed_;
     State state_;
     QList<QByteArray> jobs_;
+    int fileNumber_ = 0;  // of the last job-N.prn written
     std::thread thread_;
 };
 

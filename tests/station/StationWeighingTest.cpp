@@ -80,6 +80,10 @@ protected:
         f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
         f.estado.produtoAberto = true;
         f.estado.vIdTabelaPcP = 1;
+        // The boxes go to a lot the operator chose for the moment, so the lot read again after each
+        // box stays that one (the lot search has tests of its own).
+        f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
+        f.Label22->setText(QString::number(loteFixture(u'P', QStringLiteral("PR"))));
         return f;
     }
     // Sends frames, then a moving marker weight, and waits until the marker is shown: every frame
@@ -269,8 +273,8 @@ TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        // The product's details now carry the order; this plant has no production lot for it.
-        jobsRecusados(1, QStringLiteral("Informe o Lote!"));
+        // The product's details now carry the order; the job refuses the box for its piece count.
+        jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
         saldo = c.saldo;
         chamadas.clear();
         const int antes = f.caixasEntregues;

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include <sys/file.h>
+#include <sys/ioctl.h>
 
 namespace norix::serial {
 
@@ -177,12 +178,23 @@ void ComPort::close() {
 void ComPort::clearBuffers(bool input, bool output) {
     if (!connected())
         return;
-    QSerialPort::Directions directions;
-    if (input)
-        directions |= QSerialPort::Input;
     if (output)
-        directions |= QSerialPort::Output;
-    serial_.clear(directions);
+        serial_.clear(QSerialPort::Output);
+    if (!input)
+        return;
+    // The input is not flushed on the device: a flush between the event loop seeing data and the
+    // port reading it makes that read fail, and the port then stops reading for good. What was
+    // received so far is dropped as it is read instead.
+    serial_.skip(serial_.bytesAvailable());
+    int held = 0;
+    toDiscard_ = ::ioctl(int(serial_.handle()), FIONREAD, &held) == 0 ? held : 0;
+}
+
+QByteArray ComPort::dropCleared(QByteArray data) {
+    const qint64 dropped = std::min<qint64>(toDiscard_, data.size());
+    data.remove(0, dropped);
+    toDiscard_ -= dropped;
+    return data;
 }
 
 QByteArray ComPort::readAvailable(int maxBytes) {
@@ -192,7 +204,7 @@ QByteArray ComPort::readAvailable(int maxBytes) {
     serial_.waitForReadyRead(0);  // takes in what the device holds now
     probing_ = false;
     serial_.clearError();  // a read that found nothing is no error of the port
-    return serial_.read(maxBytes);
+    return dropCleared(serial_.read(maxBytes));
 }
 
 void ComPort::write(const QByteArray& data) {
@@ -206,7 +218,7 @@ void ComPort::write(const QByteArray& data) {
 void ComPort::dispatchReceived() {
     if (probing_ || !isSignalConnected(QMetaMethod::fromSignal(&ComPort::dataReceived)))
         return;  // a direct read takes the data itself
-    QByteArray data = serial_.readAll();
+    QByteArray data = dropCleared(serial_.readAll());
     if (discardNull_)
         data.removeIf([](char c) { return c == '\0'; });
     if (!data.isEmpty())

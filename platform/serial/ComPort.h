@@ -69,12 +69,15 @@ signals:
 
 private:
     void dispatchReceived();
+    QByteArray dropCleared(QByteArray data);
     void apply();
 
     QSerialPort serial_;
     LineSettings settings_;
     bool probing_ = false;
     bool discardNull_ = false;
+    // Bytes the device held when its input was cleared; they are dropped as they are read.
+    qint64 toDiscard_ = 0;
 };
 
 QString toText(StopBits bits);

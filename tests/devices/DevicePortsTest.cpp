@@ -12,8 +12,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace norix {
 namespace {
@@ -188,6 +192,34 @@ TEST_F(DevicePorts, ReaderPortDeliversPackets) {
     seam.expectMessage(
         QStringLiteral("Leitor Serial parametrizado \"COM9\" não existe ou está indisponível."));
     EXPECT_FALSE(AbrePortaLeitor(porta, pacote, p));
+}
+
+// Clearing the input drops what the device already holds, not yet read, and the port goes on
+// reading what comes after (the station clears a scale's input while frames keep coming).
+TEST_F(DevicePorts, ClearingTheInputDropsWhatWasHeldAndKeepsReading) {
+    test::TestPty pty;
+    environment.mapCom(4, pty.path());
+    ComPort porta;
+    porta.setPort(QStringLiteral("COM4"));
+    porta.open();
+    QByteArray recebido;
+    QObject::connect(&porta, &ComPort::dataReceived, [&](const QByteArray& dados) { recebido += dados; });
+    pty.write("antes");
+    // The terminal holds the bytes before the port is cleared (events are not run meanwhile, so
+    // the port has not read them).
+    const int outra = ::open(qPrintable(pty.path()), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    ASSERT_GE(outra, 0);
+    int retidos = 0;
+    for (int i = 0; i < 5000 && retidos < 5; ++i) {
+        QThread::msleep(1);
+        ::ioctl(outra, FIONREAD, &retidos);
+    }
+    ::close(outra);
+    ASSERT_EQ(retidos, 5);
+    porta.clearBuffers(true, false);
+    pty.write("depois");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recebido.contains("depois"); }, 5000)) << recebido.toStdString();
+    EXPECT_EQ(recebido, QByteArray("depois"));
 }
 
 TEST_F(DevicePorts, UnknownDeviceIsRefused) {

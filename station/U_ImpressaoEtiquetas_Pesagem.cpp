@@ -29,6 +29,16 @@ namespace {
 const QString kCR = QStringLiteral("\r");
 const QString kAguardando = QStringLiteral("Aguardando pesagem...");
 
+// A box's cycle starts at the frame that settled it; a frame that is not settled (the platform
+// moved, or the box is already taken) forgets an earlier one, so a box refused or left on the
+// scale does not lend its start to the next.
+void marcaEstabilidade(labels::TemposCiclo& ciclo, bool estavel) {
+    if (!estavel)
+        ciclo.estavel = 0;
+    else if (ciclo.estavel == 0)
+        ciclo.estavel = seam::monotonicMilliseconds();
+}
+
 QString formataPeso(double peso, bool lider) {
     QString texto = QString::number(peso, 'f', 3);
     if (lider) {
@@ -258,8 +268,7 @@ void TF_ImpressaoEtiquetas::MostraLeitura(const LeituraPeso& leitura) {
     }
     if (leitura.botao != LeituraPeso::Botao::Manter)
         HabilitaConfirmacao(leitura.botao == LeituraPeso::Botao::Habilitar);
-    if (leitura.estavel && ciclo.estavel == 0)
-        ciclo.estavel = seam::monotonicMilliseconds();
+    marcaEstabilidade(ciclo, leitura.estavel);
 }
 
 void TF_ImpressaoEtiquetas::ProcessaQuadroBalanca(const QString& quadro, bool serial) {
@@ -357,8 +366,7 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
     if (estado.replicar == 0)
         acende(LedConfirma, leitura.estavel);
     BitBtn3->setEnabled(leitura.estavel);
-    if (leitura.estavel && ciclo.estavel == 0)
-        ciclo.estavel = seam::monotonicMilliseconds();
+    marcaEstabilidade(ciclo, leitura.estavel);
     QFile::remove(arquivo);
     if (leitura.confirmar)
         AgendaConfirmacao();

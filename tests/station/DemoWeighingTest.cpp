@@ -188,6 +188,29 @@ TEST_P(DemoWeighingTest, TheCycleOfAPrintedBoxIsRecordedInOrder) {
     seam_.verify();
 }
 
+// A box's cycle starts at the frame that settled it: a box settled, not confirmed and taken off
+// leaves no start behind for the next one.
+TEST_P(DemoWeighingTest, AMovingPlatformForgetsTheEarlierSettledFrame) {
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(false);  // the operator confirms
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    f.CheckBox2->setChecked(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 12.345));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ciclo.estavel != 0; }, 15000));
+    pty_.write(quadro('O', 6.1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.ciclo.estavel == 0; }, 15000));
+    EXPECT_EQ(f.caixasEntregues, 0);
+    seam_.verify();
+}
+
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);
 
 }  // namespace

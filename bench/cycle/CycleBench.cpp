@@ -190,13 +190,11 @@ int correUm(db::Backend backend, int caixas) {
     opcoes.terminal = kTerminal;
     opcoes.userPrefix = QStringLiteral("c%1_").arg(QCoreApplication::applicationPid());
     suite::createDemoPlant(*database, opcoes);
-    // The demo scale reads generic frames as the demo run sets them; its wait (SLEEP) stays as the
-    // plant has it: the seam makes it zero.
+    // The bench's session is the operator: the demo's production lots of company 1 are theirs.
     database->execute(
-        QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_BALANCA_ITEM SET INICIO_STRING = 2, FIM_STRING = 3, "
-                       "POSICOES_ESTAB = 2, CARACTER_ESTAB = 'E', CARACTER_ZERADA = 'O', POSICOES_PESO = 4, "
-                       "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1 "
-                       "WHERE COMUNICACAO = 'S'"));
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
+                       "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE WHERE CODIGO_EMPRESA = 1"),
+        {{QStringLiteral("u"), database->currentUser()}});
     // The demo order's items are large enough for every box of the run.
     database->execute(QStringLiteral(
         "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = QUANTIDADE_PRODUZIR * 100"));

@@ -72,6 +72,28 @@ protected:
         StationCoreFixture::TearDown();
     }
 
+    // Product 10101 in the box as product entry leaves it, under today's order 500 and lot 42,
+    // weighed at 12.500 kg net; the operator may confirm.
+    void caixaConfirmavel() {
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
+        TF_ImpressaoEtiquetas& f = *form_;
+        station::StationState& s = f.estado;
+        s.vIdTabelaPcP = 500;
+        s.parametro_lote = QStringLiteral("1");
+        s.data_producao = hoje_;
+        f.AdrockDateTimeEdit1->setDate(hoje_.date());
+        {
+            const QSignalBlocker semAlteracao(f.Edit2);
+            f.Edit2->setText(QStringLiteral("10101"));
+        }
+        f.Label22->setText(QStringLiteral("42"));
+        s.codigo_produto_new = QStringLiteral("10101");
+        s.id_item_tabela_pcp_new = s.id_item_tabela_pcp_old = QStringLiteral("600");
+        f.lblTara->setText(QStringLiteral("0.750"));
+        f.lblPesoLiq->setText(QStringLiteral("12.500"));
+        f.HabilitaConfirmacao(true);
+    }
+
     // The product entry's query as it stands after the operator entered product 10101.
     void entraProduto() {
         db::Query* produto = form_->entradaProduto->Q_DetalhesProduto;
@@ -163,13 +185,7 @@ TEST_P(StationPrintTest, SeriesKeepsItsLabelNumbers) {
 // before printing, and each box is registered with the other lots and their pieces.
 TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1"));
-    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
     TF_ImpressaoEtiquetas& f = *form_;
-    station::StationState& s = f.estado;
-    s.vIdTabelaPcP = 500;
-    s.parametro_lote = QStringLiteral("1");
-    s.data_producao = hoje_;
-    f.AdrockDateTimeEdit1->setDate(hoje_.date());
     f.pnlLoteAbate->setVisible(true);
     using Lotes = QList<std::pair<int, int>>;  // lot, pieces
     const struct {
@@ -184,15 +200,7 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
     int caixas = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        {
-            const QSignalBlocker semAlteracao(f.Edit2);
-            f.Edit2->setText(QStringLiteral("10101"));
-        }
-        f.Label22->setText(QStringLiteral("42"));
-        s.codigo_produto_new = QStringLiteral("10101");
-        s.id_item_tabela_pcp_new = s.id_item_tabela_pcp_old = QStringLiteral("600");
-        f.lblTara->setText(QStringLiteral("0.750"));
-        f.lblPesoLiq->setText(QStringLiteral("12.500"));
+        caixaConfirmavel();
         f.lotesAbate->CarregaLotesAbateOrdem(0);  // an empty grid
         for (const auto& [lote, pecas] : c.digitados) {
             f.lotesAbate->insere();
@@ -201,7 +209,6 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
             linha.sequencia = 1;
             linha.quantidade_peca = pecas;
         }
-        f.HabilitaConfirmacao(true);
         f.BitBtn3Click();
 
         ASSERT_EQ(f.caixasEntregues, ++caixas);
@@ -231,30 +238,15 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
 // The internal labels read for a box are linked to the box the confirmation registers.
 TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 1"));
-    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
     for (int id : {81, 82, 83})
         execute(QStringLiteral("INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA, CODIGO_BARRA) "
                                "VALUES (%1, '%2')")
                     .arg(id)
                     .arg(QStringLiteral("I%1").arg(id)));
     TF_ImpressaoEtiquetas& f = *form_;
-    station::StationState& s = f.estado;
-    s.vIdTabelaPcP = 500;
-    s.parametro_lote = QStringLiteral("1");
-    s.data_producao = hoje_;
-    f.AdrockDateTimeEdit1->setDate(hoje_.date());
-    {
-        const QSignalBlocker semAlteracao(f.Edit2);
-        f.Edit2->setText(QStringLiteral("10101"));
-    }
-    f.Label22->setText(QStringLiteral("42"));
-    s.codigo_produto_new = QStringLiteral("10101");
-    s.id_item_tabela_pcp_new = s.id_item_tabela_pcp_old = QStringLiteral("600");
+    caixaConfirmavel();
     f.AdrockSpinEdit1->setValue(2);
-    f.lblTara->setText(QStringLiteral("0.750"));
-    f.lblPesoLiq->setText(QStringLiteral("12.500"));
-    s.etiquetaInterna = {{81, 10101, QStringLiteral("I81")}, {83, 10101, QStringLiteral("I83")}};
-    f.HabilitaConfirmacao(true);
+    f.estado.etiquetaInterna = {{81, 10101, QStringLiteral("I81")}, {83, 10101, QStringLiteral("I83")}};
     f.BitBtn3Click();
 
     ASSERT_EQ(f.caixasEntregues, 1);
@@ -271,7 +263,7 @@ TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
     for (ligadas.first(); !ligadas.eof(); ligadas.next())
         ids.append(ligadas.asInteger(QStringLiteral("ID_ETIQUETA_INTERNA")));
     EXPECT_EQ(ids, (QList<int>{81, 83}));
-    EXPECT_TRUE(s.etiquetaInterna.isEmpty());  // the next box reads its own
+    EXPECT_TRUE(f.estado.etiquetaInterna.isEmpty());  // the next box reads its own
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationPrintTest);

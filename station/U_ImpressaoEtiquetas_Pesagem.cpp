@@ -29,13 +29,13 @@ namespace {
 const QString kCR = QStringLiteral("\r");
 const QString kAguardando = QStringLiteral("Aguardando pesagem...");
 
-// A box's cycle starts at the frame that settled it; a frame that is not settled (the platform
-// moved, or the box is already taken) forgets an earlier one, so a box refused or left on the
-// scale does not lend its start to the next.
-void marcaEstabilidade(labels::TemposCiclo& ciclo, bool estavel) {
-    if (!estavel)
+// A box's cycle starts at the frame that settled it. While weighing is armed for the next box, a
+// frame that is not settled forgets an earlier one, so a box refused or taken off does not lend its
+// start to the next.
+void marcaEstabilidade(labels::TemposCiclo& ciclo, bool estavel, bool armada) {
+    if (!estavel && armada)
         ciclo.estavel = 0;
-    else if (ciclo.estavel == 0)
+    else if (estavel && ciclo.estavel == 0)
         ciclo.estavel = seam::monotonicMilliseconds();
 }
 
@@ -268,7 +268,7 @@ void TF_ImpressaoEtiquetas::MostraLeitura(const LeituraPeso& leitura) {
     }
     if (leitura.botao != LeituraPeso::Botao::Manter)
         HabilitaConfirmacao(leitura.botao == LeituraPeso::Botao::Habilitar);
-    marcaEstabilidade(ciclo, leitura.estavel);
+    marcaEstabilidade(ciclo, leitura.estavel, estado.Nova_Pesagem);
 }
 
 void TF_ImpressaoEtiquetas::ProcessaQuadroBalanca(const QString& quadro, bool serial) {
@@ -366,7 +366,7 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
     if (estado.replicar == 0)
         acende(LedConfirma, leitura.estavel);
     BitBtn3->setEnabled(leitura.estavel);
-    marcaEstabilidade(ciclo, leitura.estavel);
+    marcaEstabilidade(ciclo, leitura.estavel, estado.Nova_Pesagem);
     QFile::remove(arquivo);
     if (leitura.confirmar)
         AgendaConfirmacao();

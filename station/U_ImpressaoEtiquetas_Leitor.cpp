@@ -17,9 +17,6 @@ namespace norix::station {
 
 namespace {
 
-const QString kEanNaoLocalizado =
-    QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
-
 QString mensagemEtiquetaDeOutroProduto(const QString& produto) {
     return QStringLiteral("Etiqueta pertence ao produto (") + produto +
            QStringLiteral("), diferente do produto da produção!");

@@ -30,7 +30,6 @@ const QString kCancelaEtiquetas =
     QStringLiteral("Essa operação cancela todas as etiqueta lidas, deseja continuar?");
 const QString kPorcionadoInvalido = QStringLiteral("Código de Barras de Porcionados inválido!");
 const QString kSemEan = QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!");
-const QString kEanInvalido = QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
 const QString kBloqueado = QStringLiteral("O Produto informado está bloqueado. Verifique!");
 const QString kSemPortaSerial = QStringLiteral(
     "Este terminal está configurado para não usar porta serial. É necessário informar um "
@@ -176,7 +175,7 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     // A misread EAN must not lead to another product: its check digit is verified first.
     if (PareceEan13(texto) && !Ean13Valido(texto)) {
         Edit2->clear();
-        RecusaProduto(kEanInvalido, 15, true);
+        RecusaProduto(kEanNaoLocalizado, 15, true);
         return false;
     }
 

@@ -12,6 +12,9 @@ namespace norix::station {
 bool Ean13Valido(const QString& codigo);
 // 13 digits (an EAN-13 whether or not its check digit is right): a product code has at most 8.
 bool PareceEan13(const QString& codigo);
+// What the operator is told of an EAN-13 that names no product, typed or scanned.
+inline const QString kEanNaoLocalizado =
+    QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
 
 // The product of a 22-character internal label (positions 11-18); none for another length or
 // when those positions are not digits.

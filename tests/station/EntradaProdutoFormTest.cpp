@@ -73,6 +73,13 @@ protected:
         return *form_;
     }
     // The operator types a code into the product box and leaves it.
+    // Product 10102 (sequence 2), with its EAN, as a second item of order 500.
+    void segundoProdutoDaOrdem() {
+        item(3, 500, 2, 2);
+        execute(QStringLiteral(
+            "INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
+            "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    }
     void digita(const QString& codigo) {
         form_->Edit2Enter();
         form_->Edit2->setText(codigo);
@@ -192,10 +199,7 @@ TEST_P(EntradaProdutoFormTest, CarcassLineWantsItsOwnProducts) {
 // Internal labels read for the box: changing the product asks first; No puts the product back,
 // Yes drops the labels.
 TEST_P(EntradaProdutoFormTest, ChangingProductAfterInternalLabels) {
-    item(3, 500, 2, 2);
-    execute(
-        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
-                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    segundoProdutoDaOrdem();
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1"));
     TF_ImpressaoEtiquetas& form = abre();
     ScriptedSeam seam;
@@ -258,10 +262,7 @@ TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
     execute(
         QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET PERMITE_PESO_PADRAO = 1, TIPO_PESO_PADRAO = 'A', "
                        "PESO_LIQUIDO = 12.5"));
-    item(3, 500, 2, 2);
-    execute(
-        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
-                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    segundoProdutoDaOrdem();
     execute(
         QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, TIPO_PESO_PADRAO = 'V' "
                        "WHERE SEQUENCIAL_PRODUTO = 2"));
@@ -293,10 +294,7 @@ TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
 // box keeps what the operator chose.
 TEST_P(EntradaProdutoFormTest, AutomaticWeighingDefaultComesWithANewProduct) {
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET IMPRESSAO_AUTOMATICA_PRODUCAO = 1"));
-    item(3, 500, 2, 2);
-    execute(
-        QStringLiteral("INSERT INTO NORIX_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN, "
-                       "PADRAO) VALUES (2, 1, '7891234567901', '13')"));
+    segundoProdutoDaOrdem();
     TF_ImpressaoEtiquetas& form = abre();
     ScriptedSeam seam;
     digita(QStringLiteral("10101"));

@@ -12,6 +12,7 @@
 #include "ModuleLoader.h"
 #include "PrinterCapture.h"
 #include "ScriptedSeam.h"
+#include "SessaoDoHost.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "U_RotinasBanco.h"
@@ -86,15 +87,7 @@ protected:
     }
 
     std::unique_ptr<db::Database> sessaoDoOperador() {
-        host::SessionRequest pedido;
-        pedido.location = isSqlite() ? settings().database
-                                     : QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-                                           .arg(operador_.toLower())
-                                           .arg(settings().port)
-                                           .arg(settings().database);
-        pedido.user = operador_;
-        pedido.password = kSenha;
-        return host::openSession(pedido);
+        return abreSessaoDoHost(settings(), operador_, kSenha);
     }
 
     // The simulator's new weight: it moves for a few frames, then stays there, settled.

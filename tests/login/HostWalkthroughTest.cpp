@@ -4,6 +4,7 @@
 #include "HostSession.h"
 #include "LoginFixture.h"
 #include "ModuleLoader.h"
+#include "SessaoDoHost.h"
 #include "U_RotinasBanco.h"
 
 #include <QApplication>
@@ -107,15 +108,7 @@ TEST_P(DemoWalkthrough, DemoOperatorReachesTheStation) {
     const QString operador = demo.users.value(0);
     ASSERT_TRUE(operador.endsWith(QStringLiteral("OPERADOR1"))) << operador.toStdString();
 
-    host::SessionRequest pedido;
-    pedido.location = isSqlite() ? settings().database
-                                 : QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-                                       .arg(operador.toLower())
-                                       .arg(settings().port)
-                                       .arg(settings().database);
-    pedido.user = operador;
-    pedido.password = opcoes.password;
-    auto sessao = host::openSession(pedido);
+    auto sessao = abreSessaoDoHost(settings(), operador, opcoes.password);
     // The demo plant controls its stops: F12 raises the stop screen, which closes with a motive.
     bool painelParar = false;
     bool telaParada = false;

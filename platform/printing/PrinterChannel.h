@@ -27,23 +27,31 @@ struct Channel {
 // What went wrong, so callers can say it in their own words.
 enum class Stage { Resolve, Open, Write, Close, NotReady };
 
+// A label that failed is either not sent (nothing reached the printer: the box may be cancelled) or
+// sent but unconfirmed (bytes went out and the printer never confirmed the label: it may be on the
+// box or still come out, so the box must never be cancelled for it).
 class PrinterError : public std::runtime_error {
 public:
-    PrinterError(Stage stage, const QString& detail)
-        : std::runtime_error(detail.toStdString()), stage_(stage), detail_(detail) {}
+    PrinterError(Stage stage, const QString& detail, bool bytesSent = false)
+        : std::runtime_error(detail.toStdString()), stage_(stage), detail_(detail),
+          bytesSent_(bytesSent) {}
     Stage stage() const { return stage_; }
     const QString& detail() const { return detail_; }
+    // True when some bytes reached the printer before the failure (sent but unconfirmed).
+    bool bytesSent() const { return bytesSent_; }
 
 private:
     Stage stage_;
     QString detail_;
+    bool bytesSent_ = false;
 };
 
 // The channel a port name stands for; nothing when the name is not one of the above.
 // "TSPRN" is always the text channel; "PRN" only when `prnIsText` (both exact, upper case).
 std::optional<Channel> resolvePort(const QString& port, bool prnIsText = true);
 
-// Delivers the bytes. Raises PrinterError when the printer did not take all of them.
+// Delivers the bytes and returns once the printer confirmed the label. Raises PrinterError when it
+// did not; its bytesSent() tells "not sent" from "sent but unconfirmed".
 void send(const Channel& channel, const QByteArray& bytes);
 
 // Resolves and delivers; a name that resolves to nothing raises PrinterError(Stage::Resolve).

@@ -1,22 +1,31 @@
-# Layer rules that the link line enforces. A library that must never reach Qt Widgets (every
-# `*_core` library, and the platform except the seam's window side) fails the configure step when
-# anything it links, directly or through other libraries, is Qt Widgets.
+# Layer rules that the link line enforces; the configure step fails when one is broken.
+# - A library that must never reach Qt Widgets (every `*_core` library, and the platform except the
+#   seam's window side) must not link it, directly or through other libraries.
+# - Dependencies point one way: a library must not link one of a layer above it (or of a layer
+#   beside it that it must stay independent of), directly or through other libraries.
 #
-#   norix_forbid_widgets(target ...)  marks targets besides those named `*_core`
-#   norix_check_layers()              runs the check once every target is defined (end of the
-#                                     top-level CMakeLists.txt)
+#   norix_forbid_widgets(target ...)                 marks targets besides those named `*_core`
+#   norix_forbid_reaching(target LIBRARIES lib ...)  `target` must not reach any of `lib ...`
+#   norix_check_layers()                             runs the checks once every target is defined
+#                                                    (end of the top-level CMakeLists.txt)
 
 function(norix_forbid_widgets)
     set_property(GLOBAL APPEND PROPERTY NORIX_NO_WIDGETS_TARGETS ${ARGN})
 endfunction()
 
-# Sets `out` to the chain of libraries from `lib` to Qt Widgets ("a -> b -> Qt6::Widgets"), or to
-# an empty text when there is none. `seen` is a global property that stops the walk at libraries
-# already visited in this check.
-function(_norix_widgets_chain lib seen out)
+function(norix_forbid_reaching target)
+    cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+    list(JOIN ARG_LIBRARIES "|" forbidden)
+    set_property(GLOBAL APPEND PROPERTY NORIX_REACH_RULES "${target}=${forbidden}")
+endfunction()
+
+# Sets `out` to the chain of libraries from `lib` to a library whose name matches `pattern`
+# ("a -> b -> Qt6::Widgets"), or to an empty text when there is none. `seen` is a global property
+# that stops the walk at libraries already visited in this check.
+function(_norix_chain_to lib pattern seen out)
     set(${out} "" PARENT_SCOPE)
     string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" lib "${lib}")
-    if(lib MATCHES "^Qt[0-9]*::Widgets(Private)?$")
+    if(lib MATCHES "${pattern}")
         set(${out} "${lib}" PARENT_SCOPE)
         return()
     endif()
@@ -46,7 +55,7 @@ function(_norix_widgets_chain lib seen out)
         list(APPEND deps ${interface})
     endif()
     foreach(dep IN LISTS deps)
-        _norix_widgets_chain("${dep}" ${seen} chain)
+        _norix_chain_to("${dep}" "${pattern}" ${seen} chain)
         if(chain)
             set(${out} "${lib} -> ${chain}" PARENT_SCOPE)
             return()
@@ -77,9 +86,24 @@ function(norix_check_layers)
     list(REMOVE_DUPLICATES checked)
     foreach(target IN LISTS checked)
         set_property(GLOBAL PROPERTY NORIX_SEEN_${target} "")
-        _norix_widgets_chain(${target} NORIX_SEEN_${target} chain)
+        _norix_chain_to(${target} "^Qt[0-9]*::Widgets(Private)?$" NORIX_SEEN_${target} chain)
         if(chain)
             message(FATAL_ERROR "${target} must not link Qt Widgets, but it does: ${chain}")
+        endif()
+    endforeach()
+    get_property(rules GLOBAL PROPERTY NORIX_REACH_RULES)
+    foreach(rule IN LISTS rules)
+        string(REGEX MATCH "^([^=]+)=(.*)$" _ "${rule}")
+        set(target "${CMAKE_MATCH_1}")
+        set(forbidden "${CMAKE_MATCH_2}")
+        if(NOT TARGET ${target})
+            continue()
+        endif()
+        set_property(GLOBAL PROPERTY NORIX_SEEN_REACH_${target} "")
+        _norix_chain_to(${target} "^(${forbidden})$" NORIX_SEEN_REACH_${target} chain)
+        if(chain)
+            string(REGEX REPLACE ".* -> " "" reached "${chain}")
+            message(FATAL_ERROR "${target} must not link ${reached}, but it does: ${chain}")
         endif()
     endforeach()
 endfunction()

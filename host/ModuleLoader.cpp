@@ -33,7 +33,7 @@ QString ModuleLoader::defaultPath() {
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("../module/libnorix-station.so"));
+        .filePath(QStringLiteral("../plugin/libnorix-station.so"));
 }
 
 }  // namespace norix::host

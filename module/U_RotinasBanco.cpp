@@ -2,6 +2,7 @@
 
 #include "routines/SuiteRoutines.h"
 #include "settings/TerminalSettings.h"
+#include "text/HexText.h"
 
 #include <QHostInfo>
 #include <QRegularExpression>
@@ -195,12 +196,7 @@ void AlternaMarcasSQL(db::Query& query, const QStringList& marcas, bool ligar) {
 }
 
 QString ConverteHexParaTexto(const QByteArray& hexadecimal) {
-    const QByteArray even = hexadecimal.left(hexadecimal.size() - hexadecimal.size() % 2);
-    const QByteArray bytes = QByteArray::fromHex(even);
-    QString texto;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        texto += QChar(char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)));
-    return texto;
+    return text::fromUtf16LeHex(hexadecimal);
 }
 
 QString ValorAposIgual(const QString& texto) {

@@ -10,7 +10,7 @@
 // over; otherwise the session stays as it was and the host decides what to do.
 NORIX_EXPORT int DBSync(void* /*unused*/, void* sessao, void* /*unused*/) {
     try {
-        norix::module::DBSync(static_cast<norix::db::Database*>(sessao));
+        norix::plugin::DBSync(static_cast<norix::db::Database*>(sessao));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "DBSync: %s\n", qPrintable(norix::errors::messageOf(error)));
@@ -19,14 +19,14 @@ NORIX_EXPORT int DBSync(void* /*unused*/, void* sessao, void* /*unused*/) {
 }
 
 NORIX_EXPORT void Ex_F_ImpressaoEtiquetasLogin(void* /*unused*/, unsigned char modal) {
-    norix::errors::guarded([modal] { norix::module::Ex_F_ImpressaoEtiquetasLogin(modal != 0); });
+    norix::errors::guarded([modal] { norix::plugin::Ex_F_ImpressaoEtiquetasLogin(modal != 0); });
 }
 
 NORIX_EXPORT void LibExit() {
-    norix::errors::guarded([] { norix::module::LibExit(); });
+    norix::errors::guarded([] { norix::plugin::LibExit(); });
 }
 
 // The load step runs when the host loads the library.
 __attribute__((constructor)) static void aoCarregar() {
-    norix::errors::guarded([] { norix::module::CarregaModulo(); });
+    norix::errors::guarded([] { norix::plugin::CarregaModulo(); });
 }

@@ -21,6 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace norix;
 
@@ -34,7 +39,7 @@ protected:
         test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     }
     void TearDown() override {
-        module::LibExit();
+        plugin::LibExit();
         DatabaseTest::TearDown();
     }
 
@@ -58,20 +63,20 @@ protected:
 
 TEST_P(LibraryTest, DBSyncTakesTheSessionAndItsParameters) {
     host::writeSessionRows(db(), 3, 2);
-    module::DBSync(&db());
-    ASSERT_NE(module::DataModule_Library, nullptr);
-    EXPECT_EQ(module::DataModule_Library->Params, (QStringList{"LANGUAGE=3", "DEFAULT COMPANY=2"}));
-    EXPECT_EQ(module::DataModule_Library->siLangDispatcher_Main, 3);
+    plugin::DBSync(&db());
+    ASSERT_NE(plugin::DataModule_Library, nullptr);
+    EXPECT_EQ(plugin::DataModule_Library->Params, (QStringList{"LANGUAGE=3", "DEFAULT COMPANY=2"}));
+    EXPECT_EQ(plugin::DataModule_Library->siLangDispatcher_Main, 3);
     EXPECT_EQ(db::aliases::find(QStringLiteral("data_base")), &db());
     EXPECT_TRUE(module::LeParametrosSessao(db()).isEmpty());
 
-    module::DBSync(&db());  // no rows the second time: empty list, language 1
-    EXPECT_TRUE(module::DataModule_Library->Params.isEmpty());
-    EXPECT_EQ(module::DataModule_Library->siLangDispatcher_Main, 1);
+    plugin::DBSync(&db());  // no rows the second time: empty list, language 1
+    EXPECT_TRUE(plugin::DataModule_Library->Params.isEmpty());
+    EXPECT_EQ(plugin::DataModule_Library->siLangDispatcher_Main, 1);
 }
 
 TEST_P(LibraryTest, ClockCheckGuardsTheModalLogin) {
-    module::DBSync(&db());
+    plugin::DBSync(&db());
     struct Case {
         int minutes;
         bool opens;
@@ -82,27 +87,27 @@ TEST_P(LibraryTest, ClockCheckGuardsTheModalLogin) {
             seam.expectDialog<login::TF_ImpressaoEtiquetasLogin>(QDialog::Rejected);
         else
             seam.expectMessage(module::kAvisoRelogio);
-        module::Ex_F_ImpressaoEtiquetasLogin(true);
+        plugin::Ex_F_ImpressaoEtiquetasLogin(true);
         EXPECT_TRUE(seam.done()) << c.minutes;
-        EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, nullptr);  // freed before the call returns
+        EXPECT_EQ(plugin::F_ImpressaoEtiquetasLogin, nullptr);  // freed before the call returns
     }
 }
 
 TEST_P(LibraryTest, NonModalOpeningSkipsTheClockCheck) {
-    module::DBSync(&db());
+    plugin::DBSync(&db());
     shiftServerClock(600);
-    module::Ex_F_ImpressaoEtiquetasLogin(false);
-    ASSERT_NE(module::F_ImpressaoEtiquetasLogin, nullptr);
-    EXPECT_TRUE(module::F_ImpressaoEtiquetasLogin->isVisible());
+    plugin::Ex_F_ImpressaoEtiquetasLogin(false);
+    ASSERT_NE(plugin::F_ImpressaoEtiquetasLogin, nullptr);
+    EXPECT_TRUE(plugin::F_ImpressaoEtiquetasLogin->isVisible());
 }
 
 // Every call opens a login of its own; a modal one never takes away a login still on screen.
 TEST_P(LibraryTest, EachCallOpensItsOwnLogin) {
-    module::DBSync(&db());
-    module::Ex_F_ImpressaoEtiquetasLogin(false);
-    const QPointer<QWidget> primeiro = module::F_ImpressaoEtiquetasLogin;
-    module::Ex_F_ImpressaoEtiquetasLogin(false);
-    const QPointer<QWidget> segundo = module::F_ImpressaoEtiquetasLogin;
+    plugin::DBSync(&db());
+    plugin::Ex_F_ImpressaoEtiquetasLogin(false);
+    const QPointer<QWidget> primeiro = plugin::F_ImpressaoEtiquetasLogin;
+    plugin::Ex_F_ImpressaoEtiquetasLogin(false);
+    const QPointer<QWidget> segundo = plugin::F_ImpressaoEtiquetasLogin;
     ASSERT_TRUE(primeiro && segundo);
     EXPECT_NE(primeiro, segundo);
     EXPECT_TRUE(primeiro->isVisible() && segundo->isVisible());
@@ -110,36 +115,36 @@ TEST_P(LibraryTest, EachCallOpensItsOwnLogin) {
     QPointer<QWidget> modal;
     seam.expectDialog<login::TF_ImpressaoEtiquetasLogin>([&](login::TF_ImpressaoEtiquetasLogin& login) {
         modal = &login;
-        EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, &login);  // the station reads the one running
+        EXPECT_EQ(plugin::F_ImpressaoEtiquetasLogin, &login);  // the station reads the one running
         return int(QDialog::Rejected);
     });
-    module::Ex_F_ImpressaoEtiquetasLogin(true);
+    plugin::Ex_F_ImpressaoEtiquetasLogin(true);
     EXPECT_TRUE(seam.done());
     EXPECT_TRUE(modal.isNull());  // freed before the call returned
     ASSERT_TRUE(primeiro && segundo);
     EXPECT_TRUE(segundo->isVisible());
-    EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, segundo.data());
+    EXPECT_EQ(plugin::F_ImpressaoEtiquetasLogin, segundo.data());
 
-    module::LibExit();
+    plugin::LibExit();
     EXPECT_TRUE(primeiro.isNull() && segundo.isNull());
-    EXPECT_EQ(module::F_ImpressaoEtiquetasLogin, nullptr);
+    EXPECT_EQ(plugin::F_ImpressaoEtiquetasLogin, nullptr);
 }
 
 TEST_P(LibraryTest, LibExitTwiceFreesOnce) {
-    module::DBSync(&db());
-    EXPECT_NE(module::F_PesquisaGlobal5Report, nullptr);
-    module::LibExit();
-    EXPECT_EQ(module::F_PesquisaGlobal, nullptr);
-    EXPECT_EQ(module::F_PesquisaGlobal5Report, nullptr);
-    EXPECT_EQ(module::F_Erro, nullptr);
-    EXPECT_EQ(module::DataModule_Library, nullptr);
+    plugin::DBSync(&db());
+    EXPECT_NE(plugin::F_PesquisaGlobal5Report, nullptr);
+    plugin::LibExit();
+    EXPECT_EQ(plugin::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(plugin::F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(plugin::F_Erro, nullptr);
+    EXPECT_EQ(plugin::DataModule_Library, nullptr);
     EXPECT_EQ(db::aliases::find(db::kDataBase), nullptr);
-    module::LibExit();
+    plugin::LibExit();
     db::aliases::attach(db::kDataBase, &db());  // for the fixture's own tear-down
 }
 
 TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
-    module::DBSync(&db());
+    plugin::DBSync(&db());
     QString shown;
     seam.expectDialog<module::TF_Erro>([&](module::TF_Erro& dialog) {
         shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
@@ -149,16 +154,47 @@ TEST_P(LibraryTest, UnexpectedErrorsReachTheErrorDialogTranslated) {
         throw db::DatabaseError(QStringLiteral("UNIQUE constraint failed: X.ID"), QStringLiteral("INSERT"));
     });
     EXPECT_EQ(shown, QStringLiteral("Registro já existe (chave duplicada)."));
-    EXPECT_EQ(module::F_Erro->sMensagemTecnica, QStringLiteral("UNIQUE constraint failed: X.ID"));
+    EXPECT_EQ(plugin::F_Erro->sMensagemTecnica, QStringLiteral("UNIQUE constraint failed: X.ID"));
 
-    module::F_Erro->Copiarinformaestcnicas1Click();
+    plugin::F_Erro->Copiarinformaestcnicas1Click();
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("****** Mensagem Exibida ******\nRegistro já existe (chave duplicada).\n\n"
                              "****** Mensagem Técnica ******\nUNIQUE constraint failed: X.ID"));
 }
 
+// An error a worker reports (the label worker's job, for one) is handed to the screen thread: the
+// worker goes on at once, and the error dialog translates and shows it there.
+TEST_P(LibraryTest, AWorkersErrorIsShownByTheErrorDialogOnTheScreenThread) {
+    plugin::DBSync(&db());
+    QThread* shownOn = nullptr;
+    QString shown;
+    seam.expectDialog<module::TF_Erro>([&](module::TF_Erro& dialog) {
+        shownOn = QThread::currentThread();
+        shown = dialog.Memo1->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    std::atomic<bool> ended = false;
+    std::thread worker([&] {
+        errors::guarded([] {
+            throw db::DatabaseError(QStringLiteral("UNIQUE constraint failed: X.ID"),
+                                    QStringLiteral("INSERT"));
+        });
+        ended = true;
+    });
+    // The worker ends without the screen thread running a single event.
+    for (int i = 0; i < 1000 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended.load()) << "the worker waited for the screen";
+    EXPECT_FALSE(seam.done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seam.done(); }));
+    worker.join();
+    EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(shown, QStringLiteral("Registro já existe (chave duplicada)."));
+    EXPECT_EQ(plugin::F_Erro->sMensagemTecnica, QStringLiteral("UNIQUE constraint failed: X.ID"));
+}
+
 TEST_P(LibraryTest, AnErrorWhileTranslatingIsStillShown) {
-    module::DBSync(&db());
+    plugin::DBSync(&db());
     db::aliases::detach(db::kDataBase);  // the translation cannot reach the database
     seam.expectMessageContaining(QStringLiteral("Peso inválido"));
     errors::guarded([] { throw db::UserError(QStringLiteral("Peso inválido")); });
@@ -168,9 +204,9 @@ TEST_P(LibraryTest, AnErrorWhileTranslatingIsStillShown) {
 }
 
 TEST_P(LibraryTest, OwnConnectionRunsTheConnectTimeSteps) {
-    module::CarregaModulo();
-    module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=4"};
-    module::DataModule_Library->AbreConexaoPropria(settings());
+    plugin::CarregaModulo();
+    plugin::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=4"};
+    plugin::DataModule_Library->AbreConexaoPropria(settings());
     EXPECT_EQ(db::aliases::get(db::kDataBase)
                   .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
                   .toInt(),
@@ -181,13 +217,13 @@ TEST_P(LibraryTest, OwnConnectionRunsTheConnectTimeSteps) {
     db().execute(QStringLiteral("INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:u, 4)"),
                  {{QStringLiteral("u"), db().currentUser()}});
     EXPECT_TRUE(suite::permissaoEmpresa(propria, 4));
-    module::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=abc"};
-    module::DataModule_Library->AbreConexaoPropria(settings());
+    plugin::DataModule_Library->Params = QStringList{"DEFAULT COMPANY=abc"};
+    plugin::DataModule_Library->AbreConexaoPropria(settings());
     EXPECT_EQ(db::aliases::get(db::kDataBase)
                   .scalar(QStringLiteral("SELECT NORIX.PKG_NORIX_GET_EMPRESA() FROM DUAL"))
                   .toInt(),
               1);
-    module::LibExit();
+    plugin::LibExit();
     db::aliases::attach(db::kDataBase, &db());
 }
 

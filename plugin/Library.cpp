@@ -19,14 +19,14 @@
 #include <stdexcept>
 #include <vector>
 
-namespace norix::module {
+namespace norix::plugin {
 
 forms::TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 forms::TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 forms::TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 forms::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
-TF_Erro* F_Erro = nullptr;
-TDataModule_Library* DataModule_Library = nullptr;
+module::TF_Erro* F_Erro = nullptr;
+module::TDataModule_Library* DataModule_Library = nullptr;
 login::TF_ImpressaoEtiquetasLogin* F_ImpressaoEtiquetasLogin = nullptr;
 
 namespace {
@@ -52,8 +52,8 @@ void CarregaModulo() {
     F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;
     F_PesquisaGlobal5Report = new forms::TF_PesquisaGlobal5Report;
-    F_Erro = new TF_Erro;
-    DataModule_Library = new TDataModule_Library;
+    F_Erro = new module::TF_Erro;
+    DataModule_Library = new module::TDataModule_Library;
     // Dates are shown day first everywhere in the station.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
@@ -70,9 +70,9 @@ void DBSync(db::Database* sessao) {
     });
     DataModule_Library->DesanexaSessao();
     DataModule_Library->AnexaSessao(sessao);
-    const QStringList parametros = LeParametrosSessao(*sessao);
+    const QStringList parametros = module::LeParametrosSessao(*sessao);
     DataModule_Library->Params = parametros;
-    DataModule_Library->siLangDispatcher_Main = IdiomaDosParametros(parametros);
+    DataModule_Library->siLangDispatcher_Main = module::IdiomaDosParametros(parametros);
 }
 
 void Ex_F_ImpressaoEtiquetasLogin(bool modal) {
@@ -90,8 +90,8 @@ void Ex_F_ImpressaoEtiquetasLogin(bool modal) {
     const QPointer<login::TF_ImpressaoEtiquetasLogin> anterior = F_ImpressaoEtiquetasLogin;
     const std::unique_ptr<login::TF_ImpressaoEtiquetasLogin> modalLogin(login);
     F_ImpressaoEtiquetasLogin = login;
-    if (!RelogiosConferem(DataHoraServidor(), seam::now()))
-        seam::message(QStringLiteral("Atenção"), kAvisoRelogio, seam::Icon::Warning);
+    if (!module::RelogiosConferem(module::DataHoraServidor(), seam::now()))
+        seam::message(QStringLiteral("Atenção"), module::kAvisoRelogio, seam::Icon::Warning);
     else
         seam::exec(*login);
     F_ImpressaoEtiquetasLogin = anterior;
@@ -110,4 +110,4 @@ void LibExit() {
     LoginsNaoModais.clear();
 }
 
-}  // namespace norix::module
+}  // namespace norix::plugin

@@ -1,6 +1,6 @@
 #include "PreencheModelo.h"
 
-#include "U_RotinasBanco.h"
+#include "text/HexText.h"
 
 #include <QHash>
 
@@ -56,7 +56,7 @@ QString PreencheModelo(const QString& modelo, const QStringList& nomes, const QS
             marcas.insert(simples.toUpper(), marcas.value(simples.toUpper(), valores.value(i)));
         const QString unicode = kAbre + kUnicode + nomes[i] + kFecha;
         if (modelo.contains(unicode) && !marcas.contains(unicode.toUpper()))
-            marcas.insert(unicode.toUpper(), module::ConverteHexParaTexto(valores.value(i).toLatin1()));
+            marcas.insert(unicode.toUpper(), text::fromUtf16LeHex(valores.value(i).toLatin1()));
     }
     if (marcas.isEmpty())
         return modelo;

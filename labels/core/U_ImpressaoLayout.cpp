@@ -2,7 +2,6 @@
 
 #include "ConsultaLayout.h"
 #include "U_EtiquetaZPL.h"
-#include "U_RotinasBanco.h"
 #include "database/Query.h"
 #include "printing/CodePage.h"
 #include "printing/CupsPrinter.h"
@@ -12,6 +11,7 @@
 #include "routines/SuiteSqlText.h"
 #include "seam/Seam.h"
 #include "settings/TerminalSettings.h"
+#include "text/HexText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -284,7 +284,7 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
                     for (int c = 0; c < nomes.size(); ++c) {
                         const QString valor = envolvente.value(linha, c).toString();
                         texto += nomes[c].contains(QStringLiteral("UNICODE"), Qt::CaseInsensitive)
-                                     ? module::ConverteHexParaTexto(valor.toLatin1())
+                                     ? text::fromUtf16LeHex(valor.toLatin1())
                                      : valor;
                     }
                 try {

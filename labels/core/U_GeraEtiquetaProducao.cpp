@@ -2,6 +2,7 @@
 
 #include "NumeroCaixa.h"
 #include "U_EtiquetaZPL.h"
+#include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
 #include <QMutexLocker>
@@ -63,7 +64,7 @@ void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela,
             }
         } catch (const TrabalhoAbortado&) {
         } catch (const std::exception& erro) {
-            qWarning("label job ended by an unexpected error: %s", erro.what());
+            errors::report(errors::messageOf(erro));  // shown by the error dialog, on the screen thread
         }
     }
     estado_->setProcessoTerminado(true);

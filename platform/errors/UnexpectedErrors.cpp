@@ -3,7 +3,9 @@
 #include "database/DatabaseError.h"
 #include "seam/Seam.h"
 
+#include <QCoreApplication>
 #include <QMutex>
+#include <QThread>
 
 namespace norix::errors {
 
@@ -18,6 +20,14 @@ void setHandler(Handler handler) {
 }
 
 void report(const QString& message) {
+    // The error dialog belongs to the screen thread: a worker's error is handed over to it and shown
+    // there, and the worker goes on without waiting for the operator.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(
+            application, [message] { report(message); }, Qt::QueuedConnection);
+        return;
+    }
     Handler handler;
     {
         QMutexLocker lock(&mutex);

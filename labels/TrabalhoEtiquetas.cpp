@@ -51,19 +51,20 @@ std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::Envia(const TEtiqueta& etq, b
 }
 
 // A connection that answers is kept; a lost one is opened again (the plant's server came back).
-std::unique_ptr<db::Database> ExecutorEtiquetas::conecta(std::unique_ptr<db::Database> atual) {
+std::unique_ptr<db::WorkerConnection> ExecutorEtiquetas::conecta(
+    std::unique_ptr<db::WorkerConnection> atual) {
     if (atual) {
         try {
-            atual->scalar(QStringLiteral("SELECT 1 FROM DUAL"));
+            atual->database().scalar(QStringLiteral("SELECT 1 FROM DUAL"));
             return atual;
         } catch (const db::DatabaseError&) {
             atual.reset();
         }
     }
     try {
-        atual = db::Database::connectWorker(sessao_);
+        atual = std::make_unique<db::WorkerConnection>(sessao_);
         if (!ambiente_.diario.isEmpty())
-            DiarioCancelamentos(ambiente_.diario).Reaplica(*atual);
+            DiarioCancelamentos(ambiente_.diario).Reaplica(atual->database());
     } catch (const db::DatabaseError& erro) {
         qWarning("label worker: no database: %s", qPrintable(erro.driverText()));
     }
@@ -71,7 +72,7 @@ std::unique_ptr<db::Database> ExecutorEtiquetas::conecta(std::unique_ptr<db::Dat
 }
 
 void ExecutorEtiquetas::trabalha() {
-    std::unique_ptr<db::Database> database = conecta(nullptr);
+    std::unique_ptr<db::WorkerConnection> database = conecta(nullptr);
     for (;;) {
         std::unique_ptr<TGeraEtiquetaTesteira> job;
         {
@@ -85,7 +86,7 @@ void ExecutorEtiquetas::trabalha() {
         }
         database = conecta(std::move(database));
         if (database) {
-            job->Execute(*database, tela_, ambiente_);
+            job->Execute(database->database(), tela_, ambiente_);
         } else {
             tela_.MostraMensagem(
                 QStringLiteral("Problemas ao gerar Etiqueta Testeira! \rSem conexão com o banco de dados."),

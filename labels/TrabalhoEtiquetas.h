@@ -12,7 +12,8 @@
 #include <mutex>
 
 // The station's label worker: one long-lived thread that owns its own database connection (opened
-// once, on the worker, with the station's user and company) and runs the label jobs in the order
+// once, on the worker, with the station's user and company; "Data_Base" on the worker is that
+// connection) and runs the label jobs in the order
 // they were sent. The worker owns each job; the station keeps only the job's state, which it can
 // always ask whether the job ended or tell to stop. The screen never waits for a job: it hears
 // of its progress and of its end through the bridge's signals.
@@ -70,7 +71,7 @@ public:
 
 private:
     void trabalha();
-    std::unique_ptr<db::Database> conecta(std::unique_ptr<db::Database> atual);
+    std::unique_ptr<db::WorkerConnection> conecta(std::unique_ptr<db::WorkerConnection> atual);
 
     const db::Database::WorkerSession sessao_;
     const AmbienteTrabalho ambiente_;

@@ -52,11 +52,7 @@ TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent) : forms:
     CriaControles();
 }
 
-TF_ImpressaoEtiquetasLogin::~TF_ImpressaoEtiquetasLogin() {
-    // The station is a child of this form: clear the global before it goes.
-    if (station::F_ImpressaoEtiquetas && station::F_ImpressaoEtiquetas->parent() == this)
-        station::F_ImpressaoEtiquetas = nullptr;
-}
+TF_ImpressaoEtiquetasLogin::~TF_ImpressaoEtiquetasLogin() = default;
 
 void TF_ImpressaoEtiquetasLogin::CriaConsultas() {
     auto consulta = [this](const char* nome, const QStringList& sql) {
@@ -296,24 +292,14 @@ std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEst
 
 void TF_ImpressaoEtiquetasLogin::MostraEstacao() {
     const std::unique_ptr<station::StationContext> contexto = ContextoEstacao();
-    auto* estacao = new station::TF_ImpressaoEtiquetas(this, contexto.get());
-    station::F_ImpressaoEtiquetas = estacao;
-    auto libera = [&] {
-        station::F_ImpressaoEtiquetas = nullptr;
-        delete estacao;
-    };
+    // The station is this form's child while it runs, and freed before the login closes.
+    const std::unique_ptr<station::TF_ImpressaoEtiquetas> estacao =
+        std::make_unique<station::TF_ImpressaoEtiquetas>(this, contexto.get());
     if (!ValidaLocalProducao()) {
-        libera();
         done(Rejected);
         return;
     }
-    try {
-        estacao->ShowModal();
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    estacao->ShowModal();
     done(Accepted);
 }
 

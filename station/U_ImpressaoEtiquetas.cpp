@@ -12,7 +12,6 @@
 namespace norix::station {
 
 QString UltimaLinhaSelecionada;
-TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas = nullptr;
 forms::TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;
 
 TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* contexto)

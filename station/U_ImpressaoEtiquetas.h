@@ -189,7 +189,7 @@ public:
     // process selector and the product/process grid).
     void ConfiguraPaineisLinha();
 
-    // Production orders (U_ImpressaoEtiquetas_Ordens.cpp)
+    // Production orders (U_ImpressaoEtiquetas_Setup.cpp)
     void LocalizaOrdemProducao(const QString& codigoProduto);
     void BuscaResumoProducao(qint64 idTabelaPcp);
     void cmbPrioridadeOPEnter();
@@ -508,8 +508,6 @@ private:
     QAbstractItemDelegate* barraPercentual_ = nullptr;  // the progress bar of the grid
 };
 
-// The station while it runs: created and freed by the login, read by the screens around it.
-extern TF_ImpressaoEtiquetas* F_ImpressaoEtiquetas;
 // The station's message dialog, shared with the dialogs around it; the station creates it when
 // there is none and frees it with itself.
 extern forms::TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem;

@@ -73,14 +73,14 @@ TEST_P(Login, RightPasswordStoresThePrinterAndOpensTheStation) {
     bool estacaoAberta = false;
     seam.expectDialog<TF_ImpressaoEtiquetas>([&](TF_ImpressaoEtiquetas& estacao) {
         estacaoAberta = true;
-        EXPECT_EQ(station::F_ImpressaoEtiquetas, &estacao);
+        EXPECT_EQ(estacao.parent(), login.get());  // the login owns the station while it runs
         EXPECT_EQ(estacao.windowTitle(), QStringLiteral("Saída da Produção"));
         EXPECT_EQ(portaImpressoraGravada().toString(), QStringLiteral("LPT2"));
         return int(QDialog::Accepted);
     });
     login->SpeedButton2->click();
     EXPECT_TRUE(estacaoAberta);
-    EXPECT_EQ(station::F_ImpressaoEtiquetas, nullptr);
+    EXPECT_EQ(login->findChild<TF_ImpressaoEtiquetas*>(), nullptr);  // the station is gone
     EXPECT_EQ(login->conectou, 1);
     EXPECT_EQ(login->current_user, operador());
     EXPECT_EQ(login->codigo_user,
@@ -136,7 +136,7 @@ TEST_P(Login, UserWithoutRightsGetsTheWarningAndStays) {
     login->SpeedButton2->click();
     EXPECT_TRUE(seam.done());
     EXPECT_TRUE(login->isVisible());
-    EXPECT_EQ(station::F_ImpressaoEtiquetas, nullptr);
+    EXPECT_EQ(login->findChild<TF_ImpressaoEtiquetas*>(), nullptr);  // the station is gone
 }
 
 TEST_P(Login, LineWithoutRunningOrderGetsTheLargeMessageAndStays) {
@@ -173,7 +173,7 @@ TEST_P(Login, ProductionByLocation) {
         EXPECT_TRUE(seam.done());
         EXPECT_FALSE(login->isVisible());
         EXPECT_EQ(login->ID_Local_Producao, -1);
-        EXPECT_EQ(station::F_ImpressaoEtiquetas, nullptr);
+        EXPECT_EQ(login->findChild<TF_ImpressaoEtiquetas*>(), nullptr);  // the station is gone
     }
     localProducao(5, QStringLiteral("Sala de cortes"));
     localProducao(3, QStringLiteral("Câmara"));

@@ -2,17 +2,48 @@
 
 #include "ParadaProducaoSql.h"
 
+#include <QFont>
 #include <QList>
+#include <QPushButton>
 #include <QScrollArea>
 
 class QGridLayout;
-class QPushButton;
 
 namespace norix::stops {
 
+// One tile: its whole text shows, wrapped at the spaces and, when it still does not fit, in a
+// smaller type (never below `menorFonte` points). Its size does not follow its text: the grid
+// gives every tile of a row the same width.
+class BlocoParada : public QPushButton {
+    Q_OBJECT
+public:
+    static constexpr int menorFonte = 8;
+    static constexpr int alinhamentoTexto = Qt::AlignCenter | Qt::TextWordWrap;
+
+    BlocoParada(const QString& texto, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Where the text is drawn, and the type it is drawn in.
+    QRect areaTexto() const;
+    QFont fonteTexto() const { return fonteTexto_; }
+    // Whether `texto` fits `area` in `fonte`, wrapped at the spaces only (no word is cut).
+    static bool cabe(const QString& texto, const QFont& fonte, const QRect& area);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ajustaFonte();
+
+    QFont fonteTexto_;
+};
+
 // Tiles of stop categories or motives, large enough for a gloved finger, in a fixed number of
-// columns (more rows scroll). Each tile is painted from the grid's state: the chosen one yellow,
-// the others light pink, so repainting never loses the operator's choice.
+// columns of equal width (more rows scroll). Each tile is painted from the grid's state: the chosen one
+// yellow, the others light pink, so repainting never loses the operator's choice.
 class GradeBlocos : public QScrollArea {
     Q_OBJECT
 public:
@@ -23,7 +54,7 @@ public:
     // The chosen tile (0: none).
     void setEscolhido(qint64 id);
     qint64 escolhido() const { return escolhido_; }
-    QPushButton* bloco(qint64 id) const;
+    BlocoParada* bloco(qint64 id) const;
 
     static QColor corBloco();
     static QColor corEscolhido();
@@ -38,7 +69,7 @@ private:
     QWidget* conteudo_ = nullptr;
     QGridLayout* grade_ = nullptr;
     QList<ItemParada> itens_;
-    QList<QPushButton*> blocos_;
+    QList<BlocoParada*> blocos_;
     qint64 escolhido_ = 0;
 };
 

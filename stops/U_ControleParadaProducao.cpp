@@ -7,9 +7,11 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace norix::stops {
@@ -183,6 +185,10 @@ void TF_ControleParadaProducao::mostraParada(const Parada& parada, const QDateTi
     relogioNaAbertura_ = seam::monotonicMilliseconds();
     cronoTimerTimer();
     cronoTimer.start();
+    // The whole screen, also where no window manager maximizes windows (a terminal's bare X).
+    QScreen* tela = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (tela)
+        setGeometry(tela->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     ShowModal();
     cronoTimer.stop();

@@ -3,8 +3,11 @@
 #include "GradeBlocos.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace norix;
 using stops::GradeBlocos;
@@ -128,6 +131,74 @@ TEST_P(StopScreenTest, TheStopScreenIsNotRaisedTwice) {
         escolheEVolta(tela, kCategoriaLimpeza, kMotivoLimpeza);
     });
     EXPECT_EQ(paradas(), 1);
+}
+
+// On the terminal's display the screen covers it all, without a frame, and every tile shows its
+// whole text: measured with the type it is drawn in, inside the tile, no word cut.
+TEST_P(StopScreenTest, FillsTheTerminalsDisplayAndEveryTileShowsItsWholeText) {
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(display.size(), QSize(1280, 1024)) << "the test runs on the terminal's display (ctest)";
+    const struct {
+        int id;
+        int categoria;  // 0: a category
+        const char* descricao;
+    } catalogo[] = {
+        {3, 0, "FALTA DE MATÉRIA PRIMA"},
+        {4, 0, "QUALIDADE"},
+        {31, 3, "AGUARDANDO MATÉRIA PRIMA DA DESOSSA"},
+        {32, 3, "FALTA DE EMBALAGEM SECUNDÁRIA"},
+        {33, 3, "FALTA DE CAIXAS"},
+        {34, 3, "MANUTENÇÃO"},
+    };
+    for (const auto& c : catalogo) {
+        if (c.categoria == 0)
+            db().execute(
+                QStringLiteral("INSERT INTO NORIX_PCP.CATEGORIA_PARADA (ID_CATEGORIA_PARADA, DESCRICAO) "
+                               "VALUES (:id, :d)"),
+                {{QStringLiteral("id"), c.id}, {QStringLiteral("d"), QString::fromUtf8(c.descricao)}});
+        else
+            db().execute(
+                QStringLiteral("INSERT INTO NORIX_PCP.CATEGORIA_PARADA_MOTIVO (ID_CATEGORIA_PARADA_MOTIVO, "
+                               "ID_CATEGORIA_PARADA, DESCRICAO) VALUES (:id, :c, :d)"),
+                {{QStringLiteral("id"), c.id},
+                 {QStringLiteral("c"), c.categoria},
+                 {QStringLiteral("d"), QString::fromUtf8(c.descricao)}});
+    }
+    auto verificaBlocos = [](GradeBlocos* grade) {
+        ASSERT_FALSE(grade->itens().isEmpty());
+        for (const auto& item : grade->itens()) {
+            SCOPED_TRACE(item.descricao.toStdString());
+            const stops::BlocoParada* bloco = grade->bloco(item.id);
+            const QRect area = bloco->areaTexto();
+            EXPECT_TRUE(bloco->rect().contains(area));
+            EXPECT_GE(bloco->fonteTexto().pointSize(), 10);  // still large type
+            const QFontMetrics medidas(bloco->fonteTexto());
+            for (const QString& palavra : item.descricao.split(u' '))
+                EXPECT_LE(medidas.horizontalAdvance(palavra), area.width()) << palavra.toStdString();
+            const QRect texto =
+                medidas.boundingRect(area, stops::BlocoParada::alinhamentoTexto, item.descricao);
+            EXPECT_TRUE(area.contains(texto))
+                << texto.width() << "x" << texto.height() << " in " << area.width() << "x" << area.height();
+        }
+    };
+    paraCom([&](TF_ControleParadaProducao& tela) {
+        EXPECT_EQ(tela.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+        EXPECT_TRUE(tela.isMaximized());
+        EXPECT_EQ(tela.frameGeometry(), display);
+        QStringList categorias;
+        for (const auto& categoria : tela.DBCtrlGrid1->itens())
+            categorias << categoria.descricao;
+        EXPECT_EQ(categorias,
+                  QStringList({QStringLiteral("FALTA DE MATÉRIA PRIMA"), QStringLiteral("LIMPEZA"),
+                               QStringLiteral("MANUTENÇÃO"), QStringLiteral("QUALIDADE")}));
+        verificaBlocos(tela.DBCtrlGrid1);
+        tela.DBCtrlGrid1->bloco(3)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(tela.DBCtrlGrid2->itens().size(), 4);
+        verificaBlocos(tela.DBCtrlGrid2);
+        escolheEVolta(tela, 3, 34);
+    });
+    EXPECT_EQ(parada().value("ID_CATEGORIA_PARADA_MOTIVO").toLongLong(), 34);
 }
 
 NORIX_INSTANTIATE_BACKENDS(StopScreenTest);

@@ -2,7 +2,6 @@
 
 #include "TestSupport.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
@@ -189,45 +188,11 @@ std::optional<double> ScriptedSeam::askNumber(const seam::NumberQuestion& questi
 }
 
 int ScriptedSeam::execDialog(QDialog& dialog) {
-    const QMetaObject* meta = dialog.metaObject();
-    const QVariant messageText = dialog.property(seam::messageTextProperty);
-    std::optional<Expectation> expectedDialog;
-    {
-        QMutexLocker lock(&mutex_);
-        dialogs_.append(QString::fromLatin1(meta->className()));
-        if (!expected_.empty() && expected_.front().kind == Expectation::Dialog &&
-            isA(meta, expected_.front())) {
-            expectedDialog = std::move(expected_.front());
-            expected_.pop_front();
-        } else if (!messageText.isValid()) {
-            ADD_FAILURE() << "unexpected dialog " << meta->className()
-                          << (expected_.empty() ? std::string()
-                                                : "; expected " + describe(expected_.front()).toStdString());
-            return QDialog::Rejected;
-        }
+    if (!dialogDriver_) {
+        ADD_FAILURE() << "a dialog in a test that links no widgets";
+        return 0;
     }
-
-    // As exec() does: a fresh result, the window shown (its show handlers run) and active.
-    dialog.setResult(0);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    int result = QDialog::Rejected;
-    if (expectedDialog) {
-        result = expectedDialog->dialogAnswer(dialog);
-    } else {
-        const auto expectation = take(Expectation::Message, messageText.toString());
-        const int button = expectation ? expectation->answer : int(seam::Cancel);
-        QMetaObject::invokeMethod(&dialog, "answer", Qt::DirectConnection, Q_RETURN_ARG(int, result),
-                                  Q_ARG(int, button));
-        if (result == -1) {
-            ADD_FAILURE() << "the message \"" << messageText.toString().toStdString()
-                          << "\" does not offer button " << button;
-            result = QDialog::Rejected;
-        }
-    }
-    if (dialog.isVisible())
-        dialog.hide();
-    return result;
+    return dialogDriver_(*this, dialog);
 }
 
 void ScriptedSeam::playSound(const QString& file) {

@@ -4,7 +4,9 @@
 
 #include "seam/ProductionSeam.h"
 
-#include <QDialog>
+#include <QMetaObject>
+#include <QObject>
+
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -80,7 +82,7 @@ public:
                 D* dialog = qobject_cast<D*>(&d);
                 if constexpr (std::is_void_v<std::invoke_result_t<F&, D&>>) {
                     cb(*dialog);
-                    return d.result();
+                    return dialog->result();
                 } else {
                     return int(cb(*dialog));
                 }
@@ -127,8 +129,10 @@ public:
     void sleep(int milliseconds, bool processEvents) override;
     void arm(seam::Timer& timer, int milliseconds) override;
     void disarm(seam::Timer& timer) override;
-    // seam::DialogRunner
+    // seam::DialogRunner: the dialogs run where the test links the window side (ScriptedDialogs.cpp,
+    // switched on by the test main of screen tests); a core test that meets one fails.
     int execDialog(QDialog& dialog) override;
+    static void runDialogs();
 
 private:
     struct Expectation {
@@ -144,6 +148,10 @@ private:
         int interval;
         quint64 order;
     };
+
+    using DialogDriver = int (*)(ScriptedSeam& seam, QDialog& dialog);
+    static inline DialogDriver dialogDriver_ = nullptr;
+    int runDialog(QDialog& dialog);
 
     ScriptedSeam& queue(Expectation expectation);
     ScriptedSeam& queueDialog(DialogAnswer answer, const QMetaObject* meta);

@@ -257,7 +257,7 @@ TEST_P(EntradaProdutoFormTest, StandardWeightBox) {
 // A user who registers standard weights and a product that allows them: fixed ("A") checks
 // "Peso Padrão" and proposes net + tare; variable ("V") turns to the variable standard weight.
 TEST_P(EntradaProdutoFormTest, WeighingModeOfTheProduct) {
-    execute(QStringLiteral("INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, UTILIZA_PESO_PADRAO) VALUES (:u, 1)"),
+    execute(QStringLiteral("UPDATE NORIX_RH.FUNCIONARIO SET UTILIZA_PESO_PADRAO = 1 WHERE USERNAME = :u"),
             {{QStringLiteral("u"), db().currentUser()}});
     execute(
         QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET PERMITE_PESO_PADRAO = 1, TIPO_PESO_PADRAO = 'A', "

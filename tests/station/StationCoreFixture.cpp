@@ -1,5 +1,7 @@
 #include "StationCoreFixture.h"
 
+#include "LoginConsultas.h"
+
 namespace norix::test {
 
 void StationCoreFixture::execute(const QString& sql, const QVariantMap& params) {
@@ -59,23 +61,39 @@ void StationCoreFixture::SetUp() {
                 {{QStringLiteral("id"), id}, {QStringLiteral("u"), db().currentUser()}});
         }
 
+    // The session's user works for the company and may label every kind of line.
+    execute(QStringLiteral("INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:u, 1)"),
+            {{QStringLiteral("u"), db().currentUser()}});
+    execute(QStringLiteral("INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, IMPRIMIR_ETIQUETA_DESOSSA, "
+                           "IMPRIMIR_ETIQUETA_MIUDOS, IMPRIMIR_ETIQUETA_TENDAL, IMPRIMIR_ETIQUETA_EMBUTIDOS, "
+                           "IMPRIMIR_ETIQ_INDUSTRIALIZADO) VALUES (:u, 1, 1, 1, 1, 1)"),
+            {{QStringLiteral("u"), db().currentUser()}});
+
+    // The login's own datasets and statements, wired as the login wires them.
     dono_ = std::make_unique<QObject>();
+    Q_Direitos_ = new db::Query(db::kDataBase, dono_.get());
+    Q_Direitos_->setSql(login::consultas::sqlDireitos());
     linhas_ = new db::Query(db::kDataBase, dono_.get());
-    linhas_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
+    linhas_->setSql(login::consultas::sqlLinha());
     processos_ = new db::Query(db::kDataBase, dono_.get());
-    processos_->setSql(QStringLiteral(
-        "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
-        "ORDER BY SEQUENCIA"));
-    // As the login does: the processes follow the current line.
+    processos_->setSql(login::consultas::sqlProcesso());
     QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] {
+        if (linhas_->isEmpty() || linhas_->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() != 1)
+            return;
         processos_->close();
-        processos_->setParam(
-            QStringLiteral("id"),
-            linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+        processos_->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+                             linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
         processos_->open();
+        processos_->first();
     });
     direitos_ = new db::Query(db::kDataBase, dono_.get());
-    direitos_->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
+    direitos_->setSql(login::consultas::sqlDireitosUsuarioEstorno());
+    QObject::connect(direitos_, &db::Query::beforeOpen, dono_.get(), [this] {
+        direitos_->setParam(
+            QStringLiteral("codigo_empresa"),
+            linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("CODIGO_EMPRESA")));
+        direitos_->setParam(QStringLiteral("usuario"), db().currentUser());
+    });
     contexto_ = std::make_unique<station::StationContext>(*linhas_, *processos_, *direitos_);
     contexto_->sessao.nomeTerminal = kTerminal;
     estado_.nomeTerminal = kTerminal;
@@ -94,13 +112,26 @@ void StationCoreFixture::TearDown() {
 }
 
 void StationCoreFixture::naLinha(int idLinha) {
+    // The user is assigned every line of the plant (a test may have added some).
+    execute(QStringLiteral("INSERT INTO NORIX_PCP.USUARIO_LINHA_PRODUCAO (USUARIO, ID_LINHA_PRODUCAO) "
+                           "SELECT :u, L.ID_LINHA_PRODUCAO FROM NORIX_PCP.LINHA_PRODUCAO L "
+                           "WHERE NOT EXISTS (SELECT 1 FROM NORIX_PCP.USUARIO_LINHA_PRODUCAO U "
+                           "WHERE U.USUARIO = :u AND U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO)"),
+            {{QStringLiteral("u"), db().currentUser()}});
+    // As the login opens: the rights first (the kinds of line listed), then the lines.
+    Q_Direitos_->close();
+    Q_Direitos_->setParam(QStringLiteral("usuario"), db().currentUser());
+    Q_Direitos_->open();
+    login::consultas::GravaDireitosClausulaIn(login::consultas::LetrasDireitos(*Q_Direitos_));
     linhas_->close();
+    linhas_->setParam(QStringLiteral("codigo_empresa"), 1);
+    linhas_->setParam(QStringLiteral("usuario"), db().currentUser());
     linhas_->open();
-    linhas_->locate(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha);
+    ASSERT_TRUE(linhas_->locate(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha))
+        << "line " << idLinha << " is not in the login's list";
     if (contexto_)
         contexto_->v_origem = contexto_->tipoProcesso();
     direitos_->close();
-    direitos_->setParam(QStringLiteral("u"), db().currentUser());
     direitos_->open();
 }
 

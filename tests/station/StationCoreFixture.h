@@ -40,7 +40,7 @@ protected:
     // A scale of this terminal: serial on `porta`, or network on `ip`:`ipPorta`.
     void balanca(int idItem, int empresa, const QString& descricao, const QString& porta,
                  const QString& ip = {}, int ipPorta = 0, int padrao = 0);
-    // Puts the station on a line (the login's current line).
+    // Puts the station on a line of the login's list (opened again, with lines a test added).
     void naLinha(int idLinha);
     QList<qint64> candidatos();  // CLAUSULA_IN key 9 of this session
     QVariant valor(const QString& sql, const QVariantMap& params = {});
@@ -48,6 +48,8 @@ protected:
     QDateTime agora_;
     QDateTime hoje_;
     std::unique_ptr<QObject> dono_;
+    // The login's datasets, with the login's statements: rights, lines, processes, reversal rights.
+    db::Query* Q_Direitos_ = nullptr;
     db::Query* linhas_ = nullptr;
     db::Query* processos_ = nullptr;
     db::Query* direitos_ = nullptr;

@@ -18,11 +18,12 @@ namespace {
 using station::TF_ImpressaoEtiquetas;
 
 // The real station form, offscreen, on the hand-over a login would give: a plant with a branch
-// (company 2) whose sausage line has a scale of its own, and two scales (serial and network) on
-// this terminal for company 1.
+// (company 2) whose sausage line has a scale of its own (the login of company 1 never lists it), a
+// sausage line of company 1, and two scales (serial and network) on this terminal for company 1.
 class StationSetupTest : public StationCoreFixture {
 protected:
     static constexpr int kEmbutidosFilial = 4;
+    static constexpr int kEmbutidos = 6;
 
     void SetUp() override {
         StationCoreFixture::SetUp();
@@ -40,6 +41,10 @@ protected:
             "INFORMAR_QTDE_PECAS) VALUES (4, 2, 'EMBUTIDOS FILIAL', 1, 'E', 1, 0, 0)"));
         execute(QStringLiteral(
             "UPDATE NORIX_PCP.LINHA_PRODUCAO SET INFORMAR_QTDE_PECAS = 1 WHERE CODIGO_EMPRESA = 1"));
+        execute(QStringLiteral(
+            "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+            "ATIVA, TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO, "
+            "INFORMAR_QTDE_PECAS) VALUES (6, 1, 'EMBUTIDOS', 1, 'E', 1, 0, 0)"));
         naLinha(kDesossa);  // the login's list, with the lines above
         UltimaLinha().clear();
     }
@@ -155,18 +160,21 @@ TEST_P(StationSetupTest, LineChanges) {
     EXPECT_EQ(form.B_Producao->text(), QStringLiteral("<F1> Pr&odução"));
     EXPECT_EQ(form.AdrockSpinEdit1->value(), 5);
 
-    escolheLinha(kEmbutidosFilial);
+    QList<int> listadas;
+    for (int i = 0; i < linhas_->recordCount(); ++i)
+        listadas << linhas_->value(i, linhas_->fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"))).toInt();
+    EXPECT_FALSE(listadas.contains(kEmbutidosFilial)) << "the login lists the session company's lines only";
+    escolheLinha(kEmbutidos);
     EXPECT_TRUE(candidatos().isEmpty());
     EXPECT_FALSE(form.cmbPrioridadeOP->isEnabled());
     EXPECT_EQ(form.B_Producao->text(), QStringLiteral("F1-Embutidos"));
     EXPECT_EQ(form.Label15->text(), QStringLiteral("Embutidos"));
     EXPECT_EQ(contexto_->v_origem, QStringLiteral("E"));
     EXPECT_EQ(form.AdrockSpinEdit1->value(), 1) << "this line does not ask for pieces";
-    EXPECT_EQ(form.balancas->conexaoAtual(), QStringLiteral("COM1"));
-    EXPECT_EQ(form.parametroPeriferico.id_parametro_balanca_item.toInt(), 21);
-    EXPECT_FALSE(form.cmbBalanca->isEnabled()) << "the branch has one scale";
+    EXPECT_EQ(form.balancas->conexaoAtual(), QStringLiteral("127.0.0.1:4001"));
+    EXPECT_EQ(form.parametroPeriferico.id_parametro_balanca_item.toInt(), 11);
 
-    escolheLinha(kMiudos);  // back to company 1: its scales again, the caption stays
+    escolheLinha(kMiudos);  // the company's scales still, the caption stays
     EXPECT_EQ(form.B_Producao->text(), QStringLiteral("F1-Embutidos"));
     EXPECT_EQ(form.Label15->text(), QStringLiteral("Miúdos"));
     EXPECT_EQ(form.balancas->conexaoAtual(), QStringLiteral("127.0.0.1:4001"));
@@ -310,7 +318,7 @@ TEST_P(StationSetupTest, SetUpCommitsAnOpenTransaction) {
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LINHA_PRODUCAO WHERE CODIGO_FABRICA = 'SIF1'"))
             .toInt(),
-        4);
+        5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "DemoPlant.h"
 #include "LoginConsultas.h"
+#include "Rotinas.h"
 #include "TestDatabase.h"
 #include "database/Query.h"
 #include "users/Users.h"
@@ -61,28 +62,22 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
                   .toInt(),
               1);
 
-    // Every line has active orders for the login (today's and yesterday's), with items of its own type.
-    Query ativa;
-    ativa.setSql(QStringLiteral(
-        "SELECT DISTINCT H.ID_TABELA_PCP FROM NORIX_PCP.HISTORICO_HORAS_TABELA_PCP H, NORIX_PCP.TABELA_PCP T "
-        "WHERE T.ID_TABELA_PCP = H.ID_TABELA_PCP AND H.SITUACAO IN ('A','S') "
-        "AND T.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO AND T.DATA_ENCERRAMENTO IS NULL AND H.DATA_FIM IS "
-        "NULL"));
+    // Every line has a running order for the login, asked as the login asks, with open items.
     Query linhas;
     linhas.setSql(QStringLiteral("SELECT ID_LINHA_PRODUCAO FROM NORIX_PCP.LINHA_PRODUCAO"));
     linhas.open();
     for (; !linhas.eof(); linhas.next()) {
         const qint64 line = linhas.asInteger(QStringLiteral("ID_LINHA_PRODUCAO"));
-        ativa.close();
-        ativa.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), line);
-        ativa.open();
-        ASSERT_EQ(ativa.recordCount(), 2) << "line " << line;
-        EXPECT_GE(db().scalar(QStringLiteral(
-                                  "SELECT COUNT(*) FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_TABELA_PCP = :t "
-                                  "AND SITUACAO = 'A'"),
-                              {{QStringLiteral("t"), ativa.fieldByName(QStringLiteral("ID_TABELA_PCP"))}})
-                      .toInt(),
-                  1);
+        EXPECT_TRUE(consultas::ExisteOrdemProducaoAtiva(line)) << "line " << line;
+        EXPECT_GE(
+            db().scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM NORIX_PCP.ITEM_TABELA_PCP I JOIN NORIX_PCP.TABELA_PCP T "
+                            "ON T.ID_TABELA_PCP = I.ID_TABELA_PCP WHERE T.ID_LINHA_PRODUCAO = :l "
+                            "AND T.DATA_ENCERRAMENTO IS NULL AND I.SITUACAO = 'A'"),
+                        {{QStringLiteral("l"), line}})
+                .toInt(),
+            2)
+            << "line " << line << ": today's and yesterday's orders";
     }
     EXPECT_EQ(db().scalar(QStringLiteral(
                               "SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE DATA_PROGRAMACAO = :hoje"),
@@ -90,23 +85,13 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
                   .toInt(),
               6);
 
-    // The terminal's default scale: serial COM1, generic frames, printer GENERIC.
-    Query device;
-    device.setSql(QStringLiteral(
-        "SELECT COALESCE(PBI.PORTA, P.PORTA) PORTA, COALESCE(B.ROTINA, 'G') ROTINA, PBI.COMUNICACAO, "
-        "P.PORTA_IMPRESSORA_1 FROM NORIX_PCP.PARAMETRO_BALANCA P "
-        "LEFT JOIN NORIX_PCP.PARAMETRO_BALANCA_ITEM PBI ON PBI.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA "
-        "LEFT JOIN NORIX_PCP.BALANCA B ON B.ID_BALANCA = PBI.ID_BALANCA "
-        "WHERE P.ESTACAO = :NOME_ESTACAO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND COALESCE(PBI.PADRAO,1) = "
-        "1"));
-    device.setParam(QStringLiteral("NOME_ESTACAO"), QStringLiteral("BALANCA01"));
-    device.setParam(QStringLiteral("CODIGO_EMPRESA"), 1);
-    device.open();
-    ASSERT_EQ(device.recordCount(), 1);
-    EXPECT_EQ(device.asString(QStringLiteral("PORTA")), QStringLiteral("COM1"));
-    EXPECT_EQ(device.asString(QStringLiteral("ROTINA")), QStringLiteral("G"));
-    EXPECT_EQ(device.asString(QStringLiteral("COMUNICACAO")), QStringLiteral("S"));
-    EXPECT_EQ(device.asString(QStringLiteral("PORTA_IMPRESSORA_1")), QStringLiteral("GENERIC"));
+    // The terminal's default scale, as the login loads it: serial COM1, generic frames, printer GENERIC.
+    const TParametrizacaoPeriferico balanca = CarregaParametrizacaoPeriferico(1, QStringLiteral("BALANCA01"));
+    EXPECT_TRUE(balanca.Parametrizado);
+    EXPECT_EQ(balanca.PortaComunicacao, QStringLiteral("COM1"));
+    EXPECT_EQ(balanca.TipoRotinaBalanca, QStringLiteral("G"));
+    EXPECT_EQ(balanca.balancaComunicacao, QStringLiteral("S"));
+    EXPECT_EQ(balanca.portaImpressora1, QStringLiteral("GENERIC"));
 
     // Production rows only when asked for.
     EXPECT_EQ(result.productionRows, 0);

@@ -27,7 +27,6 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     if (contexto_)
         LigaEventos();
     LigaPesagem();
-    LigaPartes();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {

@@ -89,7 +89,11 @@ public:
     std::optional<labels::TEtiqueta> PreparaEtiqueta(int qtdEtq, const QString& numeroCaixa,
                                                      bool somenteImpressao, const TelaEtiqueta& tela);
 
+    // Whether the session's user may change the printing date (their employee record).
+    bool PermiteAlterarDataImpressa();
+
     db::Query* Q_ParametroNumeroEtiqueta = nullptr;
+    db::Query* Q_Funcionario = nullptr;
 
 private:
     QVariant empresaDaLinha() const;

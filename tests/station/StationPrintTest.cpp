@@ -80,7 +80,7 @@ protected:
         station::StationState& s = f.estado;
         s.vIdTabelaPcP = 500;
         s.parametro_lote = QStringLiteral("1");
-        s.data_producao = hoje_;
+        s.DataDiaProducao = hoje_.date();
         f.AdrockDateTimeEdit1->setDate(hoje_.date());
         {
             const QSignalBlocker semAlteracao(f.Edit2);
@@ -113,7 +113,7 @@ protected:
         s.p_tara = 0.75;
         s.p_quantidade = 6;
         s.p_data = hoje_.date();
-        s.data_producao = hoje_;
+        s.DataDiaProducao = hoje_.date();
         s.parametro_lote = QStringLiteral("1");
     }
     qint64 proximoNumero() { return db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")); }
@@ -187,6 +187,12 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1"));
     TF_ImpressaoEtiquetas& f = *form_;
     f.pnlLoteAbate->setVisible(true);
+    // The slaughter-lot panel as its part will show the lots to the operator.
+    struct PainelVisivel : station::PainelLotesAbate {
+        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override { return std::nullopt; }
+    };
+    f.LigaConfirmacao();
+    f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
     using Lotes = QList<std::pair<int, int>>;  // lot, pieces
     const struct {
         const char* caso;
@@ -211,7 +217,8 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
         }
         f.BitBtn3Click();
 
-        ASSERT_EQ(f.caixasEntregues, ++caixas);
+        ++caixas;
+        ASSERT_TRUE(f.v_gera_etiqueta);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
         ASSERT_TRUE(printer_.waitForJobs(caixas));
         const QVariant caixa =
@@ -249,7 +256,7 @@ TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
     f.estado.etiquetaInterna = {{81, 10101, QStringLiteral("I81")}, {83, 10101, QStringLiteral("I83")}};
     f.BitBtn3Click();
 
-    ASSERT_EQ(f.caixasEntregues, 1);
+    ASSERT_TRUE(f.v_gera_etiqueta);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
     ASSERT_TRUE(printer_.waitForJobs(1));
     const QVariant caixa = valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA"));
@@ -310,7 +317,7 @@ TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
     estado.p_tara = 0.8;
     estado.p_quantidade = 1;
     estado.p_data = db().serverTime().date();
-    estado.data_producao = QDateTime(estado.p_data, QTime(0, 0));
+    estado.DataDiaProducao = estado.p_data;
     station::ParametrosEstacao parametros(&dono);
     ASSERT_TRUE(parametros.abre(contexto.empresa(), estado));
     estado.tipo_movimento = parametros.valor(QStringLiteral("PRODUCAO")).toDouble();

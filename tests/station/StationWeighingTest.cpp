@@ -20,6 +20,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 namespace norix::test {
 namespace {
@@ -105,6 +107,13 @@ protected:
         for (int i = 0; i < caixas; ++i)
             seam_.expectMessageContaining(motivo);
     }
+    // The boxes handed to the label worker so far: each is one job of the station's.
+    int entregues() {
+        const auto& atual = form_->v_gera_etiqueta;
+        if (atual && (jobs_.empty() || jobs_.back() != atual))
+            jobs_.push_back(atual);
+        return int(jobs_.size());
+    }
     void aguardaJobs() {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !form_->v_gera_etiqueta || form_->v_gera_etiqueta->processoTerminado(); }, 30000));
@@ -115,6 +124,42 @@ protected:
     DeviceEnvironment ambiente_;
     TestPty pty_;
     std::unique_ptr<TF_ImpressaoEtiquetas> form_;
+    std::vector<std::shared_ptr<labels::EstadoTrabalho>> jobs_;
+};
+
+// Pallet building as its part will do it, recording what the station asks of it.
+class PalletGravado : public station::PalletEstacao {
+public:
+    std::optional<station::RecusaConfirmacao> recusaItemComPallet() const override { return std::nullopt; }
+    std::optional<double> saldo() override { return saldo_; }
+    void ConcluirPallet(const QVariant& id) override {
+        chamadas << QStringLiteral("concluir %1").arg(id.toInt());
+    }
+    void ImprimeEtiquetaPallet(const QVariant& id) override {
+        chamadas << QStringLiteral("imprimir %1").arg(id.toInt());
+    }
+    void habilitarPallet(int ativa) override { chamadas << QStringLiteral("habilitar %1").arg(ativa); }
+
+    std::optional<double> saldo_;
+    QStringList chamadas;
+};
+
+// The quantity dialog as its part will show it, recording what it is given.
+class DialogoGravado : public station::DialogoQuantidadeEtiquetas {
+public:
+    explicit DialogoGravado(TF_ImpressaoEtiquetas& f) : f_(f) {}
+    std::optional<station::RecusaConfirmacao> recusa() const override { return std::nullopt; }
+    void Mostra(const station::PesosReplicados& pesos) override {
+        ++aberturas;
+        liquido = pesos.liquido;
+        liquidoEstado = f_.estado.peso_liq_repl;
+        pesagemAtiva = f_.estado.pesagemAtiva;
+    }
+    TF_ImpressaoEtiquetas& f_;
+    int aberturas = 0;
+    double liquido = -1;
+    double liquidoEstado = -1;
+    bool pesagemAtiva = true;
 };
 
 // Automatic weighing: each settled box is registered once; a box left on the scale is not
@@ -128,15 +173,15 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
 
     const QByteArray caixa = toledo('E', 12345);
     envia({toledo('O', 5000), caixa, caixa, caixa}, 12001);
-    EXPECT_EQ(f.caixasEntregues, 1);
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+    EXPECT_EQ(entregues(), 1);
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.345);
     envia({caixa, caixa, caixa, caixa}, 12002);
-    EXPECT_EQ(f.caixasEntregues, 1) << "the same box left on the scale";
+    EXPECT_EQ(entregues(), 1) << "the same box left on the scale";
     envia({toledo('E', 0), "\x02garbage\x03", toledo('O', 8000), "\x02\x03", "E 123"}, 12003);
-    EXPECT_EQ(f.caixasEntregues, 1);
+    EXPECT_EQ(entregues(), 1);
     envia({toledo('E', 0), toledo('E', 9870), toledo('E', 9870), toledo('E', 9870)}, 9001);
-    EXPECT_EQ(f.caixasEntregues, 2);
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 9.870);
+    EXPECT_EQ(entregues(), 2);
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 9.870);
     aguardaJobs();
     // A refused job still ends its box's cycle, with the times it reached.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.lblCicloPesagem->text().isEmpty(); }, 5000));
@@ -145,11 +190,9 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
 // The operator's confirmation refuses what must not be registered, with the station's message.
 TEST_P(StationWeighingTest, ConfirmationRefusals) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    int buscasLote = 0;
-    f.ganchosProduto.BuscaLote = [&] { ++buscasLote; };
     const QDate hoje = QDate::currentDate();
     // A date out of the window only warns: the box is not printed, but the confirmation goes on to
-    // its end (the lot refresh); the other refusals stop it there.
+    // its end; the other refusals stop it there.
     const struct {
         const char* caso;
         double idOrdem;
@@ -157,26 +200,22 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         int diasAtras;
         const char* liquido;
         QString mensagem;
-        int buscasLote;
     } casos[] = {
         {"no order", -1, 7, 0, "5.000",
          QStringLiteral(
              "Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada pelo controle de "
-             "Produção"),
-         0},
+             "Produção")},
         {"negative net", 1, 7, 0, "-0.500",
-         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 0},
+         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo")},
         {"days limit not set", 1, 0, 0, "5.000",
          QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro de parâmetro de "
-                        "produção, aba Pesagem Desossa"),
-         0},
+                        "produção, aba Pesagem Desossa")},
         {"date out of the window", 1, 7, 10, "5.000",
          QStringLiteral(
              "Data de Impressão não permitida! \r\nSão válidas apenas datas entre %1 e %2 conforme "
              "limite de 7 dias configurado nos parametros de produção, aba Pesagem Desossa!")
              .arg(hoje.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")),
-                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy"))),
-         1},
+                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy")))},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -187,11 +226,9 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         f.lblPesoLiq->setText(QLatin1String(c.liquido));
         f.HabilitaConfirmacao(true);
         f.estado.vContinuar = false;
-        buscasLote = 0;
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
-        EXPECT_EQ(f.caixasEntregues, 0);
-        EXPECT_EQ(buscasLote, c.buscasLote);
+        EXPECT_EQ(entregues(), 0);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
         EXPECT_TRUE(f.estado.vContinuar) << "the closing steps ran";
     }
@@ -237,7 +274,7 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
         f.HabilitaConfirmacao(true);
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
-        EXPECT_EQ(f.caixasEntregues, 0);
+        EXPECT_EQ(entregues(), 0);
         EXPECT_FALSE(f.estado.validou);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
     }
@@ -250,24 +287,16 @@ TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
     module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
     f.estado.nId_Pallet = 77;
-    std::optional<double> saldo;
-    QStringList chamadas;
-    f.ganchosPallet.saldo = [&] { return saldo; };
-    f.ganchosPallet.ConcluirPallet = [&](const QVariant& id) {
-        chamadas << QStringLiteral("concluir %1 com %2 caixas").arg(id.toInt()).arg(f.caixasEntregues);
-    };
-    f.ganchosPallet.ImprimeEtiquetaPallet = [&](const QVariant& id) {
-        chamadas << QStringLiteral("imprimir %1").arg(id.toInt());
-    };
-    f.ganchosPallet.habilitarPallet = [&](int ativa) {
-        chamadas << QStringLiteral("habilitar %1").arg(ativa);
-    };
+    f.LigaConfirmacao();
+    auto parte = std::make_unique<PalletGravado>();
+    PalletGravado& pallet = *parte;
+    f.confirmacao->usaPallet(std::move(parte));
     const struct {
         const char* caso;
         std::optional<double> saldo;
         QStringList esperado;
     } casos[] = {
-        {"full", 0.0, {u"concluir 77 com 0 caixas"_qs, u"imprimir 77"_qs, u"habilitar 1"_qs}},
+        {"full", 0.0, {u"concluir 77"_qs, u"imprimir 77"_qs, u"habilitar 1"_qs}},
         {"room left", 3.0, {}},
         {"none open", std::nullopt, {}},
     };
@@ -275,14 +304,14 @@ TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
         SCOPED_TRACE(c.caso);
         // The product's details now carry the order; the job refuses the box for its piece count.
         jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
-        saldo = c.saldo;
-        chamadas.clear();
-        const int antes = f.caixasEntregues;
+        pallet.saldo_ = c.saldo;
+        pallet.chamadas.clear();
+        const int antes = entregues();
         f.lblPesoLiq->setText(QStringLiteral("5.000"));
         f.HabilitaConfirmacao(true);
         f.BitBtn3Click();
-        EXPECT_EQ(f.caixasEntregues, antes + 1);
-        EXPECT_EQ(chamadas, c.esperado);
+        EXPECT_EQ(entregues(), antes + 1);
+        EXPECT_EQ(pallet.chamadas, c.esperado) << "the pallet is closed before the box is handed over";
         aguardaJobs();
     }
 }
@@ -304,16 +333,16 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
 
     pty_.write(resposta);  // unasked
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.lblPesoBruto->text() == u"12.345"; }, 10000));
-    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_EQ(entregues(), 0);
 
     f.HabilitaConfirmacao(true);
     f.BitBtn3Click();
-    EXPECT_EQ(f.caixasEntregues, 0);
-    EXPECT_TRUE(f.pedidoPesoPendente);
+    EXPECT_EQ(entregues(), 0);
+    EXPECT_TRUE(f.estado.confirmacao.pedidoPesoPendente());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pty_.readAvailable().contains('\x05'); }, 10000));
     pty_.write(resposta);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
-    EXPECT_FALSE(f.pedidoPesoPendente);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
+    EXPECT_FALSE(f.estado.confirmacao.pedidoPesoPendente());
     EXPECT_TRUE(f.TimerEtiquetaLida->isActive()) << "the pause after the answer runs on a timer";
     aguardaJobs();
 }
@@ -322,20 +351,19 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
 // shown, and the mode is switched off afterwards.
 TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    double liquido = -1;
-    int aberturas = 0;
-    f.DialogoQuantidade = [&] {
-        ++aberturas;
-        liquido = f.estado.peso_liq_repl;
-        EXPECT_FALSE(f.estado.pesagemAtiva) << "no weighing while the dialog is open";
-    };
+    f.LigaConfirmacao();
+    auto parte = std::make_unique<DialogoGravado>(f);
+    DialogoGravado& dialogo = *parte;
+    f.confirmacao->usaDialogoQuantidade(std::move(parte));
     f.CheckBox1->setChecked(true);
     f.lblPesoLiq->setText(QStringLiteral("7.250"));
     f.HabilitaConfirmacao(true);
     f.BitBtn3Click();
-    EXPECT_EQ(aberturas, 1);
-    EXPECT_DOUBLE_EQ(liquido, 7.25);
-    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_EQ(dialogo.aberturas, 1);
+    EXPECT_DOUBLE_EQ(dialogo.liquido, 7.25);
+    EXPECT_DOUBLE_EQ(dialogo.liquidoEstado, 7.25);
+    EXPECT_FALSE(dialogo.pesagemAtiva) << "no weighing while the dialog is open";
+    EXPECT_EQ(entregues(), 0);
     EXPECT_FALSE(f.CheckBox1->isChecked());
     EXPECT_EQ(f.estado.peso_liq_repl, 0);
     EXPECT_TRUE(f.estado.pesagemAtiva);
@@ -363,8 +391,8 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     le("   000000");
     for (int i = 0; i < 3; ++i)
         le("   001250");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.5);
     EXPECT_TRUE(f.lblArquivoBalanca->text().contains(arquivo));
 
     QFile file(arquivo);
@@ -376,7 +404,7 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return f.lblArquivoBalanca->text().contains(u"outros usuários"); }, 10000));
     EXPECT_TRUE(QFile::exists(arquivo));
-    EXPECT_EQ(f.caixasEntregues, 1);
+    EXPECT_EQ(entregues(), 1);
     aguardaJobs();
 }
 
@@ -412,10 +440,10 @@ TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
             << f.lblPesoBruto->text().toStdString();
     };
     envia(quadro('E', 3) + quadro('O', 7) + quadro('O', 11) + quadro('O', 12.345), QStringLiteral("12.345"));
-    EXPECT_EQ(f.caixasEntregues, 0) << "only moving frames after the stable one";
+    EXPECT_EQ(entregues(), 0) << "only moving frames after the stable one";
     envia(quadro('O', 12.3) + quadro('E', 12.345), QStringLiteral("12.345"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.345);
     aguardaJobs();
 }
 

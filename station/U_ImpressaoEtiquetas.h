@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AquisicaoPeso.h"
+#include "C_Form5.h"
 #include "ConferenciaEtiquetas.h"
 #include "ConfirmacaoPesagem.h"
-#include "C_Form5.h"
 #include "EntradaProduto.h"
 #include "ImpressaoEtiqueta.h"
 #include "LeitorCodigoBarras.h"
@@ -218,15 +218,14 @@ public:
     labels::ExecutorEtiquetas& executorEtiquetas();
     std::unique_ptr<ImpressaoEtiqueta> impressao;
     std::shared_ptr<labels::EstadoTrabalho> v_gera_etiqueta;  // the latest job
-    db::Query* Q_Arquivos = nullptr;
     // The printing-date and traceability refreshes of `ConfiguraDataImpressao`, for a product
     // query that is open (the product entry's) or none.
     const db::Query* detalhesProduto() const;
 
     // What the station's parts read from product entry (U_ImpressaoEtiquetas_Partes.cpp).
-    DatasProduto DatasDoProduto() const;                      // the product's dates (none: no product)
+    DatasProduto DatasDoProduto() const;                          // the product's dates (none: no product)
     std::optional<ProdutoLoteAbate> ProdutoComLoteAbate() const;  // its slaughter-lot flag and sales order
-    void LimpaBuffersBalanca();  // the scale port's buffers, when connected
+    void LimpaBuffersBalanca();                                   // the scale port's buffers, when connected
 
     // Key map, button states, production date, slaughter lots, stop control
     // (U_ImpressaoEtiquetas_Teclas.cpp, U_ImpressaoEtiquetas_Paradas.cpp)
@@ -240,7 +239,6 @@ public:
     // What each key's action runs. The station's buttons are clicked (a disabled button does
     // nothing); the functions of the other screens' parts set their own entries.
     std::map<AcaoTecla, std::function<void()>> acoesTeclas;
-
 
     void btnProdutoClick();
     void Habilita_Desabilita_Botoes(int situacao);
@@ -398,7 +396,7 @@ public:
     // reports back, or at once when no job took the box.
     void RegistraCiclo(const CicloCaixa& tempos);
     bool usaArquivoBalanca = false;  // the simulation file feeds weights (allowed and safe)
-    bool BalancaIgnorada() const;  // standard weight or a simulation file: the scale is not read
+    bool BalancaIgnorada() const;    // standard weight or a simulation file: the scale is not read
     EntradaPesagem EntradaDaTela() const;
     void MostraLeitura(const LeituraPeso& leitura);
     void ProcessaQuadroBalanca(const QString& quadro, bool serial);
@@ -408,7 +406,7 @@ public:
     void FinalizaConfirmacao();  // after a request, a refusal of the date or a printed box
     void ReabreOrdemEProduto(const QDateTime& agora);  // the order and product read again for the box
     void LimpaProdutoPorcionado();                     // a portioned label is entered once
-    void MostraPesoPadrao();          // the standard weight in the gross and net labels
+    void MostraPesoPadrao();                           // the standard weight in the gross and net labels
 
     // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;

@@ -43,8 +43,8 @@ EntradaConfirmacao TF_ImpressaoEtiquetas::EntradaConfirmacaoDaTela(const QDateTi
     entrada.agora = agora;
     entrada.detalhesProduto = detalhesProduto();
     const db::Query& lista = *ordens->Q_OrdemProducao;
-    entrada.itemImprimePallet = lista.active() && !lista.isEmpty() &&
-                                lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1;
+    entrada.itemImprimePallet =
+        lista.active() && !lista.isEmpty() && lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1;
     entrada.painelLoteAbate = pnlLoteAbate->isVisible();
     entrada.lotesAbate = lotesAbate.get();
     entrada.dataEscolhida = AdrockDateTimeEdit1->date();
@@ -63,19 +63,19 @@ void TF_ImpressaoEtiquetas::MostraRecusa(const RecusaConfirmacao& recusa) {
     else
         forms::MostraMensagemPadrao(recusa.texto, recusa.tamanho, true);
     switch (recusa.foco) {
-    case RecusaConfirmacao::Foco::Produto:
-        Edit2->setFocus();
-        break;
-    case RecusaConfirmacao::Foco::Data:
-        if (AdrockDateTimeEdit1->isEnabled())
-            AdrockDateTimeEdit1->setFocus();
-        break;
-    case RecusaConfirmacao::Foco::PesoPadrao:
-        if (CheckBox5->isEnabled() && CheckBox5->isVisible() && CheckBox5->isChecked())
-            ndtPesoPadrao->setFocus();
-        break;
-    case RecusaConfirmacao::Foco::Nenhum:
-        break;
+        case RecusaConfirmacao::Foco::Produto:
+            Edit2->setFocus();
+            break;
+        case RecusaConfirmacao::Foco::Data:
+            if (AdrockDateTimeEdit1->isEnabled())
+                AdrockDateTimeEdit1->setFocus();
+            break;
+        case RecusaConfirmacao::Foco::PesoPadrao:
+            if (CheckBox5->isEnabled() && CheckBox5->isVisible() && CheckBox5->isChecked())
+                ndtPesoPadrao->setFocus();
+            break;
+        case RecusaConfirmacao::Foco::Nenhum:
+            break;
     }
 }
 

@@ -43,12 +43,6 @@ void TF_ImpressaoEtiquetas::LigaImpressao() {
     if (impressao)
         return;
     impressao = std::make_unique<ImpressaoEtiqueta>(*contexto_, estado, *parametros, this);
-    Q_Arquivos = new db::Query(db::kDataBase, this);
-    Q_Arquivos->setObjectName(QStringLiteral("Q_Arquivos"));
-    Q_Arquivos->setSql(QStringList{
-        QStringLiteral(
-            "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
-        QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
 }
 
 labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {

@@ -14,7 +14,9 @@ DatasProduto TF_ImpressaoEtiquetas::DatasDoProduto() const {
     if (!entradaProduto || !entradaProduto->temProduto())
         return datas;
     const db::Query& produto = *entradaProduto->Q_DetalhesProduto;
-    auto coluna = [&](const QString& nome) { return produto.hasField(nome) ? produto.fieldByName(nome) : QVariant(); };
+    auto coluna = [&](const QString& nome) {
+        return produto.hasField(nome) ? produto.fieldByName(nome) : QVariant();
+    };
     datas.aberto = true;
     datas.data_etiqueta = coluna(QStringLiteral("DATA_ETIQUETA"));
     datas.data_producao = coluna(QStringLiteral("DATA_PRODUCAO"));

@@ -398,10 +398,8 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
 
 // An item that reached its quantity is concluded, once per box.
 void TF_ImpressaoEtiquetas::VerificaQuantidadeOrdem() {
-    if (estado.Operacao != u"RE" && contexto_->v_origem != u"T" && estado.generica == 0 &&
-        aquisicao->verificaQuantidade())
-        ordens->VerificaQuantidadeProduzida(estado.id_item_tabela_pcp_new.toLongLong(),
-                                            estado.codigo_produto_new, qint64(estado.vIdTabelaPcP));
+    LigaConfirmacao();
+    confirmacao->VerificaQuantidadeOrdem(*ordens, *aquisicao);
 }
 
 void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
@@ -483,8 +481,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     edtEtiqueta->setEnabled(true);
     if (pnlProdutosProcessos->isVisible())
         atualizarGridProdutosProcessos();
-    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
-        !Edit2->text().isEmpty())
+    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !Edit2->text().isEmpty())
         MostraAguardandoPesagem();
     AtualizaBotaoPreEtiqueta();
 }

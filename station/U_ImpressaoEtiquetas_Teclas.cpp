@@ -118,10 +118,7 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
              else
                  focaSePuder(cxNumeroLote);
          }},
-        {AcaoTecla::PecasOuEtiquetas,
-         [this] {
-             focaSePuder(AdrockSpinEdit1);
-         }},
+        {AcaoTecla::PecasOuEtiquetas, [this] { focaSePuder(AdrockSpinEdit1); }},
         {AcaoTecla::TrocaLote, clica(B_Lote)},
         {AcaoTecla::PreEtiqueta, clica(btnLerPreEtiqueta)},
         {AcaoTecla::Parar, clica(b_parar)},
@@ -404,8 +401,7 @@ bool TF_ImpressaoEtiquetas::DestinoUsaLoteAbateTesteira(double idOrdemVenda) {
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraPainelLoteAbate() {
-    const std::optional<ProdutoLoteAbate> produto =
-        ProdutoComLoteAbate();
+    const std::optional<ProdutoLoteAbate> produto = ProdutoComLoteAbate();
     const bool porDestino = contexto_->linhaInt(QStringLiteral("LOTE_ABATE_ETIQUETA_OP_DESTINO")) == 1;
     if (LotesAbate::ProdutoExigeLoteAbate(produto, porDestino)) {
         pnlLoteAbate->setVisible(true);

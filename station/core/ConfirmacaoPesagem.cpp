@@ -71,7 +71,8 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
         if (auto recusa = painelLotesAbate_->recusaProdutoComLotes())
             return recusa;
 
-    if (campo(produto, QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 && estado_.etiquetaInterna.isEmpty())
+    if (campo(produto, QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
+        estado_.etiquetaInterna.isEmpty())
         return naoValida(QStringLiteral("É necessário informar as etiquetas Internas <F3> "));
     if (produtoComLotes && entrada.painelLoteAbate && entrada.lotesAbate) {
         LotesAbate& lotes = *entrada.lotesAbate;
@@ -89,7 +90,8 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
         item.close();
         item.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), estado_.id_item_tabela_pcp_old.toLongLong());
         item.open();
-        const bool concluido = !item.isEmpty() && item.fieldByName(QStringLiteral("SITUACAO")).toString() == u"C";
+        const bool concluido =
+            !item.isEmpty() && item.fieldByName(QStringLiteral("SITUACAO")).toString() == u"C";
         item.close();
         if (concluido)
             return naoValida(QStringLiteral("Item já concluído!"));
@@ -135,8 +137,10 @@ ResultadoConfirmacao ConfirmacaoPesagem::Confirma(const EntradaConfirmacao& entr
     estado_.p_tara = entrada.tara;
     if (entrada.pesoPadraoVariavel) {
         const double padrao = campo(produto, QStringLiteral("PESO_LIQUIDO")).toDouble();
-        const double minimo = padrao - campo(produto, QStringLiteral("VARIACAO_PESO_PADRAO_MINIMO")).toDouble();
-        const double maximo = padrao + campo(produto, QStringLiteral("VARIACAO_PESO_PADRAO_MAXIMO")).toDouble();
+        const double minimo =
+            padrao - campo(produto, QStringLiteral("VARIACAO_PESO_PADRAO_MINIMO")).toDouble();
+        const double maximo =
+            padrao + campo(produto, QStringLiteral("VARIACAO_PESO_PADRAO_MAXIMO")).toDouble();
         if (estado_.Peso_Gravar < minimo || estado_.Peso_Gravar > maximo) {
             estado_.validou = false;
             resultado.recusa = RecusaConfirmacao{
@@ -176,8 +180,8 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::DataDentroDoLimite(const QD
     return RecusaConfirmacao{
         QStringLiteral("Data de Impressão não permitida! ") + QStringLiteral("\r\n") +
             QStringLiteral("São válidas apenas datas entre ") + hoje.addDays(-dias).toString(formato) +
-            QStringLiteral(" e ") + hoje.addDays(dias).toString(formato) + QStringLiteral(" conforme limite de ") +
-            QString::number(dias) +
+            QStringLiteral(" e ") + hoje.addDays(dias).toString(formato) +
+            QStringLiteral(" conforme limite de ") + QString::number(dias) +
             QStringLiteral(" dias configurado nos parametros de produção, aba Pesagem Desossa!"),
         18, true, RecusaConfirmacao::Foco::Data, RecusaConfirmacao::Depois::Segue};
 }
@@ -186,7 +190,8 @@ void ConfirmacaoPesagem::VerificaPrateleira(const QString& codigoProduto) {
     estado_.controla_prateleira = false;
     const QString tipo = contexto_.v_origem;
     const bool estoca =
-        ((tipo == u"D" || tipo == u"E") && parametros_.inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")) == 1) ||
+        ((tipo == u"D" || tipo == u"E") &&
+         parametros_.inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")) == 1) ||
         (tipo == u"M" && parametros_.inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")) == 1);
     if (!estoca)
         return;
@@ -213,6 +218,13 @@ QDate ConfirmacaoPesagem::DiaProducaoDaCaixa(const QDateTime& agora, const db::Q
     if (estado_.Operacao != u"RE" && contexto_.v_origem != u"T" && !doProduto.isNull())
         return doProduto.toDate();
     return DiaProducao(agora, parametros_.horaInicioDia());
+}
+
+void ConfirmacaoPesagem::VerificaQuantidadeOrdem(OrdensProducao& ordens, AquisicaoPeso& aquisicao) {
+    if (estado_.Operacao != u"RE" && contexto_.v_origem != u"T" && estado_.generica == 0 &&
+        aquisicao.verificaQuantidade())
+        ordens.VerificaQuantidadeProduzida(estado_.id_item_tabela_pcp_new.toLongLong(),
+                                           estado_.codigo_produto_new, qint64(estado_.vIdTabelaPcP));
 }
 
 void ConfirmacaoPesagem::ConcluiPalletCheio(bool itemImprimePallet) {

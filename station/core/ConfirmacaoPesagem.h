@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AquisicaoPeso.h"
 #include "DialogoQuantidadeEtiquetas.h"
 #include "LotesAbate.h"
+#include "OrdensProducao.h"
 #include "PainelLotesAbate.h"
 #include "PalletEstacao.h"
 #include "ParametrosEstacao.h"
@@ -40,11 +42,11 @@ struct EntradaConfirmacao {
 // The answer: a refusal, or the box accepted and how it is printed.
 struct ResultadoConfirmacao {
     std::optional<RecusaConfirmacao> recusa;
-    bool validada = false;        // the product and order passed: the confirm button goes off
-    std::optional<int> pecas;     // the piece field, when the slaughter lots give the pieces
-    int etiquetas = 1;            // labels of the box (one per piece for a raw-material return)
-    bool multiplas = false;       // the quantity dialog prints the box's labels
-    PesosReplicados replicados;   // the weights it is given
+    bool validada = false;       // the product and order passed: the confirm button goes off
+    std::optional<int> pecas;    // the piece field, when the slaughter lots give the pieces
+    int etiquetas = 1;           // labels of the box (one per piece for a raw-material return)
+    bool multiplas = false;      // the quantity dialog prints the box's labels
+    PesosReplicados replicados;  // the weights it is given
     bool aceita() const { return !recusa && validada; }
 };
 
@@ -67,6 +69,9 @@ public:
     // The production day of a box confirmed at `agora`: the day by the start-of-day hour, or the
     // product's own production date when its order fixes one.
     QDate DiaProducaoDaCaixa(const QDateTime& agora, const db::Query* detalhesProduto) const;
+    // The order-closing check of a box: an item of a scheduled order whose quantity is produced is
+    // concluded, once per box (production boxes only, not on "T" lines).
+    void VerificaQuantidadeOrdem(OrdensProducao& ordens, AquisicaoPeso& aquisicao);
     // A full pallet is closed and labelled before the box goes onto the next one.
     void ConcluiPalletCheio(bool itemImprimePallet);
 
@@ -78,7 +83,9 @@ public:
     void usaDialogoQuantidade(std::unique_ptr<DialogoQuantidadeEtiquetas> parte) {
         dialogoQuantidade_ = std::move(parte);
     }
-    void usaPainelLotesAbate(std::unique_ptr<PainelLotesAbate> parte) { painelLotesAbate_ = std::move(parte); }
+    void usaPainelLotesAbate(std::unique_ptr<PainelLotesAbate> parte) {
+        painelLotesAbate_ = std::move(parte);
+    }
 
     db::Query* Q_SituacaoItem = nullptr;
     db::Query* Q_DiasLimite = nullptr;

@@ -28,8 +28,9 @@ public:
 class DialogoQuantidadeIndisponivel : public DialogoQuantidadeEtiquetas {
 public:
     static QString mensagem() {
-        return QStringLiteral("Múltiplas Etiquetas ainda não disponível nesta estação." "\r" 
-                              "Desmarque \"Múltiplas Etiquetas\" para registrar a caixa.");
+        return QStringLiteral(
+            "\"Múltiplas Etiquetas\" ainda não está disponível nesta estação.\r"
+            "Desmarque \"Múltiplas Etiquetas\" para registrar a caixa.");
     }
     std::optional<RecusaConfirmacao> recusa() const override {
         return RecusaConfirmacao{mensagem(), 18, false, RecusaConfirmacao::Foco::Produto};

@@ -93,6 +93,12 @@ ImpressaoEtiqueta::ImpressaoEtiqueta(StationContext& contexto, StationState& est
     Q_Funcionario->setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 4902*/ PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO"),
         QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    Q_Arquivos = new db::Query(db::kDataBase, dono);
+    Q_Arquivos->setObjectName(QStringLiteral("Q_Arquivos"));
+    Q_Arquivos->setSql(QStringList{
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
+        QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
 }
 
 bool ImpressaoEtiqueta::PermiteAlterarDataImpressa() {

@@ -94,6 +94,7 @@ public:
 
     db::Query* Q_ParametroNumeroEtiqueta = nullptr;
     db::Query* Q_Funcionario = nullptr;
+    db::Query* Q_Arquivos = nullptr;  // a layout's file settings
 
 private:
     QVariant empresaDaLinha() const;

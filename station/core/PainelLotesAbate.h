@@ -19,8 +19,9 @@ public:
 class PainelLotesAbateIndisponivel : public PainelLotesAbate {
 public:
     static QString mensagem() {
-        return QStringLiteral("Este produto exige a informação dos Lotes de Abate, que esta estação ainda "
-                              "não permite.");
+        return QStringLiteral(
+            "Este produto exige a informação dos Lotes de Abate, que esta estação ainda "
+            "não permite.");
     }
     std::optional<RecusaConfirmacao> recusaProdutoComLotes() const override {
         return RecusaConfirmacao{mensagem(), 18, false, RecusaConfirmacao::Foco::Produto};

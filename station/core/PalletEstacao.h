@@ -25,8 +25,9 @@ public:
 class PalletIndisponivel : public PalletEstacao {
 public:
     static QString mensagem() {
-        return QStringLiteral("Este item da Ordem de Produção monta pallets, o que esta estação ainda não "
-                              "permite.");
+        return QStringLiteral(
+            "Este item da Ordem de Produção monta pallets, o que esta estação ainda não "
+            "permite.");
     }
     std::optional<RecusaConfirmacao> recusaItemComPallet() const override {
         return RecusaConfirmacao{mensagem(), 18, false, RecusaConfirmacao::Foco::Produto};

@@ -18,8 +18,8 @@ struct RecusaConfirmacao {
     enum class Depois { Fecha, Segue };
 
     QString texto;
-    int tamanho = 18;         // the message's font size
-    bool aviso = false;       // a warning dialog (OK and Cancel) instead of the station's message
+    int tamanho = 18;    // the message's font size
+    bool aviso = false;  // a warning dialog (OK and Cancel) instead of the station's message
     Foco foco = Foco::Nenhum;
     Depois depois = Depois::Fecha;
 };

@@ -119,8 +119,8 @@ struct StationState {
     double peso_embalagem_externa = 0;
     double vPesoPadraoReal = 0;  // weighed net weight when a variable standard weight replaces it
     double vTaraTotalVara = 0;
-    int p_quantidade = 0;    // pieces
-    QDate p_data;            // printing date
+    int p_quantidade = 0;  // pieces
+    QDate p_data;          // printing date
     QString operacao_lote;
     QVariant id_lote_anterior;
     QString parametro_lote;

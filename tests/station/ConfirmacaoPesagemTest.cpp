@@ -101,8 +101,11 @@ TEST_P(ConfirmacaoPesagemTest, ProductionDateWindow) {
         int deslocamento;
         std::optional<RecusaConfirmacao::Depois> depois;
     } casos[] = {
-        {0, 0, RecusaConfirmacao::Depois::Fecha}, {7, 0, std::nullopt},  {7, -7, std::nullopt},
-        {7, 7, std::nullopt},                     {7, -8, RecusaConfirmacao::Depois::Segue},
+        {0, 0, RecusaConfirmacao::Depois::Fecha},
+        {7, 0, std::nullopt},
+        {7, -7, std::nullopt},
+        {7, 7, std::nullopt},
+        {7, -8, RecusaConfirmacao::Depois::Segue},
         {7, 8, RecusaConfirmacao::Depois::Segue},
     };
     for (const auto& c : casos) {
@@ -118,10 +121,11 @@ TEST_P(ConfirmacaoPesagemTest, ProductionDateWindow) {
         EXPECT_EQ(recusa->foco, RecusaConfirmacao::Foco::Data);
     }
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
-    EXPECT_EQ(confirmacao_->DataDentroDoLimite(hoje, hoje.addDays(8))->texto,
-              QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre 03/03/2026 e "
-                             "17/03/2026 conforme limite de 7 dias configurado nos parametros de produção, aba "
-                             "Pesagem Desossa!"));
+    EXPECT_EQ(
+        confirmacao_->DataDentroDoLimite(hoje, hoje.addDays(8))->texto,
+        QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre 03/03/2026 e "
+                       "17/03/2026 conforme limite de 7 dias configurado nos parametros de produção, aba "
+                       "Pesagem Desossa!"));
 }
 
 // The shelf check reads the product's shelves by its code: a free position, only full ones, no
@@ -129,8 +133,9 @@ TEST_P(ConfirmacaoPesagemTest, ProductionDateWindow) {
 TEST_P(ConfirmacaoPesagemTest, ShelfCheckReadsTheProductsShelves) {
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET UTILIZA_ESTOCAGEM_PRODUCAO = 1"));
     parametros_->abre(contexto_->empresa(), estado_);
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
-                           "SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 1)"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
+                       "SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 1)"));
     execute(QStringLiteral(
         "INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) VALUES (1, 1, 1)"));
     confirmacao_->VerificaPrateleira(QStringLiteral("10101"));

@@ -230,8 +230,9 @@ TEST_P(StationKeysTest, ProductionDateOnTheForm) {
             {{QStringLiteral("d"), QDateTime(producao, QTime(0, 0))}});
     db::Query& produto = *form.entradaProduto->Q_DetalhesProduto;
     produto.close();
-    produto.setSql(QStringLiteral("SELECT I.DATA_ETIQUETA, I.DATA_ABATE FROM NORIX_PCP.ITEM_TABELA_PCP I "
-                                  "WHERE I.ID_ITEM_TABELA_PCP = 1"));
+    produto.setSql(
+        QStringLiteral("SELECT I.DATA_ETIQUETA, I.DATA_ABATE FROM NORIX_PCP.ITEM_TABELA_PCP I "
+                       "WHERE I.ID_ITEM_TABELA_PCP = 1"));
     produto.open();
 
     const struct {
@@ -289,8 +290,9 @@ TEST_P(StationKeysTest, SlaughterLotPanelFollowsTheProduct) {
                 {{QStringLiteral("l"), loteAbateEtiqueta}});
         db::Query& produto = *form.entradaProduto->Q_DetalhesProduto;
         produto.close();
-        produto.setSql(QStringLiteral("SELECT P.LOTE_ABATE_ETIQUETA, CAST(NULL AS INTEGER) AS ID_ORDEM_VENDA "
-                                      "FROM NORIX_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = 1"));
+        produto.setSql(
+            QStringLiteral("SELECT P.LOTE_ABATE_ETIQUETA, CAST(NULL AS INTEGER) AS ID_ORDEM_VENDA "
+                           "FROM NORIX_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = 1"));
         produto.open();
     };
     entra(1);

@@ -189,7 +189,9 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
     f.pnlLoteAbate->setVisible(true);
     // The slaughter-lot panel as its part will show the lots to the operator.
     struct PainelVisivel : station::PainelLotesAbate {
-        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override { return std::nullopt; }
+        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override {
+            return std::nullopt;
+        }
     };
     f.LigaConfirmacao();
     f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
@@ -271,6 +273,41 @@ TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
         ids.append(ligadas.asInteger(QStringLiteral("ID_ETIQUETA_INTERNA")));
     EXPECT_EQ(ids, (QList<int>{81, 83}));
     EXPECT_TRUE(f.estado.etiquetaInterna.isEmpty());  // the next box reads its own
+}
+
+// Every box the station registers carries its production day: the server's day, or the day before
+// while the server's time is before the start of the production day.
+TEST_P(StationPrintTest, EachBoxIsRegisteredOnItsProductionDay) {
+    const QDateTime servidor = db().serverTime();
+    if (servidor.time() >= QTime(23, 58))
+        GTEST_SKIP() << "too close to midnight for a start of day after now";
+    const struct {
+        QTime inicioDia;
+        QDate dia;
+    } casos[] = {
+        {QTime(23, 59), servidor.date().addDays(-1)},  // before the start of the production day
+        {QTime(0, 0), servidor.date()},
+    };
+    int caixas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.inicioDia.toString().toStdString());
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET HORA_INICIO_DIA = :h"),
+                {{QStringLiteral("h"), QDateTime(QDate(2000, 1, 1), c.inicioDia)}});
+        // The station reads its parameters when it opens.
+        form_.reset();
+        form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+        form_->show();
+        caixaConfirmavel();
+        form_->BitBtn3Click();
+        ASSERT_TRUE(form_->v_gera_etiqueta);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
+        ASSERT_TRUE(printer_.waitForJobs(++caixas));
+        const QVariant dia =
+            valor(QStringLiteral("SELECT DATA_PRODUCAO FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = "
+                                 "(SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA)"));
+        ASSERT_FALSE(dia.isNull()) << "the box has its production day";
+        EXPECT_EQ(dia.toDateTime().date(), c.dia);
+    }
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationPrintTest);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,6 +315,75 @@ TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
         EXPECT_EQ(pallet.chamadas, c.esperado) << "the pallet is closed before the box is handed over";
         aguardaJobs();
     }
+}
+
+// What needs a part the station does not have yet (pallet building, the quantity dialog of
+// "Múltiplas Etiquetas", the slaughter-lot panel) is refused with a message that says so, never
+// dropped or registered without it; F3 copies no lots the operator cannot see.
+TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
+    const struct {
+        const char* caso;
+        const char* sql;
+        bool multiplas;
+        QString mensagem;
+    } casos[] = {
+        {"order item builds pallets", "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1",
+         false, station::PalletIndisponivel::mensagem()},
+        {"multiple labels", nullptr, true, station::DialogoQuantidadeIndisponivel::mensagem()},
+        {"slaughter lots", "UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1", false,
+         station::PainelLotesAbateIndisponivel::mensagem()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 0"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 0"));
+        if (c.sql)
+            execute(QLatin1String(c.sql));
+        f.CheckBox1->setChecked(c.multiplas);
+        f.lblPesoLiq->setText(QStringLiteral("5.000"));
+        f.HabilitaConfirmacao(true);
+        seam_.expectMessage(c.mensagem);
+        f.BitBtn3Click();
+        seam_.verify();
+        EXPECT_EQ(entregues(), 0);
+        EXPECT_FALSE(f.estado.validou);
+        EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
+    }
+    // F3 on the slaughter-lot product: the last box's lots are not copied into a grid nobody sees.
+    f.CheckBox1->setChecked(false);
+    etiqueta(900, 1, 1, 1, 5.0);
+    execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE (ID_LOTE_ENTRADA_LOTE_ABATE, ID_LOTE_ENTRADA, "
+        "ID_LOTE_ABATE, QUANTIDADE_PECA) VALUES (1, 900, 71, 4)"));
+    seam_.expectMessage(station::PainelLotesAbateIndisponivel::mensagem());
+    f.CarregaUltimoLoteInformado();
+    seam_.verify();
+    EXPECT_TRUE(f.lotesAbate->linhas().isEmpty());
+}
+
+// A standard-weight box runs the order-closing check the weighed boxes run: an item whose quantity
+// is produced is concluded.
+TEST_P(StationWeighingTest, StandardWeightBoxConcludesTheProducedItem) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = 1"));
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    f.estado.generica = 0;        // a scheduled order, as the order search leaves it
+    etiqueta(900, 1, 1, 1, 5.0);  // another terminal produced the item's quantity
+    jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
+    f.CheckBox5->setEnabled(true);
+    f.CheckBox5->click();
+    ASSERT_TRUE(f.CheckBox5->isChecked());
+    f.ndtPesoPadrao->setValue(5.0);
+    f.ndtPesoPadraoExit();
+    ASSERT_TRUE(f.BitBtn3->isEnabled());
+    f.BitBtn3Click();
+    EXPECT_EQ(entregues(), 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = 1"))
+            .toString(),
+        QStringLiteral("C"));
+    aguardaJobs();
 }
 
 // Weight on demand: the button asks the scale for a weight and registers nothing; the answer

@@ -254,6 +254,11 @@ TEST_P(StationWeighingTest, PieceFieldAsksForTheProductFirst) {
 TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
     f.estado.id_item_tabela_pcp_new = QStringLiteral("1");
+    f.LigaConfirmacao();
+    // The slaughter-lot panel as its part will show the lots to the operator.
+    struct PainelVisivel : station::PainelLotesAbate {
+        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override { return std::nullopt; }
+    };
     const struct {
         const char* caso;
         const char* coluna;
@@ -262,19 +267,26 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     } casos[] = {
         {"internal labels", "EXIGE_ETIQUETA_INTERNA", false,
          QStringLiteral("É necessário informar as etiquetas Internas <F3>")},
-        {"slaughter lots", "LOTE_ABATE_ETIQUETA", true,
+        {"slaughter lots, none typed", "LOTE_ABATE_ETIQUETA", true,
          QStringLiteral("É necessário confirmar os Lotes <F3>")},
+        {"slaughter lots without their panel", "LOTE_ABATE_ETIQUETA", false,
+         station::PainelLotesAbateIndisponivel::mensagem()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         execute(QStringLiteral(
             "UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 0, LOTE_ABATE_ETIQUETA = 0"));
         execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET %1 = 1").arg(QLatin1String(c.coluna)));
+        if (c.painelLote)
+            f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
+        else
+            f.confirmacao->usaPainelLotesAbate(std::make_unique<station::PainelLotesAbateIndisponivel>());
         f.pnlLoteAbate->setVisible(c.painelLote);
         f.lblPesoLiq->setText(QStringLiteral("5.000"));
         f.HabilitaConfirmacao(true);
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
+        seam_.verify();
         EXPECT_EQ(entregues(), 0);
         EXPECT_FALSE(f.estado.validou);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";

@@ -26,7 +26,6 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     if (contexto_)
         LigaEventos();
     LigaPesagem();
-    LigaPartes();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {

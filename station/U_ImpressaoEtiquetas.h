@@ -2,6 +2,8 @@
 
 #include "AquisicaoPeso.h"
 #include "C_Form5.h"
+#include "ConferenciaEtiquetas.h"
+#include "ConfirmacaoPesagem.h"
 #include "EntradaProduto.h"
 #include "ImpressaoEtiqueta.h"
 #include "LeitorCodigoBarras.h"
@@ -216,13 +218,14 @@ public:
     labels::ExecutorEtiquetas& executorEtiquetas();
     std::unique_ptr<ImpressaoEtiqueta> impressao;
     std::shared_ptr<labels::EstadoTrabalho> v_gera_etiqueta;  // the latest job
-    db::Query* Q_Arquivos = nullptr;
     // The printing-date and traceability refreshes of `ConfiguraDataImpressao`, for a product
     // query that is open (the product entry's) or none.
     const db::Query* detalhesProduto() const;
 
-    // Joins the station's parts through their hooks (U_ImpressaoEtiquetas_Partes.cpp).
-    void LigaPartes();
+    // What the station's parts read from product entry (U_ImpressaoEtiquetas_Partes.cpp).
+    DatasProduto DatasDoProduto() const;                          // the product's dates (none: no product)
+    std::optional<ProdutoLoteAbate> ProdutoComLoteAbate() const;  // its slaughter-lot flag and sales order
+    void LimpaBuffersBalanca();                                   // the scale port's buffers, when connected
 
     // Key map, button states, production date, slaughter lots, stop control
     // (U_ImpressaoEtiquetas_Teclas.cpp, U_ImpressaoEtiquetas_Paradas.cpp)
@@ -236,17 +239,6 @@ public:
     // What each key's action runs. The station's buttons are clicked (a disabled button does
     // nothing); the functions of the other screens' parts set their own entries.
     std::map<AcaoTecla, std::function<void()>> acoesTeclas;
-
-    // Routines of other parts of the station that these handlers call; each part sets its own.
-    struct RotinasExternas {
-        std::function<DatasProduto()> datasProduto;  // the product's dates (none: no product)
-        // The product's slaughter-lot flag and sales order (none: no product).
-        std::function<std::optional<ProdutoLoteAbate>()> produtoLoteAbate;
-        std::function<bool()> LeEtiquetasInternas;  // true when it takes over F3
-        std::function<void()> Atualiza_Tara;
-        std::function<void()> AtualizaPesoPadrao;
-        std::function<void()> limpaBuffersBalanca;  // the scale port's buffers, when connected
-    } rotinas;
 
     void btnProdutoClick();
     void Habilita_Desabilita_Botoes(int situacao);
@@ -293,26 +285,9 @@ public:
     QLabel* lblGancheira = nullptr;
     QLabel* lblTaraRecipiente = nullptr;
     QLabel* lblTaraVara = nullptr;
-    // What product entry calls in the parts other screens own (scale switch, lot panel, dates,
-    // pre-label button, label graphics, stop control, weighing confirmation, internal-label
-    // checking); an empty one is skipped.
-    struct GanchosProduto {
-        std::function<void()> Desliga;
-        std::function<void()> ConfiguraPainelLoteAbate;
-        std::function<void(qint64 idTabelaPcp)> CarregaLotesAbateOrdem;
-        std::function<void()> AtualizaDataProducao;
-        std::function<void()> BuscaLote;
-        std::function<void()> ConfiguraDataImpressao;
-        std::function<void()> BitBtn31Click;
-        std::function<void()> AtualizaBotaoPreEtiqueta;
-        std::function<void()> reabreGRF;
-        std::function<bool()> loteSobra;                         // the lot in force is a leftover lot
-        std::function<void(qint64 idTabelaPcp)> setIdTabelaPCP;  // the production-stop control
-        // Shows the internal-label checking for the labels read (and a scanned code); true when the
-        // operator confirms, with the labels then read in `etiquetas`.
-        std::function<bool(const QString& codigoLido, QList<TEtiquetaInterna>& etiquetas)>
-            conferenciaEtiquetas;
-    } ganchosProduto;
+    // The internal-label checking (a part of its own; until it is built, nothing is confirmed).
+    std::unique_ptr<ConferenciaEtiquetas> conferenciaEtiquetas =
+        std::make_unique<ConferenciaEtiquetasIndisponivel>();
     void LigaProduto();  // creates the product entry's parts and connects its controls
     void Edit2Enter();
     void Edit2Change();
@@ -382,7 +357,7 @@ public:
     QLabel* lblArquivoBalanca = nullptr;          // the simulation file in use
     // A column of the product being produced (product entry answers from its product query);
     // Null when there is none.
-    std::function<QVariant(const QString& coluna)> campoProduto;
+    QVariant campoProduto(const QString& coluna) const;
     void LigaPesagem();
     void cmbBalancaClick();
     void AbreBalanca(TParametrizacaoPeriferico parametro);
@@ -397,12 +372,22 @@ public:
     void B_ProducaoClick();
     void BitBtn3Click();                  // the operator's confirmation (button, F5)
     void BitBtn31Click(QObject* Sender);  // every confirmation, with who asked for it
-    void VerificaPrateleira();
+    // The confirmation's checks and what a box is printed as (created with the first confirmation).
+    std::unique_ptr<ConfirmacaoPesagem> confirmacao;
+    void LigaConfirmacao();
+    EntradaConfirmacao EntradaConfirmacaoDaTela(const QDateTime& agora) const;
+    void MostraRecusa(const RecusaConfirmacao& recusa);
+    void ImprimeMultiplasEtiquetas(const PesosReplicados& pesos);
+    void DepoisDaCaixa();            // the scale or the standard weight ready for the next box
+    void VerificaQuantidadeOrdem();  // an item that reached its quantity is concluded
     void AdrockSpinEdit1Enter();
     void AdrockSpinEdit1Change();
     void AdrockSpinEdit1Exit();
-    // The confirm button and its light together.
+    // The confirm button; its lamp follows the button's state (green only while it can be pressed).
     void HabilitaConfirmacao(bool habilitar);
+    // Weight on demand waiting for the scale's answer: "Aguardando pesagem..." and "0.000" in the
+    // gross and net labels.
+    void MostraAguardandoPesagem();
     // The cycle of the box being weighed, in monotonic milliseconds (0 = not reached). Its label
     // job takes it over (see ImprimeEtiqueta) and adds its commit and last byte.
     using CicloCaixa = labels::TemposCiclo;
@@ -410,16 +395,8 @@ public:
     // Records a box's cycle in the station's private folder and shows it: when its label job
     // reports back, or at once when no job took the box.
     void RegistraCiclo(const CicloCaixa& tempos);
-    QString quadroPendente;            // the newest frame waiting for the scale's wait
-    bool pedidoPesoPendente = false;   // a weight on demand was asked and not answered
-    bool confirmacaoAgendada = false;  // an automatic confirmation is queued
-    bool confirmando = false;          // a confirmation is running
-    bool usaArquivoBalanca = false;    // the simulation file feeds weights (allowed and safe)
-    int caixasEntregues = 0;           // boxes handed to the label printing
-    double pesoEntregue = 0;           // the net weight of the last one
-    // The quantity dialog of "Múltiplas Etiquetas" (it prints the labels); nothing when unset.
-    std::function<void()> DialogoQuantidade;
-    bool BalancaIgnorada() const;  // standard weight or a simulation file: the scale is not read
+    bool usaArquivoBalanca = false;  // the simulation file feeds weights (allowed and safe)
+    bool BalancaIgnorada() const;    // standard weight or a simulation file: the scale is not read
     EntradaPesagem EntradaDaTela() const;
     void MostraLeitura(const LeituraPeso& leitura);
     void ProcessaQuadroBalanca(const QString& quadro, bool serial);
@@ -427,21 +404,9 @@ public:
     void VerificaArquivoBalanca();
     void FechaConfirmacao();     // the steps every confirmation ends with
     void FinalizaConfirmacao();  // after a request, a refusal of the date or a printed box
-    // The production-date window for the server's day `hoje`; false stops the confirmation.
-    bool DataDentroDoLimite(const QDate& hoje);
-    // Pallet building (a part of its own, not built yet): the open pallet's saldo (none: no pallet
-    // open) and what a full pallet runs before the next box; an empty one is skipped.
-    struct GanchosPallet {
-        std::function<std::optional<double>()> saldo;
-        std::function<void(const QVariant& idPallet)> ConcluirPallet;
-        std::function<void(const QVariant& idPallet)> ImprimeEtiquetaPallet;
-        std::function<void(int ativa)> habilitarPallet;
-    } ganchosPallet;
     void ReabreOrdemEProduto(const QDateTime& agora);  // the order and product read again for the box
-    QString FaltaEtiquetasOuLotes();  // internal labels or slaughter lots the box lacks: the refusal
-    void ConcluiPalletCheio();        // a full pallet is closed before the box
-    void LimpaProdutoPorcionado();    // a portioned label is entered once
-    void MostraPesoPadrao();          // the standard weight in the gross and net labels
+    void LimpaProdutoPorcionado();                     // a portioned label is entered once
+    void MostraPesoPadrao();                           // the standard weight in the gross and net labels
 
     // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;

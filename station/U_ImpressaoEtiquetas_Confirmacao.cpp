@@ -23,18 +23,8 @@ namespace norix::station {
 
 namespace {
 
-const QString kCR = QStringLiteral("\r");
-
 double numeroDoRotulo(const QLabel* rotulo) {
     return converteNumero(rotulo->text().trimmed()).value_or(0);
-}
-
-void recusa(const QString& texto, int tamanho = 18) {
-    forms::MostraMensagemPadrao(texto, tamanho, true);
-}
-
-QString formataLimite(double valor) {
-    return QLocale(QLocale::English).toString(valor, 'f', 3);
 }
 
 }  // namespace
@@ -43,14 +33,59 @@ void TF_ImpressaoEtiquetas::BitBtn3Click() {
     BitBtn31Click(BitBtn3);
 }
 
+void TF_ImpressaoEtiquetas::LigaConfirmacao() {
+    if (!confirmacao)
+        confirmacao = std::make_unique<ConfirmacaoPesagem>(*contexto_, estado, *parametros, this);
+}
+
+EntradaConfirmacao TF_ImpressaoEtiquetas::EntradaConfirmacaoDaTela(const QDateTime& agora) const {
+    EntradaConfirmacao entrada;
+    entrada.agora = agora;
+    entrada.detalhesProduto = detalhesProduto();
+    const db::Query& lista = *ordens->Q_OrdemProducao;
+    entrada.itemImprimePallet =
+        lista.active() && !lista.isEmpty() && lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1;
+    entrada.painelLoteAbate = pnlLoteAbate->isVisible();
+    entrada.lotesAbate = lotesAbate.get();
+    entrada.dataEscolhida = AdrockDateTimeEdit1->date();
+    entrada.pecas = AdrockSpinEdit1->value();
+    entrada.pesoBruto = numeroDoRotulo(lblPesoBruto);
+    entrada.pesoLiquido = numeroDoRotulo(lblPesoLiq);
+    entrada.tara = numeroDoRotulo(lblTara);
+    entrada.pesoPadraoVariavel = cbPesoPadraoVariavel->isChecked();
+    entrada.multiplasEtiquetas = CheckBox1->isChecked() || estado.replicar == 1;
+    return entrada;
+}
+
+void TF_ImpressaoEtiquetas::MostraRecusa(const RecusaConfirmacao& recusa) {
+    if (recusa.aviso)
+        seam::message(QStringLiteral("Atenção"), recusa.texto, seam::Icon::Warning, {seam::Ok, seam::Cancel});
+    else
+        forms::MostraMensagemPadrao(recusa.texto, recusa.tamanho, true);
+    switch (recusa.foco) {
+        case RecusaConfirmacao::Foco::Produto:
+            Edit2->setFocus();
+            break;
+        case RecusaConfirmacao::Foco::Data:
+            if (AdrockDateTimeEdit1->isEnabled())
+                AdrockDateTimeEdit1->setFocus();
+            break;
+        case RecusaConfirmacao::Foco::PesoPadrao:
+            if (CheckBox5->isEnabled() && CheckBox5->isVisible() && CheckBox5->isChecked())
+                ndtPesoPadrao->setFocus();
+            break;
+        case RecusaConfirmacao::Foco::Nenhum:
+            break;
+    }
+}
+
 void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
-    if (confirmando)
+    if (!estado.confirmacao.inicia())
         return;  // a confirmation never runs inside another
-    confirmando = true;
     struct Guarda {
-        bool& flag;
-        ~Guarda() { flag = false; }
-    } guarda{confirmando};
+        EstadoConfirmacao& confirmacao;
+        ~Guarda() { confirmacao.termina(); }
+    } guarda{estado.confirmacao};
     ciclo.confirmacao = seam::monotonicMilliseconds();
 
     // Weight on demand: the button asks the scale; its answer comes back as a packet.
@@ -58,7 +93,7 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
         !CheckBox5->isChecked()) {
         estado.Nova_Pesagem = true;
         if (ComPortBalanca && ComPortBalanca->connected()) {
-            pedidoPesoPendente = true;
+            estado.confirmacao.pedePeso();
             ComPortBalanca->write(QByteArray(1, char(parametroPeriferico.ComandoLeituraPrix)));
         }
         FinalizaConfirmacao();
@@ -69,186 +104,103 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
     estado.vPesoPadraoReal = 0;
     if (auto* confirmaLote = pnlLoteAbate->findChild<QPushButton*>(QStringLiteral("b_confirmaLote"));
         confirmaLote && confirmaLote->isVisible() && confirmaLote->isEnabled())
-        BitBtn3->setEnabled(false);
+        HabilitaConfirmacao(false);
     if (!BitBtn3->isEnabled() || Edit2->text().trimmed().isEmpty()) {
         FechaConfirmacao();
         FinalizaConfirmacao();
         return;
     }
-    // One reading of the server's clock serves the order list and the date window.
+    // One reading of the server's clock serves the order list, the date window and the production day.
     const QDateTime agora = module::DataHoraServidor();
     ReabreOrdemEProduto(agora);
 
-    auto para = [this](const QString& texto) {
-        recusa(texto);
-        estado.validou = false;
-        Edit2->setFocus();
-        FechaConfirmacao();
-    };
-    if (const QString falta = FaltaEtiquetasOuLotes(); !falta.isEmpty())
-        return para(falta);
-    if (estado.id_item_tabela_pcp_new.isEmpty() || estado.id_item_tabela_pcp_old.isEmpty()) {
-        db::Query item(db::kDataBase);
-        item.setSql(QStringList{
-            QStringLiteral("SELECT /*PRG# 4902*/ I.SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP I"),
-            QStringLiteral("  JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
-            QStringLiteral(" WHERE I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP")});
-        item.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), estado.id_item_tabela_pcp_old.toLongLong());
-        item.open();
-        if (!item.isEmpty() && item.fieldByName(QStringLiteral("SITUACAO")).toString() == u"C")
-            return para(QStringLiteral("Item já concluído!"));
-    }
-    if (estado.vIdTabelaPcP <= 0)
-        return para(QStringLiteral("Ordem de Produção inválida!") + kCR +
-                    QStringLiteral("Verifique se a OP existe e foi iniciada pelo controle de Produção"));
-
-    estado.validou = true;
-    BitBtn3->setEnabled(false);
-    VerificaPrateleira();
-    if (!DataDentroDoLimite(agora.date())) {
-        FechaConfirmacao();
-        return;
-    }
-
-    estado.p_data = AdrockDateTimeEdit1->date();
-    estado.p_quantidade = AdrockSpinEdit1->value();
-    estado.Peso_Gravar = numeroDoRotulo(lblPesoLiq);
-    if (estado.Peso_Gravar < 0) {
-        recusa(QStringLiteral("Peso Líquido inválido!") + kCR +
-               QStringLiteral("Verifique o peso para não ser negativo"));
-        FechaConfirmacao();
-        return;
-    }
-    if (estado.vUtilizaPrePesagem && estado.vPreEtiquetasID == 0) {
-        recusa(QStringLiteral("É Necessário ler a Pré-Etiqueta!"));
-        FechaConfirmacao();
-        return;
-    }
-    estado.p_tara = numeroDoRotulo(lblTara);
-    if (cbPesoPadraoVariavel->isChecked() && campoProduto) {
-        const double padrao = campoProduto(QStringLiteral("PESO_LIQUIDO")).toDouble();
-        const double minimo = padrao - campoProduto(QStringLiteral("VARIACAO_PESO_PADRAO_MINIMO")).toDouble();
-        const double maximo = padrao + campoProduto(QStringLiteral("VARIACAO_PESO_PADRAO_MAXIMO")).toDouble();
-        if (estado.Peso_Gravar < minimo || estado.Peso_Gravar > maximo) {
-            recusa(QStringLiteral("Peso Líquido Inválido") + kCR + QStringLiteral("Deve estar entre ") +
-                       formataLimite(minimo) + QStringLiteral(" Kg e ") + formataLimite(maximo) +
-                       QStringLiteral(" Kg !"),
-                   20);
-            estado.validou = false;
-            if (CheckBox5->isEnabled() && CheckBox5->isVisible() && CheckBox5->isChecked())
-                ndtPesoPadrao->setFocus();
-        } else {
-            estado.vPesoPadraoReal = estado.Peso_Gravar;
-            estado.Peso_Gravar = padrao;
+    LigaConfirmacao();
+    const EntradaConfirmacao entrada = EntradaConfirmacaoDaTela(agora);
+    const ResultadoConfirmacao resultado = confirmacao->Confirma(entrada);
+    if (resultado.pecas)
+        AdrockSpinEdit1->setValue(*resultado.pecas);
+    if (resultado.validada)
+        HabilitaConfirmacao(false);
+    if (resultado.recusa) {
+        MostraRecusa(*resultado.recusa);
+        if (resultado.recusa->depois == RecusaConfirmacao::Depois::Fecha) {
+            FechaConfirmacao();
+            return;
         }
-    }
-
-    if (estado.validou) {
+    } else if (resultado.aceita()) {
         AdrockSpinEdit1Exit();
         if (estado.parametrizado)
             aquisicao->registrou();
         if (contexto_->v_origem == u"T")
             HabilitaConfirmacao(true);
-        if (CheckBox1->isChecked() || estado.replicar == 1) {
-            // Several labels of this weight: the quantity dialog prints them.
-            b_Liga->setEnabled(false);
-            HabilitaConfirmacao(false);
-            BitBtn3->setEnabled(false);
-            Timer2->stop();
-            const bool ativa = estado.pesagemAtiva;
-            estado.pesagemAtiva = false;
-            estado.peso_bruto_repl = numeroDoRotulo(lblPesoBruto);
-            estado.peso_liq_repl = numeroDoRotulo(lblPesoLiq);
-            estado.tara_repl = numeroDoRotulo(lblTara);
-            if (DialogoQuantidade)
-                DialogoQuantidade();
-            HabilitaConfirmacao(false);
-            estado.clausula_in.clear();
-            estado.replicar = 0;
-            estado.peso_bruto_repl = estado.peso_liq_repl = estado.tara_repl = 0;
-            CheckBox1->setChecked(false);
-            estado.pesagemAtiva = ativa;
-            if (!CheckBox2->isChecked() && estado.parametrizado && usaArquivoBalanca) {
-                b_Liga->setEnabled(true);
-                b_Liga->setChecked(false);
-                b_Liga->setChecked(true);
-            }
-            if (CheckBox5->isChecked() && estado.parametrizado) {
-                b_Liga->setChecked(true);
-                ndtPesoPadraoExit();
-            }
+        if (resultado.multiplas) {
+            ImprimeMultiplasEtiquetas(resultado.replicados);
             FechaConfirmacao();
             return;
         }
-        ConcluiPalletCheio();
-        const bool porPeca =
-            campoProduto && campoProduto(QStringLiteral("RETORNO_MP_ETIQUETA_POR_PECA")).toInt() == 1;
-        const int pecas = AdrockSpinEdit1->value();
-        ImprimeEtiqueta(porPeca && pecas > 1 ? pecas : 1, QString(), false);
-        ++caixasEntregues;
-        pesoEntregue = estado.Peso_Gravar;
+        confirmacao->ConcluiPalletCheio(entrada.itemImprimePallet);
+        ImprimeEtiqueta(resultado.etiquetas, QString(), false);
         if (ciclo.confirmacao)  // no label job took the box: its cycle ends here
             RegistraCiclo(std::exchange(ciclo, CicloCaixa{}));
-        if (!CheckBox2->isChecked() && !CheckBox5->isChecked()) {
-            b_Liga->setChecked(false);
-            b_Liga->setChecked(true);
-        }
-        if (aquisicao->modelo() == u"LIDER" && !usaArquivoBalanca && !CheckBox5->isChecked()) {
-            if (!CheckBox2->isChecked() && ComPortBalanca && ComPortBalanca->connected())
-                ComPortBalanca->clearBuffers(true, false);
-            HabilitaConfirmacao(false);
-        }
-        if (CheckBox5->isChecked() && estado.parametrizado) {
-            // The automatic confirmation is not run from inside this one (it would re-enter it).
-            b_Liga->setChecked(true);
-            HabilitaConfirmacao(true);
-            ndtPesoPadraoExit();
-        } else if (Edit2->isEnabled()) {
-            Edit2->setFocus();
-        }
+        DepoisDaCaixa();
     }
-    if (ganchosProduto.BuscaLote)
-        ganchosProduto.BuscaLote();
+    BuscaLote();
     if (estado.leituraEtiquetaPorcionado)
         LimpaProdutoPorcionado();
     FechaConfirmacao();
     FinalizaConfirmacao();
 }
 
-bool TF_ImpressaoEtiquetas::DataDentroDoLimite(const QDate& hoje) {
-    db::Query parametro(db::kDataBase);
-    parametro.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 4902*/ COALESCE(P.DIAS_LIMITE_PRODUCAO,0) DIAS_LIMITE_PRODUCAO"),
-        QStringLiteral("  FROM NORIX_PCP.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA")});
-    parametro.setParam(QStringLiteral("CODIGO_EMPRESA"), contexto_->empresa());
-    parametro.open();
-    const int dias = parametro.isEmpty() ? 0 : parametro.asInteger(QStringLiteral("DIAS_LIMITE_PRODUCAO"));
-    if (dias == 0) {
-        seam::message(
-            QStringLiteral("Atenção"),
-            QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro de parâmetro "
-                           "de produção, aba Pesagem Desossa"),
-            seam::Icon::Warning, {seam::Ok, seam::Cancel});
-        if (AdrockDateTimeEdit1->isEnabled())
-            AdrockDateTimeEdit1->setFocus();
-        estado.validou = false;
-        return false;
+// What the station does after a box is handed to printing: the scale re-armed for the next box, or
+// the next standard-weight box made ready.
+void TF_ImpressaoEtiquetas::DepoisDaCaixa() {
+    if (!CheckBox2->isChecked() && !CheckBox5->isChecked()) {
+        b_Liga->setChecked(false);
+        b_Liga->setChecked(true);
     }
-    const QDate escolhida = AdrockDateTimeEdit1->date();
-    if (escolhida < hoje.addDays(-dias) || escolhida > hoje.addDays(dias)) {
-        const QString formato = QStringLiteral("dd/MM/yyyy");
-        seam::message(
-            QStringLiteral("Atenção"),
-            QStringLiteral("Data de Impressão não permitida! ") + QStringLiteral("\r\n") +
-                QStringLiteral("São válidas apenas datas entre ") + hoje.addDays(-dias).toString(formato) +
-                QStringLiteral(" e ") + hoje.addDays(dias).toString(formato) +
-                QStringLiteral(" conforme limite de ") + QString::number(dias) +
-                QStringLiteral(" dias configurado nos parametros de produção, aba Pesagem Desossa!"),
-            seam::Icon::Warning, {seam::Ok, seam::Cancel});
-        AdrockDateTimeEdit1->setFocus();
-        estado.validou = false;
+    if (aquisicao->modelo() == u"LIDER" && !usaArquivoBalanca && !CheckBox5->isChecked()) {
+        if (!CheckBox2->isChecked() && ComPortBalanca && ComPortBalanca->connected())
+            ComPortBalanca->clearBuffers(true, false);
+        HabilitaConfirmacao(false);
     }
-    return true;
+    if (CheckBox5->isChecked() && estado.parametrizado) {
+        b_Liga->setChecked(true);
+        // The order-closing check of the automatic confirmation; the automatic confirmation itself is
+        // not run from inside this one (it would re-enter it).
+        VerificaQuantidadeOrdem();
+        HabilitaConfirmacao(true);
+        ndtPesoPadraoExit();
+    } else if (Edit2->isEnabled()) {
+        Edit2->setFocus();
+    }
+}
+
+// "Múltiplas Etiquetas": the quantity dialog prints the labels of this weighing.
+void TF_ImpressaoEtiquetas::ImprimeMultiplasEtiquetas(const PesosReplicados& pesos) {
+    b_Liga->setEnabled(false);
+    HabilitaConfirmacao(false);
+    Timer2->stop();
+    const bool ativa = estado.pesagemAtiva;
+    estado.pesagemAtiva = false;
+    estado.peso_bruto_repl = pesos.bruto;
+    estado.peso_liq_repl = pesos.liquido;
+    estado.tara_repl = pesos.tara;
+    confirmacao->dialogoQuantidade().Mostra(pesos);
+    HabilitaConfirmacao(false);
+    estado.clausula_in.clear();
+    estado.replicar = 0;
+    estado.peso_bruto_repl = estado.peso_liq_repl = estado.tara_repl = 0;
+    CheckBox1->setChecked(false);
+    estado.pesagemAtiva = ativa;
+    if (!CheckBox2->isChecked() && estado.parametrizado && usaArquivoBalanca) {
+        b_Liga->setEnabled(true);
+        b_Liga->setChecked(false);
+        b_Liga->setChecked(true);
+    }
+    if (CheckBox5->isChecked() && estado.parametrizado) {
+        b_Liga->setChecked(true);
+        ndtPesoPadraoExit();
+    }
 }
 
 // The order list and the product's details are read again for each box: another terminal may have
@@ -264,43 +216,6 @@ void TF_ImpressaoEtiquetas::ReabreOrdemEProduto(const QDateTime& agora) {
     }
     entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
                                  estado.Origem);
-}
-
-QString TF_ImpressaoEtiquetas::FaltaEtiquetasOuLotes() {
-    if (!campoProduto)
-        return {};
-    if (campoProduto(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
-        estado.etiquetaInterna.isEmpty())
-        return QStringLiteral("É necessário informar as etiquetas Internas <F3> ");
-    if (campoProduto(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 && pnlLoteAbate->isVisible() &&
-        lotesAbate) {
-        lotesAbate->primeira();
-        if (lotesAbate->linhas().isEmpty()) {
-            AdrockSpinEdit1->setValue(0);
-            return QStringLiteral("É necessário confirmar os Lotes <F3> ");
-        }
-        // The lot rows carry the pieces: the box has those of the lots left.
-        lotesAbate->removeSemPecas();
-        AdrockSpinEdit1->setValue(lotesAbate->somaPecas());
-    }
-    return {};
-}
-
-void TF_ImpressaoEtiquetas::ConcluiPalletCheio() {
-    const db::Query& lista = *ordens->Q_OrdemProducao;
-    if (!lista.active() || lista.isEmpty() ||
-        lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) != 1 || !ganchosPallet.saldo)
-        return;
-    const std::optional<double> saldo = ganchosPallet.saldo();
-    if (!saldo || *saldo > 0)
-        return;
-    // The box goes onto the next pallet.
-    if (ganchosPallet.ConcluirPallet)
-        ganchosPallet.ConcluirPallet(estado.nId_Pallet);
-    if (ganchosPallet.ImprimeEtiquetaPallet)
-        ganchosPallet.ImprimeEtiquetaPallet(estado.nId_Pallet);
-    if (ganchosPallet.habilitarPallet)
-        ganchosPallet.habilitarPallet(1);
 }
 
 // A portioned product's label stands for one box: the entry is cleared for the next label.
@@ -340,32 +255,6 @@ void TF_ImpressaoEtiquetas::FinalizaConfirmacao() {
         Edit2->clear();
     if (estado.vAumomatizarLeituraPreEtiquetaSaidaProducao)
         btnLerPreEtiqueta->click();
-}
-
-void TF_ImpressaoEtiquetas::VerificaPrateleira() {
-    estado.controla_prateleira = false;
-    const QString tipo = contexto_->v_origem;
-    const bool estoca =
-        ((tipo == u"D" || tipo == u"E") &&
-         parametros->inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")) == 1) ||
-        (tipo == u"M" && parametros->inteiro(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")) == 1);
-    if (!estoca)
-        return;
-    db::Query prateleiras(db::kDataBase);
-    prateleiras.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 4902*/ COUNT(*) TOTAL,"),
-        QStringLiteral("       SUM(CASE WHEN I.ID_LOTE_ENTRADA IS NULL THEN 1 ELSE 0 END) LIVRES"),
-        QStringLiteral("  FROM NORIX_PCP.PRATELEIRA P"),
-        QStringLiteral("  JOIN NORIX_PCP.ITEM_PRATELEIRA I ON I.ID_PRATELEIRA = P.ID_PRATELEIRA"),
-        QStringLiteral("  JOIN NORIX_VEN.PRODUTO R ON R.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
-        QStringLiteral(" WHERE R.CODIGO_PRODUTO = :CODIGO_PRODUTO")});
-    prateleiras.setParam(QStringLiteral("CODIGO_PRODUTO"), Edit2->text().trimmed());
-    prateleiras.open();
-    if (prateleiras.isEmpty() || prateleiras.asInteger(QStringLiteral("TOTAL")) == 0)
-        return;
-    estado.controla_prateleira = true;
-    estado.tipo_prateleira =
-        prateleiras.asInteger(QStringLiteral("LIVRES")) > 0 ? QStringLiteral("P") : QStringLiteral("A");
 }
 
 void TF_ImpressaoEtiquetas::RegistraCiclo(const CicloCaixa& tempos) {

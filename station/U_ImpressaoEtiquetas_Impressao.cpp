@@ -43,12 +43,6 @@ void TF_ImpressaoEtiquetas::LigaImpressao() {
     if (impressao)
         return;
     impressao = std::make_unique<ImpressaoEtiqueta>(*contexto_, estado, *parametros, this);
-    Q_Arquivos = new db::Query(db::kDataBase, this);
-    Q_Arquivos->setObjectName(QStringLiteral("Q_Arquivos"));
-    Q_Arquivos->setSql(QStringList{
-        QStringLiteral(
-            "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
-        QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
 }
 
 labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
@@ -159,7 +153,7 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
 
     v_gera_etiqueta = executorEtiquetas().Envia(*etq);
     trabalhosEtiqueta.acompanha(v_gera_etiqueta);  // "&Logoff" waits for it
-    if (confirmando && ciclo.confirmacao) {
+    if (estado.confirmacao.confirmando() && ciclo.confirmacao) {
         // The confirmed box's cycle goes on with its (first) job, which reports back at its end.
         v_gera_etiqueta->setInicioCiclo(ciclo.estavel, ciclo.confirmacao);
         ciclo = CicloCaixa{};
@@ -240,15 +234,8 @@ void TF_ImpressaoEtiquetas::ConfiguraDataImpressao() {
         AbreRastreabilidadePecas(produto->asString(QStringLiteral("CODIGO_PRODUTO")),
                                  produto->asFloat(QStringLiteral("ID_ITEM_TABELA_PCP")));
 
-    estado.permite_alterar_data_impressa = false;
-    db::Query funcionario(db::kDataBase);
-    funcionario.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 4902*/ PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO"),
-        QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
-    funcionario.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
-    funcionario.open();
-    estado.permite_alterar_data_impressa =
-        !funcionario.isEmpty() && funcionario.asInteger(QStringLiteral("PERMITE_ALTERAR_DATA_IMPRESSA")) == 1;
+    LigaImpressao();
+    estado.permite_alterar_data_impressa = impressao->PermiteAlterarDataImpressa();
 
     if (contexto_->v_origem != u"T" &&
         contexto_->linhaInt(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")) == 0)

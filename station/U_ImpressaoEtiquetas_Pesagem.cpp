@@ -49,12 +49,36 @@ QString formataPeso(double peso, bool lider) {
     return texto;
 }
 
+// A lamp is painted again only when it changes: the scale's frames and the status timer ask for the
+// same look many times a second, and a new style sheet re-polishes the lamp each time.
 void acende(QLabel* lampada, bool aceso) {
-    lampada->setEnabled(aceso);
+    const QVariant antes = lampada->property("aceso");
+    if (antes.isValid() && antes.toBool() == aceso)
+        return;
     lampada->setProperty("aceso", aceso);
     lampada->setStyleSheet(QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: %1;")
                                .arg(aceso ? QStringLiteral("#20c020") : QStringLiteral("#808080")));
 }
+
+// The confirm lamp shows whether the confirm button can be pressed, whoever enables or disables it.
+class LampadaDoBotao : public QObject {
+public:
+    LampadaDoBotao(QWidget* botao, QLabel* lampada) : QObject(botao), botao_(botao), lampada_(lampada) {
+        botao->installEventFilter(this);
+        acende(lampada_, botao_->isEnabled());
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == botao_ && evento->type() == QEvent::EnabledChange)
+            acende(lampada_, botao_->isEnabled());
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QWidget* botao_;
+    QLabel* lampada_;
+};
 
 // Runs `acao` when it leaves scope: the steps the confirmation runs on every way out.
 template <class F>
@@ -111,16 +135,16 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
     connect(Timer2, &seam::Timer::timeout, this, errors::guard(this, &TF_ImpressaoEtiquetas::Timer2Timer));
     connect(TimerEtiquetaLida, &seam::Timer::timeout, this, [this] {
         HabilitaConfirmacao(true);
-        lblPesoBruto->setText(kAguardando);
-        lblPesoLiq->setText(QStringLiteral("0.000"));
+        MostraAguardandoPesagem();
         estado.pesagemAtiva = true;
     });
     connect(TimerLeituraBalanca, &seam::Timer::timeout, this, [this] {
-        const QString quadro = std::exchange(quadroPendente, QString());
+        const QString quadro = estado.confirmacao.tomaQuadro();
         if (!quadro.isEmpty())
             errors::guarded([&] { ProcessaQuadroBalanca(quadro, true); });
     });
     Timer1->start();
+    new LampadaDoBotao(BitBtn3, LedConfirma);
 
     lblCicloPesagem = new QLabel(this);
     lblCicloPesagem->setObjectName(QStringLiteral("lblCicloPesagem"));
@@ -152,11 +176,15 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
     new EnterMoveFoco(AdrockSpinEdit1, Edit2);
 }
 
+void TF_ImpressaoEtiquetas::MostraAguardandoPesagem() {
+    lblPesoBruto->setText(kAguardando);
+    lblPesoLiq->setText(QStringLiteral("0.000"));
+}
+
 // ---- the scale ----------------------------------------------------------------------------------
 
 void TF_ImpressaoEtiquetas::HabilitaConfirmacao(bool habilitar) {
-    acende(LedConfirma, habilitar);
-    BitBtn3->setEnabled(habilitar);
+    BitBtn3->setEnabled(habilitar);  // the lamp follows the button
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraObjetoBalanca() {
@@ -176,8 +204,7 @@ void TF_ImpressaoEtiquetas::cmbBalancaClick() {
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
         !Edit2->text().trimmed().isEmpty()) {
         HabilitaConfirmacao(true);
-        lblPesoBruto->setText(kAguardando);
-        lblPesoLiq->setText(QStringLiteral("0.000"));
+        MostraAguardandoPesagem();
         return;
     }
     lblPesoBruto->setText(QStringLiteral("0.00"));
@@ -227,7 +254,7 @@ void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QString& pacote) {
     // The scale's wait before a generic frame is read: frames arriving meanwhile replace the one
     // waiting, so the newest is read and nothing queues up behind the wait.
     if (parametroPeriferico.TipoRotinaBalanca == u"G" && parametroPeriferico.TempoEspera > 0) {
-        quadroPendente = pacote;
+        estado.confirmacao.guardaQuadro(pacote);
         if (!TimerLeituraBalanca->isActive())
             TimerLeituraBalanca->start(parametroPeriferico.TempoEspera);
         return;
@@ -274,16 +301,16 @@ void TF_ImpressaoEtiquetas::MostraLeitura(const LeituraPeso& leitura) {
 void TF_ImpressaoEtiquetas::ProcessaQuadroBalanca(const QString& quadro, bool serial) {
     // Frames that arrive while a confirmation waits are read after it (the newest one only): read
     // before, they would turn the button off under it.
-    if (confirmacaoAgendada || confirmando) {
-        quadroPendente = quadro;
+    if (estado.confirmacao.ocupada()) {
+        estado.confirmacao.guardaQuadro(quadro);
         return;
     }
     const LeituraPeso leitura = aquisicao->decodifica(quadro, EntradaDaTela());
     MostraLeitura(leitura);
     if (parametroPeriferico.protocoloBalancaPrix == 1) {
         // Weight on demand: only a readable, settled answer to the request registers the box.
-        if (serial && pedidoPesoPendente && leitura.estavel) {
-            pedidoPesoPendente = false;
+        if (serial && estado.confirmacao.pedidoPesoPendente() && leitura.estavel) {
+            estado.confirmacao.atendePedidoPeso();
             QMetaObject::invokeMethod(
                 this, [this] { errors::guarded([&] { BitBtn31Click(ComDataPacketBalanca); }); },
                 Qt::QueuedConnection);
@@ -295,17 +322,16 @@ void TF_ImpressaoEtiquetas::ProcessaQuadroBalanca(const QString& quadro, bool se
 }
 
 void TF_ImpressaoEtiquetas::AgendaConfirmacao() {
-    if (confirmacaoAgendada || confirmando)
+    if (!estado.confirmacao.agenda())
         return;
-    confirmacaoAgendada = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            confirmacaoAgendada = false;
+            estado.confirmacao.saiDaFila();
             errors::guarded([&] {
                 ConfirmaPesagemAutomatica();
-                if (!quadroPendente.isEmpty() && !TimerLeituraBalanca->isActive())
-                    ProcessaQuadroBalanca(std::exchange(quadroPendente, QString()), true);
+                if (estado.confirmacao.temQuadro() && !TimerLeituraBalanca->isActive())
+                    ProcessaQuadroBalanca(estado.confirmacao.tomaQuadro(), true);
             });
         },
         Qt::QueuedConnection);
@@ -363,24 +389,25 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
     const LeituraPeso leitura = aquisicao->LeituraArquivo(primeira, contexto_->v_origem);
     lblPesoBruto->setText(formataPeso(leitura.bruto, false));
     lblPesoLiq->setText(formataPeso(leitura.liquido, false));
-    if (estado.replicar == 0)
-        acende(LedConfirma, leitura.estavel);
-    BitBtn3->setEnabled(leitura.estavel);
+    HabilitaConfirmacao(leitura.estavel);
     marcaEstabilidade(ciclo, leitura.estavel, estado.Nova_Pesagem);
     QFile::remove(arquivo);
     if (leitura.confirmar)
         AgendaConfirmacao();
 }
 
+// An item that reached its quantity is concluded, once per box.
+void TF_ImpressaoEtiquetas::VerificaQuantidadeOrdem() {
+    LigaConfirmacao();
+    confirmacao->VerificaQuantidadeOrdem(*ordens, *aquisicao);
+}
+
 void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
-    if (confirmando)
+    if (estado.confirmacao.confirmando())
         return;
     if (CheckBox2->isChecked())
         b_Liga->setChecked(false);
-    if (estado.Operacao != u"RE" && contexto_->v_origem != u"T" && estado.generica == 0 &&
-        aquisicao->verificaQuantidade())
-        ordens->VerificaQuantidadeProduzida(estado.id_item_tabela_pcp_new.toLongLong(),
-                                            estado.codigo_produto_new, qint64(estado.vIdTabelaPcP));
+    VerificaQuantidadeOrdem();
     if (CheckBox2->isChecked()) {
         BitBtn31Click(BitBtn3);
         if (estado.parametrizado)
@@ -407,8 +434,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     estado.codigo_produto_new.clear();
     estado.id_item_tabela_pcp_new.clear();
 
-    if (ganchosProduto.BuscaLote)
-        ganchosProduto.BuscaLote();
+    BuscaLote();
     CriaListaBalancas();
     parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), estado.nomeTerminal,
                                                           balancas->itemAtual().toInt());
@@ -440,8 +466,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
         cor.setColor(QPalette::Base,
                      ProdutoIdentificadoPorCodigoBarras() ? cor.color(QPalette::Button) : QColor(Qt::white));
         Edit2->setPalette(cor);
-        const bool exigeInternas =
-            campoProduto && campoProduto(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1;
+        const bool exigeInternas = campoProduto(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1;
         AdrockSpinEdit1->setEnabled(contexto_->linhaInt(QStringLiteral("INFORMAR_QTDE_PECAS")) == 1 &&
                                     !exigeInternas);
         direitosEstorno();
@@ -456,12 +481,8 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     edtEtiqueta->setEnabled(true);
     if (pnlProdutosProcessos->isVisible())
         atualizarGridProdutosProcessos();
-    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
-        !Edit2->text().isEmpty()) {
-        acende(LedConfirma, true);
-        lblPesoBruto->setText(kAguardando);
-        lblPesoLiq->setText(QStringLiteral("0.000"));
-    }
+    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !Edit2->text().isEmpty())
+        MostraAguardandoPesagem();
     AtualizaBotaoPreEtiqueta();
 }
 
@@ -487,8 +508,8 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Change() {
 void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
     if (Edit2->text().trimmed().isEmpty())
         return;
-    const int minimo = campoProduto ? campoProduto(QStringLiteral("QTD_MINIMA_PECAS")).toInt() : 0;
-    const int maximo = campoProduto ? campoProduto(QStringLiteral("QTD_MAXIMA_PECAS")).toInt() : 0;
+    const int minimo = campoProduto(QStringLiteral("QTD_MINIMA_PECAS")).toInt();
+    const int maximo = campoProduto(QStringLiteral("QTD_MAXIMA_PECAS")).toInt();
     const int n = AdrockSpinEdit1->value();
     // The tare depends on the pieces; it is read again only when they changed (this exit also runs
     // for every confirmed box).
@@ -509,7 +530,7 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
             .arg(minimo)
             .arg(maximo),
         13);
-    if (campoProduto && campoProduto(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() != 0)
+    if (campoProduto(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() != 0)
         AdrockSpinEdit1->setValue(0);
     else
         AdrockSpinEdit1->setFocus();

@@ -5,6 +5,8 @@
 #include "FiltroFoco.h"
 #include "FloorLook.h"
 #include "U_ImpressaoEtiquetas.h"
+
+#include "U_ControleParadaProducao.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MensagemPadrao.h"
 #include "errors/UnexpectedErrors.h"
@@ -49,11 +51,6 @@ int mensagemEstacao(QWidget* dono, const QString& texto, int tamanhoFonte, bool 
     mensagem.setButtons(simNao, simNao, !simNao);
     mensagem.ShowModal();
     return mensagem.resultado;
-}
-
-void chama(const std::function<void()>& gancho) {
-    if (gancho)
-        gancho();
 }
 
 // Read-only grey or editable white, as the operator sees a field they may or may not change.
@@ -116,8 +113,7 @@ void TF_ImpressaoEtiquetas::Edit2Change() {
     cbDataFixa->setChecked(false);
     if (parametroPeriferico.trocarProdBalancaZerada == 1) {
         // A new product waits for the scale to come back to zero.
-        BitBtn3->setEnabled(false);
-        LedConfirma->setEnabled(false);
+        HabilitaConfirmacao(false);
         estado.Nova_Pesagem = false;
     }
     // What the scale sent for the last product is not read for the next one.
@@ -128,7 +124,7 @@ void TF_ImpressaoEtiquetas::Edit2Change() {
 // A product the station refuses: the scale stops, the operator reads why, and the box waits for
 // another code (the next exit reloads whatever is typed).
 void TF_ImpressaoEtiquetas::RecusaProduto(const QString& mensagem, int tamanhoFonte, bool limpaSeletor) {
-    chama(ganchosProduto.Desliga);
+    Desliga();
     mensagemEstacao(this, mensagem, tamanhoFonte);
     for (QLabel* lote : {Label17, Label22, Label16})
         lote->clear();
@@ -198,8 +194,8 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     if (Edit2->text().trimmed() != texto)
         return false;  // an EAN was entered as its product code
     estado.id_tabela_pcp_new = estado.vIdTabelaPcP;
-    if (ganchosProduto.setIdTabelaPCP)
-        ganchosProduto.setIdTabelaPCP(qint64(estado.id_tabela_pcp_new));
+    if (F_ControleParadaProducao)
+        F_ControleParadaProducao->setIdTabelaPCP(qint64(estado.id_tabela_pcp_new));
     // A reprint searches no order: its product stands alone.
     if (estado.id_tabela_pcp_new <= 0 && estado.Operacao != u"RE") {
         if (!estado.AbortaProcesso)
@@ -224,11 +220,11 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     AtualizaPesoPadrao();
 
     entradaProduto->ConfiguraControlePecas();
-    chama(ganchosProduto.ConfiguraDataImpressao);
+    ConfiguraDataImpressao();
     if (entradaProduto->porcionado()) {
         ndtPesoPadraoExit();
         if (CheckBox2->isChecked())
-            chama(ganchosProduto.BitBtn31Click);
+            BitBtn31Click(BitBtn3);
     }
     if (contexto_->arquivo_balanca.isEmpty())
         estado.pesagemAtiva = true;
@@ -262,9 +258,8 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
     LocalizaOrdemProducao(codigo);
     const qint64 ordem = estado.vIdTabelaPcP > 0 ? qint64(estado.vIdTabelaPcP) : 0;
     entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), codigo, estado.Origem);
-    chama(ganchosProduto.ConfiguraPainelLoteAbate);
-    if (ganchosProduto.CarregaLotesAbateOrdem)
-        ganchosProduto.CarregaLotesAbateOrdem(ordem);
+    ConfiguraPainelLoteAbate();
+    CarregaLotesAbateOrdem(static_cast<double>(ordem));
     produtoNovo_ = true;
     ConfiguraModoPesagem(true);
     produtoNovo_ = false;
@@ -278,7 +273,7 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
         if (!AplicaProduto(tipoLinha))
             return false;
     } else {
-        chama(ganchosProduto.Desliga);
+        Desliga();
         Label5->clear();
         AdrockSpinEdit1->setValue(0);
         B_SaldoProducao->setEnabled(false);
@@ -297,7 +292,7 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
             Edit2->setFocus(Qt::OtherFocusReason);
         }
     }
-    chama(ganchosProduto.BuscaLote);
+    BuscaLote();
     return true;
 }
 
@@ -306,7 +301,7 @@ bool TF_ImpressaoEtiquetas::AplicaProduto(const QString& tipoLinha) {
     if (QStringList{u"D"_qs, u"E"_qs, u"M"_qs, u"I"_qs}.contains(tipoLinha) &&
         p.detalhe(QStringLiteral("ID_EMBALAGEM")).isNull()) {
         if (!contexto_->arquivo_balanca.isEmpty() && estado.parametrizado)
-            chama(ganchosProduto.Desliga);
+            Desliga();
         mensagemEstacao(this, kSemEmbalagem, 13);
         for (QLabel* lote : {Label17, Label22, Label16})
             lote->clear();
@@ -359,7 +354,7 @@ bool TF_ImpressaoEtiquetas::AplicaProduto(const QString& tipoLinha) {
                              p.detalhe(QStringLiteral("LIMITE_MAXIMO_PESO")), pesoBruto);
         estado.peso_minimo = limites.peso_minimo;
         estado.peso_maximo = limites.peso_maximo;
-        chama(ganchosProduto.AtualizaDataProducao);
+        AtualizaDataProducao();
     } else if (p.detalhe(QStringLiteral("ORIGEM")).toString() != u"T") {
         mensagemEstacao(this, kForaDoTendal, 11);
         Edit2->setFocus(Qt::OtherFocusReason);
@@ -383,13 +378,10 @@ void TF_ImpressaoEtiquetas::FinalizaEntradaProduto() {
         pnlLoteAbate->setFocus(Qt::OtherFocusReason);
     if (parametroPeriferico.protocoloBalancaPrix && !CheckBox5->isChecked() &&
         !estado.codigo_produto_new.isEmpty()) {
-        BitBtn3->setEnabled(true);
-        LedConfirma->setEnabled(true);
-        StatusBalanca->setText(QStringLiteral("Aguardando pesagem..."));
-        lblPesoBruto->setText(QStringLiteral("0.000"));
+        HabilitaConfirmacao(true);
+        MostraAguardandoPesagem();
     }
     estado.codigoProtudoEtiquetaInterna.clear();
-    chama(ganchosProduto.reabreGRF);
     if (estado.vIdTabelaPcP > 0 && cmbPrioridadeOP->currentIndex() < 0 &&
         !ordens->Q_OrdemProducao->isEmpty()) {
         ordens->Q_OrdemProducao->first();
@@ -400,7 +392,7 @@ void TF_ImpressaoEtiquetas::FinalizaEntradaProduto() {
     // Pre-weighing fixes the piece count; it never frees a count the product fixed (a portioned
     // label's pieces, one per internal label, the slaughter lots' sum, a line without piece entry).
     const bool pecasFixas = AdrockSpinEdit1->isReadOnly();
-    chama(ganchosProduto.AtualizaBotaoPreEtiqueta);
+    AtualizaBotaoPreEtiqueta();
     if (pecasFixas)
         AdrockSpinEdit1->setReadOnly(true);
 }
@@ -431,9 +423,8 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool forcar) {
         return estado.vProdutoExigeLeituraEtiqueta;
     estado.pesagemAtiva = false;
     QList<TEtiquetaInterna> etiquetas = estado.etiquetaInterna;
-    const bool confirmado = ganchosProduto.conferenciaEtiquetas &&
-                            ganchosProduto.conferenciaEtiquetas(
-                                lido ? estado.codigoProtudoEtiquetaInterna : QString(), etiquetas);
+    const bool confirmado =
+        conferenciaEtiquetas->Confere(lido ? estado.codigoProtudoEtiquetaInterna : QString(), etiquetas);
     if (confirmado) {
         AdrockSpinEdit1->setValue(int(etiquetas.size()));
         campoEditavel(AdrockSpinEdit1, false);

@@ -174,8 +174,7 @@ void TF_ImpressaoEtiquetas::ConfiguraTarasInicio() {
 
 bool TF_ImpressaoEtiquetas::ProdutoPesoPadraoAutomatico() {
     return entradaProduto->detalheInt(QStringLiteral("PERMITE_PESO_PADRAO")) == 1 &&
-           entradaProduto->detalhe(QStringLiteral("TIPO_PESO_PADRAO")).toString() == u"A" &&
-           ganchosProduto.loteSobra && ganchosProduto.loteSobra();
+           entradaProduto->detalhe(QStringLiteral("TIPO_PESO_PADRAO")).toString() == u"A" && estado.loteSobra;
 }
 
 double TF_ImpressaoEtiquetas::PesoLiquidoProduto(const QString& codigoProduto) {

@@ -118,11 +118,7 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
              else
                  focaSePuder(cxNumeroLote);
          }},
-        {AcaoTecla::PecasOuEtiquetas,
-         [this] {
-             if (!rotinas.LeEtiquetasInternas || !rotinas.LeEtiquetasInternas())
-                 focaSePuder(AdrockSpinEdit1);
-         }},
+        {AcaoTecla::PecasOuEtiquetas, [this] { focaSePuder(AdrockSpinEdit1); }},
         {AcaoTecla::TrocaLote, clica(B_Lote)},
         {AcaoTecla::PreEtiqueta, clica(btnLerPreEtiqueta)},
         {AcaoTecla::Parar, clica(b_parar)},
@@ -268,8 +264,7 @@ void TF_ImpressaoEtiquetas::AtualizaDataProducao() {
     entrada.origem = contexto_->tipoProcesso();
     entrada.permiteAlterarData = contexto_->linhaInt(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD"));
     entrada.Operacao = estado.Operacao;
-    if (rotinas.datasProduto)
-        entrada.produto = rotinas.datasProduto();
+    entrada.produto = DatasDoProduto();
     entrada.DataProducaoDataAbate = estado.DataProducaoDataAbate;
     entrada.fixar = cbDataFixa->isChecked();
     entrada.dataDigitada = AdrockDateTimeEdit1->date();
@@ -327,15 +322,13 @@ void TF_ImpressaoEtiquetas::lblFixarClick() {
 void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange() {
     // No weighing is taken while a date is being typed.
     estado.pesagemAtiva = false;
-    if (rotinas.limpaBuffersBalanca)
-        rotinas.limpaBuffersBalanca();
+    LimpaBuffersBalanca();
 }
 
 bool TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit(QDateEdit* caixa) {
     if (contexto_->arquivo_balanca.isEmpty()) {
         estado.pesagemAtiva = true;
-        if (rotinas.limpaBuffersBalanca)
-            rotinas.limpaBuffersBalanca();
+        LimpaBuffersBalanca();
     }
     const QDateTime servidor = module::DataHoraServidor();
     if (DataPermitida(caixa->date(), servidor))
@@ -354,8 +347,7 @@ void TF_ImpressaoEtiquetas::CheckBox1Click() {
 }
 
 void TF_ImpressaoEtiquetas::CheckBox5Click() {
-    if (rotinas.Atualiza_Tara)
-        rotinas.Atualiza_Tara();
+    Atualiza_Tara();
     const bool semArquivo = contexto_->arquivo_balanca.isEmpty();
     if (CheckBox5->isChecked()) {
         ndtPesoPadrao->setVisible(true);
@@ -365,8 +357,7 @@ void TF_ImpressaoEtiquetas::CheckBox5Click() {
         LedConfirma->setEnabled(false);
         CheckBox2->setChecked(false);
         CheckBox2->setEnabled(false);
-        if (rotinas.AtualizaPesoPadrao)
-            rotinas.AtualizaPesoPadrao();
+        AtualizaPesoPadrao();
         if (semArquivo)
             estado.pesagemAtiva = false;
         focaSePuder(ndtPesoPadrao);
@@ -385,8 +376,7 @@ void TF_ImpressaoEtiquetas::CheckBox5Click() {
     LedConfirma->setEnabled(false);
     if (semArquivo) {
         estado.pesagemAtiva = true;
-        if (rotinas.limpaBuffersBalanca)
-            rotinas.limpaBuffersBalanca();
+        LimpaBuffersBalanca();
     }
     if (prix)
         CheckBox2->setChecked(false);
@@ -411,8 +401,7 @@ bool TF_ImpressaoEtiquetas::DestinoUsaLoteAbateTesteira(double idOrdemVenda) {
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraPainelLoteAbate() {
-    const std::optional<ProdutoLoteAbate> produto =
-        rotinas.produtoLoteAbate ? rotinas.produtoLoteAbate() : std::nullopt;
+    const std::optional<ProdutoLoteAbate> produto = ProdutoComLoteAbate();
     const bool porDestino = contexto_->linhaInt(QStringLiteral("LOTE_ABATE_ETIQUETA_OP_DESTINO")) == 1;
     if (LotesAbate::ProdutoExigeLoteAbate(produto, porDestino)) {
         pnlLoteAbate->setVisible(true);
@@ -442,6 +431,9 @@ void TF_ImpressaoEtiquetas::CarregaLotesAbateOrdem(double idOrdem) {
 }
 
 void TF_ImpressaoEtiquetas::CarregaUltimoLoteInformado() {
+    LigaConfirmacao();
+    if (const auto recusa = confirmacao->painelLotesAbate().recusaProdutoComLotes())
+        return MostraRecusa(*recusa);  // no lots the operator cannot see
     lotesAbate->CarregaUltimoLoteInformado(Edit2->text(), double(ordens->ordemSelecionada()));
 }
 

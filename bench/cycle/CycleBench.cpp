@@ -247,11 +247,11 @@ int correUm(db::Backend backend, int caixas) {
         for (int i = 0; i < caixas; ++i) {
             // The previous box taken off: the scale reads zero and weighing is armed again.
             balanca.escreve(quadro('O', 0));
-            exige(processaAte([&] { return f.estado.Nova_Pesagem && !f.confirmando; }), "not re-armed", i);
+            exige(processaAte([&] { return f.estado.Nova_Pesagem && !f.estado.confirmacao.confirmando(); }),
+                  "not re-armed", i);
             const double kg = 10.0 + 0.137 * (i % 50);
             const qint64 inicio = bench::agoraNs();
             balanca.escreve(quadro('E', kg));
-            exige(processaAte([&] { return f.caixasEntregues == i + 1; }), "not confirmed", i);
             exige(impressora.aguarda(i + 1, 15000), "no label at the printer", i);
             ciclos.push_back(double(impressora.chegada(i) - inicio) / 1e6);
             // The job's end and the screen's refreshes that follow it, before the next box.

@@ -88,6 +88,28 @@ ImpressaoEtiqueta::ImpressaoEtiqueta(StationContext& contexto, StationState& est
                     QStringLiteral("  from norix_pcp.parametro_numero_etiqueta p"),
                     QStringLiteral("  join norix_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
                     QStringLiteral(" where e.codigo_empresa = :codigo_empresa")});
+    Q_Funcionario = new db::Query(db::kDataBase, dono);
+    Q_Funcionario->setObjectName(QStringLiteral("Q_Funcionario"));
+    Q_Funcionario->setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 4902*/ PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO"),
+        QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    Q_Arquivos = new db::Query(db::kDataBase, dono);
+    Q_Arquivos->setObjectName(QStringLiteral("Q_Arquivos"));
+    Q_Arquivos->setSql(QStringList{
+        QStringLiteral(
+            "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO"),
+        QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
+}
+
+bool ImpressaoEtiqueta::PermiteAlterarDataImpressa() {
+    db::Query& funcionario = *Q_Funcionario;
+    funcionario.close();
+    funcionario.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
+    funcionario.open();
+    const bool permite =
+        !funcionario.isEmpty() && funcionario.asInteger(QStringLiteral("PERMITE_ALTERAR_DATA_IMPRESSA")) == 1;
+    funcionario.close();
+    return permite;
 }
 
 QString ImpressaoEtiqueta::mensagemLayoutInativo(const QVariant& idLayout) {
@@ -339,7 +361,7 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     // Line, dates, lot, language, layouts, port
     e.imprimeCodigoFabricaCodBar = parametro.imprimeEmpresa;
     e.codigoFabricaCodBar = contexto_.linha(QStringLiteral("CODIGO_FABRICA")).toString();
-    e.dataProducao = estado_.data_producao.toDateTime();
+    e.dataProducao = dataHora(estado_.DataDiaProducao.toDate());
     e.dataImpressa = dataHora(estado_.p_data);
     e.OrdemProducaoGenerica = estado_.generica == 0;
     e.utilizaRendimento = estado_.utiliza_rendimento.toInt() == 1;

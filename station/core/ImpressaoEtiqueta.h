@@ -89,7 +89,12 @@ public:
     std::optional<labels::TEtiqueta> PreparaEtiqueta(int qtdEtq, const QString& numeroCaixa,
                                                      bool somenteImpressao, const TelaEtiqueta& tela);
 
+    // Whether the session's user may change the printing date (their employee record).
+    bool PermiteAlterarDataImpressa();
+
     db::Query* Q_ParametroNumeroEtiqueta = nullptr;
+    db::Query* Q_Funcionario = nullptr;
+    db::Query* Q_Arquivos = nullptr;  // a layout's file settings
 
 private:
     QVariant empresaDaLinha() const;

@@ -7,11 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 namespace norix::station {
 
-// The station's state: what the set-up and the production orders leave for the operations that
-// follow. Each operation sets its own mode flag and clears the others.
 // An internal label read for the box.
 struct TEtiquetaInterna {
     double ID = 0;
@@ -19,6 +18,48 @@ struct TEtiquetaInterna {
     QString CODIGO_BARRA;
 };
 
+// The confirmation of a box and what waits for it. A confirmation never runs inside another, and
+// only one automatic confirmation is queued at a time; scale frames that arrive meanwhile wait
+// (the newest only) and are read after it; a weight asked of the scale is answered once.
+class EstadoConfirmacao {
+public:
+    bool confirmando() const { return confirmando_; }
+    bool agendada() const { return agendada_; }
+    // A confirmation runs or is queued: frames wait.
+    bool ocupada() const { return confirmando_ || agendada_; }
+
+    // Starts a confirmation; false when one is already running.
+    bool inicia() { return !std::exchange(confirmando_, true); }
+    void termina() { confirmando_ = false; }
+    // Queues an automatic confirmation; false when one runs or is already queued.
+    bool agenda() {
+        if (ocupada())
+            return false;
+        agendada_ = true;
+        return true;
+    }
+    void saiDaFila() { agendada_ = false; }
+
+    // A weight asked of the scale (weight on demand) and not answered yet.
+    bool pedidoPesoPendente() const { return pedidoPeso_; }
+    void pedePeso() { pedidoPeso_ = true; }
+    // True once for the answer to a request.
+    bool atendePedidoPeso() { return std::exchange(pedidoPeso_, false); }
+
+    // The newest frame waiting to be read.
+    bool temQuadro() const { return !quadro_.isEmpty(); }
+    void guardaQuadro(const QString& quadro) { quadro_ = quadro; }
+    QString tomaQuadro() { return std::exchange(quadro_, QString()); }
+
+private:
+    bool confirmando_ = false;
+    bool agendada_ = false;
+    bool pedidoPeso_ = false;
+    QString quadro_;
+};
+
+// The station's state: what the set-up and the production orders leave for the operations that
+// follow. Each operation sets its own mode flag and clears the others.
 struct StationState {
     // Set-up
     QString Origem;    // origin code: "P" for a deboning line, else the line type letter
@@ -78,9 +119,8 @@ struct StationState {
     double peso_embalagem_externa = 0;
     double vPesoPadraoReal = 0;  // weighed net weight when a variable standard weight replaces it
     double vTaraTotalVara = 0;
-    int p_quantidade = 0;    // pieces
-    QVariant data_producao;  // production date (null when none)
-    QDate p_data;            // printing date
+    int p_quantidade = 0;  // pieces
+    QDate p_data;          // printing date
     QString operacao_lote;
     QVariant id_lote_anterior;
     QString parametro_lote;
@@ -110,7 +150,7 @@ struct StationState {
     // Keys, button states and production date
     int teclaPressionada = 0;    // Qt key code of the last key pressed
     bool AbortaProcesso = true;  // true while idle (no product being produced)
-    QVariant DataDiaProducao;    // the production day from the start-of-day hour (date)
+    QVariant DataDiaProducao;    // the production day (date): each box is registered on it
 
     // Product entry, readers and tares
     QString DadosEntrada;              // the reader's packet being handled
@@ -147,6 +187,7 @@ struct StationState {
     double peso_liq_repl = 0;
     double tara_repl = 0;
     bool vContinuar = false;
+    EstadoConfirmacao confirmacao;
 
     // The flags and counters the set-up starts from (everything but the configuration read).
     void reiniciaSetup();

@@ -114,12 +114,10 @@ TEST_P(DemoWeighingTest, AWeighedBoxIsRegisteredAndItsLabelPrinted) {
     pty_.write(quadro('O', 0) + quadro('O', 5.2) + quadro('O', 12.3));
     for (int i = 0; i < 5; ++i)
         pty_.write(quadro('E', 12.345));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000));
     // The net weight: the settled gross less the product's tare from product entry.
     EXPECT_GT(f.estado.p_tara, 0.0);
     const double liquido = 12.345 - f.estado.p_tara;
-    EXPECT_NEAR(f.pesoEntregue, liquido, 1e-9);
-    ASSERT_TRUE(f.v_gera_etiqueta);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
     ASSERT_TRUE(printer_.waitForJobs(1));
     const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
@@ -158,7 +156,7 @@ TEST_P(DemoWeighingTest, TheCycleOfAPrintedBoxIsRecordedInOrder) {
 
     for (int i = 0; i < 5; ++i)
         pty_.write(quadro('E', 12.345));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000));
     ASSERT_TRUE(printer_.waitForJobs(1));
     // The station's private folder is under this test's own cache folder (see DeviceEnvironment).
     const QString arquivo = QDir(PastaTemporaria()).filePath(QStringLiteral("ciclos-pesagem.csv"));
@@ -207,7 +205,7 @@ TEST_P(DemoWeighingTest, AMovingPlatformForgetsTheEarlierSettledFrame) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ciclo.estavel != 0; }, 15000));
     pty_.write(quadro('O', 6.1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.ciclo.estavel == 0; }, 15000));
-    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_FALSE(f.v_gera_etiqueta) << "no box handed to printing";
     seam_.verify();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "C_PesquisaGlobal5.h"
+#include "Lampada.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
@@ -244,6 +245,7 @@ TEST_P(EntradaProdutoFormTest, StandardWeightBox) {
     form.ndtPesoPadrao->setValue(10.35);
     form.ndtPesoPadraoExit();
     EXPECT_TRUE(form.BitBtn3->isEnabled());
+    EXPECT_TRUE(lampadaVerde(*form.LedConfirma)) << "the lamp shows the confirmation can be pressed";
     EXPECT_DOUBLE_EQ(form.estado.Peso_Gravar, 10.0);
     EXPECT_EQ(form.lblPesoLiq->text(), QStringLiteral("10.000"));
     EXPECT_EQ(form.lblPesoBruto->text(), QStringLiteral("10.600"));  // the plastic shows as its packaging
@@ -251,7 +253,7 @@ TEST_P(EntradaProdutoFormTest, StandardWeightBox) {
     form.ndtPesoPadrao->setValue(0);
     form.ndtPesoPadraoExit();
     EXPECT_FALSE(form.BitBtn3->isEnabled());
-    EXPECT_FALSE(form.LedConfirma->isEnabled());
+    EXPECT_FALSE(lampadaVerde(*form.LedConfirma));
 }
 
 // A user who registers standard weights and a product that allows them: fixed ("A") checks

@@ -102,7 +102,7 @@ protected:
         estado_.p_tara = 0.8;
         estado_.p_quantidade = 6;
         estado_.p_data = hoje_.date();
-        estado_.data_producao = hoje_;
+        estado_.DataDiaProducao = hoje_.date();
         estado_.generica = 0;
         estado_.parametro_lote = QStringLiteral("3");
     }

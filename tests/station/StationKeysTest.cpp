@@ -225,9 +225,15 @@ TEST_P(StationKeysTest, ProductionDateOnTheForm) {
     form.pnlParar->setVisible(false);
     const QDate hoje = db().serverTime().date();
     const QDate producao = hoje.addDays(-3);
-    form.rotinas.datasProduto = [&] {
-        return station::DatasProduto{true, QVariant(), QDateTime(producao, {}), {}};
-    };
+    // The product entered carries its order item's label date.
+    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET DATA_ETIQUETA = :d"),
+            {{QStringLiteral("d"), QDateTime(producao, QTime(0, 0))}});
+    db::Query& produto = *form.entradaProduto->Q_DetalhesProduto;
+    produto.close();
+    produto.setSql(
+        QStringLiteral("SELECT I.DATA_ETIQUETA, I.DATA_ABATE FROM NORIX_PCP.ITEM_TABELA_PCP I "
+                       "WHERE I.ID_ITEM_TABELA_PCP = 1"));
+    produto.open();
 
     const struct {
         int linha;
@@ -278,16 +284,24 @@ TEST_P(StationKeysTest, SlaughterLotPanelFollowsTheProduct) {
     EXPECT_FALSE(form.pnlLoteAbate->isVisible()) << "no product";
     EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
 
-    int loteAbateEtiqueta = 1;
-    form.rotinas.produtoLoteAbate = [&] {
-        return std::optional<station::ProdutoLoteAbate>(station::ProdutoLoteAbate{loteAbateEtiqueta, {}});
+    // The product entered, as its details read whether its boxes list their slaughter lots.
+    auto entra = [&](int loteAbateEtiqueta) {
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = :l"),
+                {{QStringLiteral("l"), loteAbateEtiqueta}});
+        db::Query& produto = *form.entradaProduto->Q_DetalhesProduto;
+        produto.close();
+        produto.setSql(
+            QStringLiteral("SELECT P.LOTE_ABATE_ETIQUETA, CAST(NULL AS INTEGER) AS ID_ORDEM_VENDA "
+                           "FROM NORIX_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = 1"));
+        produto.open();
     };
+    entra(1);
     form.ConfiguraPainelLoteAbate();
     EXPECT_TRUE(form.pnlLoteAbate->isVisible());
     EXPECT_TRUE(form.pnlResumoLote->isVisible());
     EXPECT_TRUE(form.AdrockSpinEdit1->isReadOnly());
 
-    loteAbateEtiqueta = 0;
+    entra(0);
     form.ConfiguraPainelLoteAbate();
     EXPECT_FALSE(form.pnlLoteAbate->isVisible());
     EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
@@ -298,8 +312,8 @@ TEST_P(StationKeysTest, SlaughterLotPanelFollowsTheProduct) {
 TEST_P(StationKeysTest, WeighingModeCheckBoxes) {
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET IMPRESSAO_AUTOMATICA_PRODUCAO = 1"));
     TF_ImpressaoEtiquetas& form = abre();
-    int taras = 0;
-    form.rotinas.Atualiza_Tara = [&] { ++taras; };
+    // The tare recomputed shows in its label.
+    auto taraRecalculada = [&] { return form.lblTara->text() == u"0.000"; };
 
     form.CheckBox1->click();
     EXPECT_EQ(form.estado.replicar, 1);
@@ -309,8 +323,9 @@ TEST_P(StationKeysTest, WeighingModeCheckBoxes) {
     EXPECT_EQ(form.estado.replicar, 0);
 
     form.CheckBox5->setEnabled(true);
+    form.lblTara->setText(QStringLiteral("?"));
     form.CheckBox5->click();
-    EXPECT_EQ(taras, 1);
+    EXPECT_TRUE(taraRecalculada());
     EXPECT_TRUE(form.ndtPesoPadrao->isVisible());
     EXPECT_FALSE(form.BitBtn3->isEnabled());
     EXPECT_FALSE(form.b_Liga->isEnabled());
@@ -318,8 +333,9 @@ TEST_P(StationKeysTest, WeighingModeCheckBoxes) {
     EXPECT_FALSE(form.CheckBox2->isEnabled());
     EXPECT_FALSE(form.estado.pesagemAtiva);
 
+    form.lblTara->setText(QStringLiteral("?"));
     form.CheckBox5->click();
-    EXPECT_EQ(taras, 2);
+    EXPECT_TRUE(taraRecalculada());
     EXPECT_FALSE(form.ndtPesoPadrao->isVisible());
     EXPECT_TRUE(form.b_Liga->isEnabled());
     EXPECT_TRUE(form.CheckBox2->isEnabled());

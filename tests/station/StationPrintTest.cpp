@@ -80,7 +80,7 @@ protected:
         station::StationState& s = f.estado;
         s.vIdTabelaPcP = 500;
         s.parametro_lote = QStringLiteral("1");
-        s.data_producao = hoje_;
+        s.DataDiaProducao = hoje_.date();
         f.AdrockDateTimeEdit1->setDate(hoje_.date());
         {
             const QSignalBlocker semAlteracao(f.Edit2);
@@ -113,7 +113,7 @@ protected:
         s.p_tara = 0.75;
         s.p_quantidade = 6;
         s.p_data = hoje_.date();
-        s.data_producao = hoje_;
+        s.DataDiaProducao = hoje_.date();
         s.parametro_lote = QStringLiteral("1");
     }
     qint64 proximoNumero() { return db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")); }
@@ -187,6 +187,14 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1"));
     TF_ImpressaoEtiquetas& f = *form_;
     f.pnlLoteAbate->setVisible(true);
+    // The slaughter-lot panel as its part will show the lots to the operator.
+    struct PainelVisivel : station::PainelLotesAbate {
+        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override {
+            return std::nullopt;
+        }
+    };
+    f.LigaConfirmacao();
+    f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
     using Lotes = QList<std::pair<int, int>>;  // lot, pieces
     const struct {
         const char* caso;
@@ -211,7 +219,8 @@ TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
         }
         f.BitBtn3Click();
 
-        ASSERT_EQ(f.caixasEntregues, ++caixas);
+        ++caixas;
+        ASSERT_TRUE(f.v_gera_etiqueta);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
         ASSERT_TRUE(printer_.waitForJobs(caixas));
         const QVariant caixa =
@@ -249,7 +258,7 @@ TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
     f.estado.etiquetaInterna = {{81, 10101, QStringLiteral("I81")}, {83, 10101, QStringLiteral("I83")}};
     f.BitBtn3Click();
 
-    ASSERT_EQ(f.caixasEntregues, 1);
+    ASSERT_TRUE(f.v_gera_etiqueta);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
     ASSERT_TRUE(printer_.waitForJobs(1));
     const QVariant caixa = valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA"));
@@ -264,6 +273,41 @@ TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
         ids.append(ligadas.asInteger(QStringLiteral("ID_ETIQUETA_INTERNA")));
     EXPECT_EQ(ids, (QList<int>{81, 83}));
     EXPECT_TRUE(f.estado.etiquetaInterna.isEmpty());  // the next box reads its own
+}
+
+// Every box the station registers carries its production day: the server's day, or the day before
+// while the server's time is before the start of the production day.
+TEST_P(StationPrintTest, EachBoxIsRegisteredOnItsProductionDay) {
+    const QDateTime servidor = db().serverTime();
+    if (servidor.time() >= QTime(23, 58))
+        GTEST_SKIP() << "too close to midnight for a start of day after now";
+    const struct {
+        QTime inicioDia;
+        QDate dia;
+    } casos[] = {
+        {QTime(23, 59), servidor.date().addDays(-1)},  // before the start of the production day
+        {QTime(0, 0), servidor.date()},
+    };
+    int caixas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.inicioDia.toString().toStdString());
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET HORA_INICIO_DIA = :h"),
+                {{QStringLiteral("h"), QDateTime(QDate(2000, 1, 1), c.inicioDia)}});
+        // The station reads its parameters when it opens.
+        form_.reset();
+        form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+        form_->show();
+        caixaConfirmavel();
+        form_->BitBtn3Click();
+        ASSERT_TRUE(form_->v_gera_etiqueta);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
+        ASSERT_TRUE(printer_.waitForJobs(++caixas));
+        const QVariant dia =
+            valor(QStringLiteral("SELECT DATA_PRODUCAO FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = "
+                                 "(SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA)"));
+        ASSERT_FALSE(dia.isNull()) << "the box has its production day";
+        EXPECT_EQ(dia.toDateTime().date(), c.dia);
+    }
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationPrintTest);
@@ -310,7 +354,7 @@ TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
     estado.p_tara = 0.8;
     estado.p_quantidade = 1;
     estado.p_data = db().serverTime().date();
-    estado.data_producao = QDateTime(estado.p_data, QTime(0, 0));
+    estado.DataDiaProducao = estado.p_data;
     station::ParametrosEstacao parametros(&dono);
     ASSERT_TRUE(parametros.abre(contexto.empresa(), estado));
     estado.tipo_movimento = parametros.valor(QStringLiteral("PRODUCAO")).toDouble();

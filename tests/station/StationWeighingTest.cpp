@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 namespace norix::test {
 namespace {
@@ -105,6 +108,13 @@ protected:
         for (int i = 0; i < caixas; ++i)
             seam_.expectMessageContaining(motivo);
     }
+    // The boxes handed to the label worker so far: each is one job of the station's.
+    int entregues() {
+        const auto& atual = form_->v_gera_etiqueta;
+        if (atual && (jobs_.empty() || jobs_.back() != atual))
+            jobs_.push_back(atual);
+        return int(jobs_.size());
+    }
     void aguardaJobs() {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !form_->v_gera_etiqueta || form_->v_gera_etiqueta->processoTerminado(); }, 30000));
@@ -115,6 +125,42 @@ protected:
     DeviceEnvironment ambiente_;
     TestPty pty_;
     std::unique_ptr<TF_ImpressaoEtiquetas> form_;
+    std::vector<std::shared_ptr<labels::EstadoTrabalho>> jobs_;
+};
+
+// Pallet building as its part will do it, recording what the station asks of it.
+class PalletGravado : public station::PalletEstacao {
+public:
+    std::optional<station::RecusaConfirmacao> recusaItemComPallet() const override { return std::nullopt; }
+    std::optional<double> saldo() override { return saldo_; }
+    void ConcluirPallet(const QVariant& id) override {
+        chamadas << QStringLiteral("concluir %1").arg(id.toInt());
+    }
+    void ImprimeEtiquetaPallet(const QVariant& id) override {
+        chamadas << QStringLiteral("imprimir %1").arg(id.toInt());
+    }
+    void habilitarPallet(int ativa) override { chamadas << QStringLiteral("habilitar %1").arg(ativa); }
+
+    std::optional<double> saldo_;
+    QStringList chamadas;
+};
+
+// The quantity dialog as its part will show it, recording what it is given.
+class DialogoGravado : public station::DialogoQuantidadeEtiquetas {
+public:
+    explicit DialogoGravado(TF_ImpressaoEtiquetas& f) : f_(f) {}
+    std::optional<station::RecusaConfirmacao> recusa() const override { return std::nullopt; }
+    void Mostra(const station::PesosReplicados& pesos) override {
+        ++aberturas;
+        liquido = pesos.liquido;
+        liquidoEstado = f_.estado.peso_liq_repl;
+        pesagemAtiva = f_.estado.pesagemAtiva;
+    }
+    TF_ImpressaoEtiquetas& f_;
+    int aberturas = 0;
+    double liquido = -1;
+    double liquidoEstado = -1;
+    bool pesagemAtiva = true;
 };
 
 // Automatic weighing: each settled box is registered once; a box left on the scale is not
@@ -128,15 +174,15 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
 
     const QByteArray caixa = toledo('E', 12345);
     envia({toledo('O', 5000), caixa, caixa, caixa}, 12001);
-    EXPECT_EQ(f.caixasEntregues, 1);
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+    EXPECT_EQ(entregues(), 1);
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.345);
     envia({caixa, caixa, caixa, caixa}, 12002);
-    EXPECT_EQ(f.caixasEntregues, 1) << "the same box left on the scale";
+    EXPECT_EQ(entregues(), 1) << "the same box left on the scale";
     envia({toledo('E', 0), "\x02garbage\x03", toledo('O', 8000), "\x02\x03", "E 123"}, 12003);
-    EXPECT_EQ(f.caixasEntregues, 1);
+    EXPECT_EQ(entregues(), 1);
     envia({toledo('E', 0), toledo('E', 9870), toledo('E', 9870), toledo('E', 9870)}, 9001);
-    EXPECT_EQ(f.caixasEntregues, 2);
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 9.870);
+    EXPECT_EQ(entregues(), 2);
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 9.870);
     aguardaJobs();
     // A refused job still ends its box's cycle, with the times it reached.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.lblCicloPesagem->text().isEmpty(); }, 5000));
@@ -145,11 +191,9 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
 // The operator's confirmation refuses what must not be registered, with the station's message.
 TEST_P(StationWeighingTest, ConfirmationRefusals) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    int buscasLote = 0;
-    f.ganchosProduto.BuscaLote = [&] { ++buscasLote; };
     const QDate hoje = QDate::currentDate();
     // A date out of the window only warns: the box is not printed, but the confirmation goes on to
-    // its end (the lot refresh); the other refusals stop it there.
+    // its end; the other refusals stop it there.
     const struct {
         const char* caso;
         double idOrdem;
@@ -157,26 +201,22 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         int diasAtras;
         const char* liquido;
         QString mensagem;
-        int buscasLote;
     } casos[] = {
         {"no order", -1, 7, 0, "5.000",
          QStringLiteral(
              "Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada pelo controle de "
-             "Produção"),
-         0},
+             "Produção")},
         {"negative net", 1, 7, 0, "-0.500",
-         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 0},
+         QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo")},
         {"days limit not set", 1, 0, 0, "5.000",
          QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro de parâmetro de "
-                        "produção, aba Pesagem Desossa"),
-         0},
+                        "produção, aba Pesagem Desossa")},
         {"date out of the window", 1, 7, 10, "5.000",
          QStringLiteral(
              "Data de Impressão não permitida! \r\nSão válidas apenas datas entre %1 e %2 conforme "
              "limite de 7 dias configurado nos parametros de produção, aba Pesagem Desossa!")
              .arg(hoje.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")),
-                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy"))),
-         1},
+                  hoje.addDays(7).toString(QStringLiteral("dd/MM/yyyy")))},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -187,11 +227,9 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         f.lblPesoLiq->setText(QLatin1String(c.liquido));
         f.HabilitaConfirmacao(true);
         f.estado.vContinuar = false;
-        buscasLote = 0;
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
-        EXPECT_EQ(f.caixasEntregues, 0);
-        EXPECT_EQ(buscasLote, c.buscasLote);
+        EXPECT_EQ(entregues(), 0);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
         EXPECT_TRUE(f.estado.vContinuar) << "the closing steps ran";
     }
@@ -216,6 +254,11 @@ TEST_P(StationWeighingTest, PieceFieldAsksForTheProductFirst) {
 TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
     f.estado.id_item_tabela_pcp_new = QStringLiteral("1");
+    f.LigaConfirmacao();
+    // The slaughter-lot panel as its part will show the lots to the operator.
+    struct PainelVisivel : station::PainelLotesAbate {
+        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override { return std::nullopt; }
+    };
     const struct {
         const char* caso;
         const char* coluna;
@@ -224,20 +267,27 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     } casos[] = {
         {"internal labels", "EXIGE_ETIQUETA_INTERNA", false,
          QStringLiteral("É necessário informar as etiquetas Internas <F3>")},
-        {"slaughter lots", "LOTE_ABATE_ETIQUETA", true,
+        {"slaughter lots, none typed", "LOTE_ABATE_ETIQUETA", true,
          QStringLiteral("É necessário confirmar os Lotes <F3>")},
+        {"slaughter lots without their panel", "LOTE_ABATE_ETIQUETA", false,
+         station::PainelLotesAbateIndisponivel::mensagem()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         execute(QStringLiteral(
             "UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 0, LOTE_ABATE_ETIQUETA = 0"));
         execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET %1 = 1").arg(QLatin1String(c.coluna)));
+        if (c.painelLote)
+            f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
+        else
+            f.confirmacao->usaPainelLotesAbate(std::make_unique<station::PainelLotesAbateIndisponivel>());
         f.pnlLoteAbate->setVisible(c.painelLote);
         f.lblPesoLiq->setText(QStringLiteral("5.000"));
         f.HabilitaConfirmacao(true);
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
-        EXPECT_EQ(f.caixasEntregues, 0);
+        seam_.verify();
+        EXPECT_EQ(entregues(), 0);
         EXPECT_FALSE(f.estado.validou);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
     }
@@ -250,24 +300,16 @@ TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
     module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
     f.estado.nId_Pallet = 77;
-    std::optional<double> saldo;
-    QStringList chamadas;
-    f.ganchosPallet.saldo = [&] { return saldo; };
-    f.ganchosPallet.ConcluirPallet = [&](const QVariant& id) {
-        chamadas << QStringLiteral("concluir %1 com %2 caixas").arg(id.toInt()).arg(f.caixasEntregues);
-    };
-    f.ganchosPallet.ImprimeEtiquetaPallet = [&](const QVariant& id) {
-        chamadas << QStringLiteral("imprimir %1").arg(id.toInt());
-    };
-    f.ganchosPallet.habilitarPallet = [&](int ativa) {
-        chamadas << QStringLiteral("habilitar %1").arg(ativa);
-    };
+    f.LigaConfirmacao();
+    auto parte = std::make_unique<PalletGravado>();
+    PalletGravado& pallet = *parte;
+    f.confirmacao->usaPallet(std::move(parte));
     const struct {
         const char* caso;
         std::optional<double> saldo;
         QStringList esperado;
     } casos[] = {
-        {"full", 0.0, {u"concluir 77 com 0 caixas"_qs, u"imprimir 77"_qs, u"habilitar 1"_qs}},
+        {"full", 0.0, {u"concluir 77"_qs, u"imprimir 77"_qs, u"habilitar 1"_qs}},
         {"room left", 3.0, {}},
         {"none open", std::nullopt, {}},
     };
@@ -275,16 +317,85 @@ TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
         SCOPED_TRACE(c.caso);
         // The product's details now carry the order; the job refuses the box for its piece count.
         jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
-        saldo = c.saldo;
-        chamadas.clear();
-        const int antes = f.caixasEntregues;
+        pallet.saldo_ = c.saldo;
+        pallet.chamadas.clear();
+        const int antes = entregues();
         f.lblPesoLiq->setText(QStringLiteral("5.000"));
         f.HabilitaConfirmacao(true);
         f.BitBtn3Click();
-        EXPECT_EQ(f.caixasEntregues, antes + 1);
-        EXPECT_EQ(chamadas, c.esperado);
+        EXPECT_EQ(entregues(), antes + 1);
+        EXPECT_EQ(pallet.chamadas, c.esperado) << "the pallet is closed before the box is handed over";
         aguardaJobs();
     }
+}
+
+// What needs a part the station does not have yet (pallet building, the quantity dialog of
+// "Múltiplas Etiquetas", the slaughter-lot panel) is refused with a message that says so, never
+// dropped or registered without it; F3 copies no lots the operator cannot see.
+TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
+    const struct {
+        const char* caso;
+        const char* sql;
+        bool multiplas;
+        QString mensagem;
+    } casos[] = {
+        {"order item builds pallets", "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1",
+         false, station::PalletIndisponivel::mensagem()},
+        {"multiple labels", nullptr, true, station::DialogoQuantidadeIndisponivel::mensagem()},
+        {"slaughter lots", "UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1", false,
+         station::PainelLotesAbateIndisponivel::mensagem()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 0"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 0"));
+        if (c.sql)
+            execute(QLatin1String(c.sql));
+        f.CheckBox1->setChecked(c.multiplas);
+        f.lblPesoLiq->setText(QStringLiteral("5.000"));
+        f.HabilitaConfirmacao(true);
+        seam_.expectMessage(c.mensagem);
+        f.BitBtn3Click();
+        seam_.verify();
+        EXPECT_EQ(entregues(), 0);
+        EXPECT_FALSE(f.estado.validou);
+        EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
+    }
+    // F3 on the slaughter-lot product: the last box's lots are not copied into a grid nobody sees.
+    f.CheckBox1->setChecked(false);
+    etiqueta(900, 1, 1, 1, 5.0);
+    execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE (ID_LOTE_ENTRADA_LOTE_ABATE, ID_LOTE_ENTRADA, "
+        "ID_LOTE_ABATE, QUANTIDADE_PECA) VALUES (1, 900, 71, 4)"));
+    seam_.expectMessage(station::PainelLotesAbateIndisponivel::mensagem());
+    f.CarregaUltimoLoteInformado();
+    seam_.verify();
+    EXPECT_TRUE(f.lotesAbate->linhas().isEmpty());
+}
+
+// A standard-weight box runs the order-closing check the weighed boxes run: an item whose quantity
+// is produced is concluded.
+TEST_P(StationWeighingTest, StandardWeightBoxConcludesTheProducedItem) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = 1"));
+    TF_ImpressaoEtiquetas& f = emProducao(false);
+    f.estado.generica = 0;        // a scheduled order, as the order search leaves it
+    etiqueta(900, 1, 1, 1, 5.0);  // another terminal produced the item's quantity
+    jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
+    f.CheckBox5->setEnabled(true);
+    f.CheckBox5->click();
+    ASSERT_TRUE(f.CheckBox5->isChecked());
+    f.ndtPesoPadrao->setValue(5.0);
+    f.ndtPesoPadraoExit();
+    ASSERT_TRUE(f.BitBtn3->isEnabled());
+    f.BitBtn3Click();
+    EXPECT_EQ(entregues(), 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = 1"))
+            .toString(),
+        QStringLiteral("C"));
+    aguardaJobs();
 }
 
 // Weight on demand: the button asks the scale for a weight and registers nothing; the answer
@@ -304,16 +415,16 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
 
     pty_.write(resposta);  // unasked
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.lblPesoBruto->text() == u"12.345"; }, 10000));
-    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_EQ(entregues(), 0);
 
     f.HabilitaConfirmacao(true);
     f.BitBtn3Click();
-    EXPECT_EQ(f.caixasEntregues, 0);
-    EXPECT_TRUE(f.pedidoPesoPendente);
+    EXPECT_EQ(entregues(), 0);
+    EXPECT_TRUE(f.estado.confirmacao.pedidoPesoPendente());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pty_.readAvailable().contains('\x05'); }, 10000));
     pty_.write(resposta);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
-    EXPECT_FALSE(f.pedidoPesoPendente);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
+    EXPECT_FALSE(f.estado.confirmacao.pedidoPesoPendente());
     EXPECT_TRUE(f.TimerEtiquetaLida->isActive()) << "the pause after the answer runs on a timer";
     aguardaJobs();
 }
@@ -322,20 +433,19 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
 // shown, and the mode is switched off afterwards.
 TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    double liquido = -1;
-    int aberturas = 0;
-    f.DialogoQuantidade = [&] {
-        ++aberturas;
-        liquido = f.estado.peso_liq_repl;
-        EXPECT_FALSE(f.estado.pesagemAtiva) << "no weighing while the dialog is open";
-    };
+    f.LigaConfirmacao();
+    auto parte = std::make_unique<DialogoGravado>(f);
+    DialogoGravado& dialogo = *parte;
+    f.confirmacao->usaDialogoQuantidade(std::move(parte));
     f.CheckBox1->setChecked(true);
     f.lblPesoLiq->setText(QStringLiteral("7.250"));
     f.HabilitaConfirmacao(true);
     f.BitBtn3Click();
-    EXPECT_EQ(aberturas, 1);
-    EXPECT_DOUBLE_EQ(liquido, 7.25);
-    EXPECT_EQ(f.caixasEntregues, 0);
+    EXPECT_EQ(dialogo.aberturas, 1);
+    EXPECT_DOUBLE_EQ(dialogo.liquido, 7.25);
+    EXPECT_DOUBLE_EQ(dialogo.liquidoEstado, 7.25);
+    EXPECT_FALSE(dialogo.pesagemAtiva) << "no weighing while the dialog is open";
+    EXPECT_EQ(entregues(), 0);
     EXPECT_FALSE(f.CheckBox1->isChecked());
     EXPECT_EQ(f.estado.peso_liq_repl, 0);
     EXPECT_TRUE(f.estado.pesagemAtiva);
@@ -363,8 +473,8 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     le("   000000");
     for (int i = 0; i < 3; ++i)
         le("   001250");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.5);
     EXPECT_TRUE(f.lblArquivoBalanca->text().contains(arquivo));
 
     QFile file(arquivo);
@@ -376,7 +486,7 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return f.lblArquivoBalanca->text().contains(u"outros usuários"); }, 10000));
     EXPECT_TRUE(QFile::exists(arquivo));
-    EXPECT_EQ(f.caixasEntregues, 1);
+    EXPECT_EQ(entregues(), 1);
     aguardaJobs();
 }
 
@@ -412,10 +522,10 @@ TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
             << f.lblPesoBruto->text().toStdString();
     };
     envia(quadro('E', 3) + quadro('O', 7) + quadro('O', 11) + quadro('O', 12.345), QStringLiteral("12.345"));
-    EXPECT_EQ(f.caixasEntregues, 0) << "only moving frames after the stable one";
+    EXPECT_EQ(entregues(), 0) << "only moving frames after the stable one";
     envia(quadro('O', 12.3) + quadro('E', 12.345), QStringLiteral("12.345"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.caixasEntregues == 1; }, 10000));
-    EXPECT_DOUBLE_EQ(f.pesoEntregue, 12.345);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.345);
     aguardaJobs();
 }
 

@@ -29,6 +29,9 @@ struct StationState {
     QString v_especieReclassificacao;
     QString nomeTerminal;
     QString vEmpresaEtiqueta;  // plant code printed on labels
+    // The description of the line last applied, to tell a real change of line from a re-selection
+    // of the same one.
+    QString UltimaLinhaSelecionada;
     QVariant utiliza_rendimento;
     bool v_permite_data_abate_impres_etq = false;
     bool parametrizado = false;  // the terminal has a serial or network scale
@@ -109,7 +112,7 @@ struct StationState {
 
     // Keys, button states and production date
     int teclaPressionada = 0;    // Qt key code of the last key pressed
-    bool AbortaProcesso = true;  // true while idle (no product being produced)
+    bool AbortaProcesso = false;  // true while idle (after the order search found no order)
     QVariant DataDiaProducao;    // the production day from the start-of-day hour (date)
 
     // Product entry, readers and tares

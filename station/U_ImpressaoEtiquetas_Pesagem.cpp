@@ -147,8 +147,9 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
                errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Change));
     // The piece field's enter and exit are its focus moving in and out (a dialog taking the focus
     // is no exit); Enter moves on to the product box.
-    ligaFoco(AdrockSpinEdit1, "AdrockSpinEdit1Enter", [this] { AdrockSpinEdit1Enter(); }, "AdrockSpinEdit1Exit",
-             [this] { AdrockSpinEdit1Exit(); });
+    ligaFoco(
+        AdrockSpinEdit1, "AdrockSpinEdit1Enter", [this] { AdrockSpinEdit1Enter(); }, "AdrockSpinEdit1Exit",
+        [this] { AdrockSpinEdit1Exit(); });
     new EnterMoveFoco(AdrockSpinEdit1, Edit2);
 }
 

@@ -92,7 +92,8 @@ void TF_ImpressaoEtiquetas::LigaProduto() {
         Edit2Exit();
         saindoProduto_ = saindo;
     };
-    ligaFoco(Edit2, "Edit2Enter", [this] { Edit2Enter(); }, "Edit2Exit", [this] { Edit2Exit(); });
+    ligaFoco(
+        Edit2, "Edit2Enter", [this] { Edit2Enter(); }, "Edit2Exit", [this] { Edit2Exit(); });
     ligaEvento("Edit2Change", Edit2, &QLineEdit::textChanged,
                errors::guard(this, &TF_ImpressaoEtiquetas::Edit2Change));
     ligaEvento("SpeedButton1Click", SpeedButton1, &QPushButton::clicked,

@@ -114,9 +114,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     dsSaldoProducao->setDisplayLabel(QStringLiteral("CAIXAS"), QStringLiteral("CX"));
     dsSaldoProducao->setDisplayLabel(QStringLiteral("PERCENTUAL_PRODUZIDO"), QStringLiteral("%"));
     barraPercentual_ = new BarraPercentual(*produtosProcessos->Q_SaldoProducao, this);
-    ligaEvento("ctrlProdutosClick", ctrlProdutos, &QTableView::clicked, [this](const QModelIndex& indice) {
-        errors::guarded([&] { ctrlProdutosClick(indice); });
-    });
+    ligaEvento("ctrlProdutosClick", ctrlProdutos, &QTableView::clicked,
+               [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
     ligaEvento("cmbItensCloseUp", cmbItens, &QComboBox::activated,
                errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
     ligaEvento("cmbClassificarCloseUp", cmbClassificar, &QComboBox::activated,
@@ -143,7 +142,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
             cmbProcessoDetalheCloseUp();
         });
     });
-    ligaFoco(cmbProcessoDetalhe, "cmbProcessoDetalheEnter", [this] { cmbProcessoDetalheEnter(); }, nullptr, {});
+    ligaFoco(cmbProcessoDetalhe, "cmbProcessoDetalheEnter", [this] { cmbProcessoDetalheEnter(); }, nullptr,
+             {});
     connect(cmbBalanca, &QComboBox::activated, this, [this](int linha) { dsBalanca->setCurrentRow(linha); });
     // Choosing in the order selector is its click, then its list closing.
     ligaEvento("cmbPrioridadeOPClick", cmbPrioridadeOP, &QComboBox::activated,

@@ -111,12 +111,14 @@ void TF_ImpressaoEtiquetas::CriaTaras() {
                        cmbRecipienteIndustrialCloseUp();
                    });
                });
-    ligaFoco(edtVaras, "edtVarasEnter", [this] { edtVarasEnter(); }, "edtVarasExit", [this] { edtVarasExit(); });
+    ligaFoco(
+        edtVaras, "edtVarasEnter", [this] { edtVarasEnter(); }, "edtVarasExit", [this] { edtVarasExit(); });
     // Enter in the rod box moves on to the container (or is the box's exit when it cannot go
     // there); leaving the box any other way is its exit alone.
     edtVaras->installEventFilter(new EnterNasVaras(*this));
-    ligaFoco(ndtPesoPadrao, "ndtPesoPadraoEnter", [this] { ndtPesoPadraoEnter(); }, "ndtPesoPadraoExit",
-             [this] { ndtPesoPadraoExit(); });
+    ligaFoco(
+        ndtPesoPadrao, "ndtPesoPadraoEnter", [this] { ndtPesoPadraoEnter(); }, "ndtPesoPadraoExit",
+        [this] { ndtPesoPadraoExit(); });
     connect(ndtPesoPadrao, &QDoubleSpinBox::editingFinished, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::ndtPesoPadraoExit));
     connect(CheckBox5, &QCheckBox::clicked, this,

@@ -159,8 +159,9 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
                        caixa, QEvent::FocusOut, [this, caixa] { AdrockDateTimeEdit1Exit(caixa); },
                        saidaParaOutroControle));
     }
-    ligaFiltro("lblDataImpressaoClick", lblDataImpressao,
-               new AoEvento(lblDataImpressao, QEvent::MouseButtonRelease, [this] { lblDataImpressaoClick(); }));
+    ligaFiltro(
+        "lblDataImpressaoClick", lblDataImpressao,
+        new AoEvento(lblDataImpressao, QEvent::MouseButtonRelease, [this] { lblDataImpressaoClick(); }));
     ligaFiltro("lblFixarClick", lblFixar,
                new AoEvento(lblFixar, QEvent::MouseButtonRelease, [this] { lblFixarClick(); }));
 }
@@ -446,7 +447,8 @@ void TF_ImpressaoEtiquetas::CarregaLotesAbateOrdem(double idOrdem) {
 
 void TF_ImpressaoEtiquetas::CarregaUltimoLoteInformado() {
     // The product entered (a portioned label's product, not the label's text).
-    lotesAbate->CarregaUltimoLoteInformado(estado.codigo_produto_new, estado.vIdTabelaPcP > 0 ? estado.vIdTabelaPcP : 0);
+    lotesAbate->CarregaUltimoLoteInformado(estado.codigo_produto_new,
+                                           estado.vIdTabelaPcP > 0 ? estado.vIdTabelaPcP : 0);
 }
 
 void TF_ImpressaoEtiquetas::LoteAbateSetaAcima() {

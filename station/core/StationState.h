@@ -111,9 +111,9 @@ struct StationState {
     QStringList clausula_in;  // label numbers printed in the current series
 
     // Keys, button states and production date
-    int teclaPressionada = 0;    // Qt key code of the last key pressed
+    int teclaPressionada = 0;     // Qt key code of the last key pressed
     bool AbortaProcesso = false;  // true while idle (after the order search found no order)
-    QVariant DataDiaProducao;    // the production day from the start-of-day hour (date)
+    QVariant DataDiaProducao;     // the production day from the start-of-day hour (date)
 
     // Product entry, readers and tares
     QString DadosEntrada;              // the reader's packet being handled

@@ -439,8 +439,9 @@ TEST_P(EntradaProdutoFormTest, AProductWhoseOrderStoppedIsRefused) {
     digita(QStringLiteral("10101"));
     ASSERT_EQ(form.estado.vIdTabelaPcP, 500);
     execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET SITUACAO = 'S' WHERE ID_TABELA_PCP = 500"));
-    seam.expectMessage(QStringLiteral("Não existe OP ativa ou usuário não tem permissão no turno da linha de "
-                                      "produção ! Por Favor verifique!"));
+    seam.expectMessage(
+        QStringLiteral("Não existe OP ativa ou usuário não tem permissão no turno da linha de "
+                       "produção ! Por Favor verifique!"));
     digita(QStringLiteral("10101"));
     seam.verify();
     EXPECT_LE(form.estado.id_tabela_pcp_new, 0);
@@ -479,7 +480,8 @@ TEST_P(EntradaProdutoFormTest, AClickInTheProductGridEntersTheProduct) {
                       form.ctrlProdutos->visualRect(celula).center());
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("10102"));
     EXPECT_EQ(form.Label5->text(), QStringLiteral("LINGUIÇA"));
-    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("CODIGO_PRODUTO")).toString(), QStringLiteral("10102"));
+    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("CODIGO_PRODUTO")).toString(),
+              QStringLiteral("10102"));
     EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("3"));
     EXPECT_EQ(form.AdrockSpinEdit1->value(), 4);
     EXPECT_EQ(form.lblTara->text(), QStringLiteral("0.500"));
@@ -488,8 +490,9 @@ TEST_P(EntradaProdutoFormTest, AClickInTheProductGridEntersTheProduct) {
 // On a line that identifies its product by barcode, a product chosen in the search is no slow
 // typing: the reader's timer does not wipe it.
 TEST_P(EntradaProdutoFormTest, AProductChosenInTheSearchStaysOnABarcodeLine) {
-    execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET IDENTIFICA_PRODUTO_PRODUZIR = 'B', "
-                           "LOCALIZA_OP_SAID_PROD_CODBARRA = 0"));
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET IDENTIFICA_PRODUTO_PRODUZIR = 'B', "
+                       "LOCALIZA_OP_SAID_PROD_CODBARRA = 0"));
     TF_ImpressaoEtiquetas& form = abre();
     ScriptedSeam seam;
     form.SpeedButton1->setEnabled(true);  // production started

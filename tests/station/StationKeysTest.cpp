@@ -186,8 +186,9 @@ TEST_P(StationKeysTest, ButtonStatesReadyAndIdle) {
     TF_ImpressaoEtiquetas& form = abre();
 
     auto pronta = [&] {
-        for (QWidget* w : std::initializer_list<QWidget*>{form.Edit2, form.SpeedButton1, form.AdrockSpinEdit1,
-                                                          form.b_EstornaUltimaEtiqueta, form.B_UltimaEtiqueta})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{form.Edit2, form.SpeedButton1, form.AdrockSpinEdit1,
+                                             form.b_EstornaUltimaEtiqueta, form.B_UltimaEtiqueta})
             EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_FALSE(form.B_Estorno->isEnabled()) << "right U reverses only the last label";
         EXPECT_FALSE(form.B_Producao->isEnabled());

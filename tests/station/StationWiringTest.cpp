@@ -92,13 +92,15 @@ TEST_P(StationWiringTest, EveryHandlerRunsOnItsControl) {
     };
     for (const auto& h : handlers) {
         SCOPED_TRACE(std::string(h.handler) + " on " + h.controle);
-        const auto evento = std::find_if(form.eventosLigados.cbegin(), form.eventosLigados.cend(), [&](const auto& e) {
-            return e.handler == QLatin1String(h.handler) && e.controle &&
-                   e.controle->objectName() == QLatin1String(h.controle);
-        });
+        const auto evento =
+            std::find_if(form.eventosLigados.cbegin(), form.eventosLigados.cend(), [&](const auto& e) {
+                return e.handler == QLatin1String(h.handler) && e.controle &&
+                       e.controle->objectName() == QLatin1String(h.controle);
+            });
         ASSERT_NE(evento, form.eventosLigados.cend()) << "not connected";
         if (evento->sinal.isValid()) {
-            EXPECT_TRUE(ligado(*evento->controle, evento->sinal)) << evento->sinal.methodSignature().toStdString();
+            EXPECT_TRUE(ligado(*evento->controle, evento->sinal))
+                << evento->sinal.methodSignature().toStdString();
         } else {
             EXPECT_TRUE(evento->filtro) << "the filter that hands the control's events over";
         }

@@ -138,6 +138,16 @@ TEST_P(OrdensProducaoTest, TheOperatorsChoiceStaysWhileItIsACandidate) {
     EXPECT_EQ(ordens_->chaveSeletor.toLongLong(), 0);
 }
 
+// The selector's list tells whether the boxes of the order's item need their internal labels.
+TEST_P(OrdensProducaoTest, TheListTellsWhetherInternalLabelsAreRequired) {
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1);
+    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET EXIGE_ETIQUETA_INTERNA = 1"));
+    localiza(QStringLiteral("10101"));
+    ASSERT_FALSE(ordens_->Q_OrdemProducao->isEmpty());
+    EXPECT_EQ(ordens_->Q_OrdemProducao->asInteger(QStringLiteral("EXIGE_ETIQUETA_INTERNA")), 1);
+}
+
 // The candidates belong to the session that computed them: another terminal on the same
 // database neither sees nor clears them.
 TEST_P(OrdensProducaoTest, CandidatesArePrivateToTheSession) {

@@ -11,7 +11,6 @@
 
 namespace norix::station {
 
-QString UltimaLinhaSelecionada;
 forms::TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;
 
 TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* contexto)
@@ -43,6 +42,18 @@ TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
     // The connections belong to the login, which outlives the station: they are closed here.
     if (balancas)
         balancas->fechaConexoes();
+}
+
+void TF_ImpressaoEtiquetas::ligaFoco(QWidget* controle, const char* entrada, std::function<void()> aoEntrar,
+                                     const char* saida, std::function<void()> aoSair) {
+    auto* filtro = new FiltroFoco(
+        controle,
+        entrada ? [aoEntrar = std::move(aoEntrar)] { errors::guarded(aoEntrar); } : std::function<void()>(),
+        saida ? [aoSair = std::move(aoSair)] { errors::guarded(aoSair); } : std::function<void()>());
+    if (entrada)
+        ligaFiltro(entrada, controle, filtro);
+    if (saida)
+        ligaFiltro(saida, controle, filtro);
 }
 
 void TF_ImpressaoEtiquetas::CriaDialogos() {

@@ -27,6 +27,7 @@
 #include "seam/Seam.h"
 
 #include <QList>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -57,10 +58,6 @@ class EncerramentoAplicacao;
 }  // namespace norix::stops
 
 namespace norix::station {
-
-// The description of the line last applied to the station, to tell a real change of line from a
-// re-selection of the same one.
-extern QString UltimaLinhaSelecionada;
 
 // The production-output station: one operator at one terminal of one production line weighs
 // boxes or pieces and prints their labels. The login creates it and stays alive behind it.
@@ -173,26 +170,27 @@ public:
     std::unique_ptr<ListaBalancas> balancas;
     std::unique_ptr<OrdensProducao> ordens;
     std::unique_ptr<ProdutosProcessos> produtosProcessos;
-    db::Query* Q_ParametroNumeroEtiqueta = nullptr;
 
     // Set-up and line or process changes (U_ImpressaoEtiquetas_Setup.cpp)
     void FormShow();
     void FormClose();
     void FormResize();
-    void Q_ParametrosAfterOpen();
     void DBLookupComboBox2Enter();
     void DBLookupComboBox2CloseUp();
     void cmbProcessoDetalheEnter();
     void cmbProcessoDetalheCloseUp();
     void ConfiguraComboBalanca();
+    // Opens the serial reader's port when the terminal has one and it is not open yet.
     void ConfiguraLeitorSerial();
-    void CriaListaBalancas();
     // The panels and width of the form for the current line (lines with process steps show the
     // process selector and the product/process grid).
     void ConfiguraPaineisLinha();
 
     // Production orders (U_ImpressaoEtiquetas_Setup.cpp)
     void LocalizaOrdemProducao(const QString& codigoProduto);
+    // An order for a product no order of the line makes (`LocalizaProximaOrdem`): entered as the
+    // product box's code, or, while printing multiple labels, the product read under it.
+    void LocalizaProximaOrdem();
     void BuscaResumoProducao(qint64 idTabelaPcp);
     void cmbPrioridadeOPEnter();
     void cmbPrioridadeOPClick(int linha);
@@ -203,6 +201,28 @@ public:
     void cmbClassificarCloseUp();
     void cmbPrioridadeOPCloseUp();
     void ctrlProdutosClick(const QModelIndex& indice);
+
+    // Which control's signal, or which control's focus or mouse events, run each event handler.
+    // Production connects the handlers only through `ligaEvento` and `ligaFiltro`, so a handler
+    // that is not listed here runs on nothing.
+    struct EventoLigado {
+        QString handler;
+        QPointer<QObject> controle;
+        QMetaMethod sinal;         // the control's signal; invalid for an event a filter hands over
+        QPointer<QObject> filtro;  // that filter
+    };
+    QList<EventoLigado> eventosLigados;
+    template <typename Controle, typename Sinal, typename Funcao>
+    void ligaEvento(const char* handler, Controle* controle, Sinal sinal, Funcao&& funcao) {
+        connect(controle, sinal, this, std::forward<Funcao>(funcao));
+        eventosLigados.append({QString::fromLatin1(handler), controle, QMetaMethod::fromSignal(sinal), {}});
+    }
+    void ligaFiltro(const char* handler, QObject* controle, QObject* filtro) {
+        eventosLigados.append({QString::fromLatin1(handler), controle, {}, filtro});
+    }
+    // The control's enter and exit handlers (`FiltroFoco`); a null handler name is not connected.
+    void ligaFoco(QWidget* controle, const char* entrada, std::function<void()> aoEntrar, const char* saida,
+                  std::function<void()> aoSair);
 
     // Label printing (U_ImpressaoEtiquetas_Impressao.cpp): prepares and starts one label job of
     // qtdEtq labels; numeroCaixa, when not empty, is the number of the first label. Returns the

@@ -61,15 +61,19 @@ void TF_ImpressaoEtiquetas::CriaLeitores() {
     ComPortLeitor->setFlowControl(serial::FlowControl::Hardware);
     DataPacketLeitor = new serial::ComDataPacket(this);
     DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
-    connect(DataPacketLeitor, &serial::ComDataPacket::packet, this,
-            [this](const QString& pacote) { errors::guarded([&] { DataPacketLeitorPacket(pacote); }); });
+    ligaEvento("DataPacketLeitorPacket", DataPacketLeitor, &serial::ComDataPacket::packet,
+               [this](const QString& pacote) { errors::guarded([&] { DataPacketLeitorPacket(pacote); }); });
 
     leitor = new LeitorCodigoBarras(estado, this);
+    leitor->setObjectName(QStringLiteral("leitor"));
     leitor->porCodigoBarras = [this] { return identificacaoProduto().porCodigoBarras; };
-    connect(leitor, &LeitorCodigoBarras::leituraExpirada, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::TimerLeitorUSBTimer));
+    ligaEvento("TimerLeitorUSBTimer", leitor, &LeitorCodigoBarras::leituraExpirada,
+               errors::guard(this, &TF_ImpressaoEtiquetas::TimerLeitorUSBTimer));
     connect(Edit2, &QLineEdit::textChanged, leitor, &LeitorCodigoBarras::alteracao);
-    Edit2->installEventFilter(new TeclasCaixaProduto(*this));
+    auto* teclas = new TeclasCaixaProduto(*this);
+    Edit2->installEventFilter(teclas);
+    ligaFiltro("Edit2KeyDown", Edit2, teclas);
+    ligaFiltro("Edit2KeyPress", Edit2, teclas);
 }
 
 IdentificacaoProduto TF_ImpressaoEtiquetas::identificacaoProduto() const {
@@ -86,7 +90,7 @@ void TF_ImpressaoEtiquetas::ExecutaEntradaProduto() {
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
-    if (parametroPeriferico.TipoLeitor == u"S")
+    if (parametroPeriferico.TipoLeitor == u"S" && !ComPortLeitor->connected())
         AbrePortaLeitor(*ComPortLeitor, *DataPacketLeitor, parametroPeriferico);
 }
 
@@ -173,7 +177,8 @@ void TF_ImpressaoEtiquetas::LocalizaProdutoPorEAN13(const QString& codigo) {
         Edit2->clear();
         b_Liga->setChecked(false);
         MensagemEstacao(kEanNaoLocalizado, 15);
-        Label22->clear();
+        for (QLabel* lote : {Label17, Label22, Label16})
+            lote->clear();
         ExecutaEntradaProduto();
         Edit2->setFocus();
         estado.codigoEAN13LidoOld.clear();

@@ -42,7 +42,8 @@ void TF_ImpressaoEtiquetas::LigaParadas() {
     encerramento_ = std::make_unique<EncerramentoEstacao>(*this);
     F_ControleParadaProducao->setTrabalhoEtiqueta(&trabalhosEtiqueta);
     F_ControleParadaProducao->setEncerramento(encerramento_.get());
-    connect(b_parar, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::b_pararClick));
+    ligaEvento("b_pararClick", b_parar, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::b_pararClick));
     lotesAbate = std::make_unique<LotesAbate>(this);
 }
 

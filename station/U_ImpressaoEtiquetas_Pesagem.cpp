@@ -159,20 +159,21 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
 
     if (!contexto_)
         return;
-    connect(cmbBalanca, &QComboBox::activated, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::cmbBalancaClick));
-    connect(B_Producao, &QPushButton::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::B_ProducaoClick));
-    connect(BitBtn3, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::BitBtn3Click));
+    ligaEvento("cmbBalancaClick", cmbBalanca, &QComboBox::activated,
+               errors::guard(this, &TF_ImpressaoEtiquetas::cmbBalancaClick));
+    ligaEvento("B_ProducaoClick", B_Producao, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::B_ProducaoClick));
+    ligaEvento("BitBtn3Click", BitBtn3, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::BitBtn3Click));
     connect(b_Liga, &QPushButton::toggled, this,
             [this](bool ligado) { errors::guarded([&] { ligado ? Liga() : Desliga(); }); });
-    connect(AdrockSpinEdit1, &QSpinBox::valueChanged, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Change));
+    ligaEvento("AdrockSpinEdit1Change", AdrockSpinEdit1, &QSpinBox::valueChanged,
+               errors::guard(this, &TF_ImpressaoEtiquetas::AdrockSpinEdit1Change));
     // The piece field's enter and exit are its focus moving in and out (a dialog taking the focus
     // is no exit); Enter moves on to the product box.
-    new FiltroFoco(
-        AdrockSpinEdit1, [this] { errors::guarded([&] { AdrockSpinEdit1Enter(); }); },
-        [this] { errors::guarded([&] { AdrockSpinEdit1Exit(); }); });
+    ligaFoco(
+        AdrockSpinEdit1, "AdrockSpinEdit1Enter", [this] { AdrockSpinEdit1Enter(); }, "AdrockSpinEdit1Exit",
+        [this] { AdrockSpinEdit1Exit(); });
     new EnterMoveFoco(AdrockSpinEdit1, Edit2);
 }
 
@@ -205,10 +206,12 @@ void TF_ImpressaoEtiquetas::cmbBalancaClick() {
         !Edit2->text().trimmed().isEmpty()) {
         HabilitaConfirmacao(true);
         MostraAguardandoPesagem();
+        ConfiguraModoPesagem(false);
         return;
     }
     lblPesoBruto->setText(QStringLiteral("0.00"));
     HabilitaConfirmacao(false);
+    ConfiguraModoPesagem(false);
 }
 
 void TF_ImpressaoEtiquetas::AbreBalanca(TParametrizacaoPeriferico parametro) {
@@ -435,7 +438,6 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     estado.id_item_tabela_pcp_new.clear();
 
     BuscaLote();
-    CriaListaBalancas();
     parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), estado.nomeTerminal,
                                                           balancas->itemAtual().toInt());
     VerificaArquivoBalanca();

@@ -89,12 +89,12 @@ void TF_ImpressaoEtiquetas::LigaProduto() {
         Edit2Exit();
         saindoProduto_ = saindo;
     };
-    new FiltroFoco(
-        Edit2, [this] { errors::guarded([&] { Edit2Enter(); }); },
-        [this] { errors::guarded([&] { Edit2Exit(); }); });
-    connect(Edit2, &QLineEdit::textChanged, this, errors::guard(this, &TF_ImpressaoEtiquetas::Edit2Change));
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::SpeedButton1Click));
+    ligaFoco(
+        Edit2, "Edit2Enter", [this] { Edit2Enter(); }, "Edit2Exit", [this] { Edit2Exit(); });
+    ligaEvento("Edit2Change", Edit2, &QLineEdit::textChanged,
+               errors::guard(this, &TF_ImpressaoEtiquetas::Edit2Change));
+    ligaEvento("SpeedButton1Click", SpeedButton1, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::SpeedButton1Click));
 }
 
 void TF_ImpressaoEtiquetas::Edit2Enter() {
@@ -284,7 +284,7 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
             ordens->Q_Prioridade_OP->close();
             ordens->Q_OrdemProducaoDefault->close();
             if (substitui)
-                ordens->LocalizaProximaOrdem();
+                LocalizaProximaOrdem();
             else
                 Edit2->setFocus(Qt::OtherFocusReason);
         } else {
@@ -412,6 +412,8 @@ void TF_ImpressaoEtiquetas::SpeedButton1Click() {
     if (!pesquisa.Open(sql, 1, escolhido) || escolhido.isNull())
         return;
     Edit2->setText(escolhido.toString());
+    // A chosen code is no slow typing of a barcode: the reader's timer must not wipe it.
+    leitor->TimerLeitorUSB->stop();
     Edit2Exit();
 }
 

@@ -3,6 +3,7 @@
 // these handlers read the controls, call it and show the result.
 #include "U_ImpressaoEtiquetas.h"
 
+#include "U_ControleParadaProducao.h"
 #include "U_RotinasBanco.h"
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
@@ -90,20 +91,6 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     ordens->avisa = [this](const QString& texto, int tamanhoFonte) {
         MensagemEstacao(texto, tamanhoFonte, true);
     };
-    ordens->produtoTraduzido = [this](const QString& codigo) {
-        // Until the product box has its own exit handling, the search runs again with the code.
-        Edit2->setText(codigo);
-        estado.codigo_produto_new = codigo;
-        LocalizaOrdemProducao(codigo);
-    };
-    Q_ParametroNumeroEtiqueta = new db::Query(db::kDataBase, this);
-    Q_ParametroNumeroEtiqueta->setObjectName(QStringLiteral("Q_ParametroNumeroEtiqueta"));
-    Q_ParametroNumeroEtiqueta->setSql(QStringList{
-        QStringLiteral("select /*PRG# 4902*/ p.*, e.sif, p.imprime_empresa as imprime_empresa_etiqueta"),
-        QStringLiteral("  from norix_pcp.parametro_numero_etiqueta p"),
-        QStringLiteral("  join norix_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
-        QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
-
     // The selectors list the login's datasets; choosing moves them, as a data-bound list does.
     dsLinha = new db::QueryModel(&contexto_->Q_Linha, this);
     DBLookupComboBox2->setModel(dsLinha);
@@ -113,7 +100,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     cmbBalanca->setModel(dsBalanca);
     dsPrioridadeOP = new db::QueryModel(ordens->Q_OrdemProducao, this);
     for (auto sinal : {&db::Query::afterOpen, &db::Query::afterScroll})
-        connect(ordens->Q_OrdemProducao, sinal, this, [this] { Q_OrdemProducaoAfterScroll(); });
+        ligaEvento("Q_OrdemProducaoAfterScroll", ordens->Q_OrdemProducao, sinal,
+                   [this] { Q_OrdemProducaoAfterScroll(); });
     cmbPrioridadeOP->setModel(dsPrioridadeOP);
     dsResumo = new db::QueryModel(ordens->Q_Resumo, this);
     dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
@@ -127,12 +115,12 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     dsSaldoProducao->setDisplayLabel(QStringLiteral("CAIXAS"), QStringLiteral("CX"));
     dsSaldoProducao->setDisplayLabel(QStringLiteral("PERCENTUAL_PRODUZIDO"), QStringLiteral("%"));
     barraPercentual_ = new BarraPercentual(*produtosProcessos->Q_SaldoProducao, this);
-    connect(ctrlProdutos, &QTableView::clicked, this,
-            [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
-    connect(cmbItens, &QComboBox::activated, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
-    connect(cmbClassificar, &QComboBox::activated, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::cmbClassificarCloseUp));
+    ligaEvento("ctrlProdutosClick", ctrlProdutos, &QTableView::clicked,
+               [this](const QModelIndex& indice) { errors::guarded([&] { ctrlProdutosClick(indice); }); });
+    ligaEvento("cmbItensCloseUp", cmbItens, &QComboBox::activated,
+               errors::guard(this, &TF_ImpressaoEtiquetas::cmbItensCloseUp));
+    ligaEvento("cmbClassificarCloseUp", cmbClassificar, &QComboBox::activated,
+               errors::guard(this, &TF_ImpressaoEtiquetas::cmbClassificarCloseUp));
     saldoProducao->fonte = [this] {
         const db::Query& lista = *ordens->Q_OrdemProducao;
         const bool temOrdem = ordens->ordemSelecionada() != 0;
@@ -140,23 +128,30 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
                           temOrdem ? lista.fieldByName(QStringLiteral("ID_TABELA_PCP")) : QVariant(),
                           temOrdem ? lista.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant()};
     };
-    connect(B_SaldoProducao, &QPushButton::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::B_SaldoProducaoClick));
-    connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int linha) {
+    ligaEvento("B_SaldoProducaoClick", B_SaldoProducao, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::B_SaldoProducaoClick));
+    ligaEvento("DBLookupComboBox2CloseUp", DBLookupComboBox2, &QComboBox::activated, [this](int linha) {
         errors::guarded([&] {
             contexto_->selecionaLinha(linha);
             DBLookupComboBox2CloseUp();
         });
     });
-    connect(cmbProcessoDetalhe, &QComboBox::activated, this, [this](int linha) {
+    ligaFoco(DBLookupComboBox2, "DBLookupComboBox2Enter", [this] { DBLookupComboBox2Enter(); }, nullptr, {});
+    ligaEvento("cmbProcessoDetalheCloseUp", cmbProcessoDetalhe, &QComboBox::activated, [this](int linha) {
         errors::guarded([&] {
             contexto_->selecionaProcesso(linha);
             cmbProcessoDetalheCloseUp();
         });
     });
+    ligaFoco(cmbProcessoDetalhe, "cmbProcessoDetalheEnter", [this] { cmbProcessoDetalheEnter(); }, nullptr,
+             {});
     connect(cmbBalanca, &QComboBox::activated, this, [this](int linha) { dsBalanca->setCurrentRow(linha); });
-    connect(cmbPrioridadeOP, &QComboBox::activated, this,
-            [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
+    // Choosing in the order selector is its click, then its list closing.
+    ligaEvento("cmbPrioridadeOPClick", cmbPrioridadeOP, &QComboBox::activated,
+               [this](int linha) { errors::guarded([&] { cmbPrioridadeOPClick(linha); }); });
+    ligaEvento("cmbPrioridadeOPCloseUp", cmbPrioridadeOP, &QComboBox::activated,
+               [this] { errors::guarded([&] { cmbPrioridadeOPCloseUp(); }); });
+    ligaFoco(cmbPrioridadeOP, "cmbPrioridadeOPEnter", [this] { cmbPrioridadeOPEnter(); }, nullptr, {});
     LigaTeclas();
     LigaParadas();
     LigaProduto();
@@ -211,10 +206,6 @@ void TF_ImpressaoEtiquetas::AplicaOrigem(bool legendaProducao) {
 
 // ---- set-up ----------------------------------------------------------------------------------
 
-void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
-    // The check runs inside ParametrosEstacao::abre; kept as the handler's name for the callers.
-}
-
 bool TF_ImpressaoEtiquetas::CarregaBalancas() {
     const QVariant empresa = contexto_->empresa();
     balancas->abre(estado.nomeTerminal, empresa, contexto_->donoConexoes);
@@ -238,7 +229,6 @@ bool TF_ImpressaoEtiquetas::CarregaBalancas() {
         ConfiguraLeitorSerial();
         b_Liga->setVisible(!contexto_->arquivo_balanca.isEmpty());
         estado.parametrizado = true;
-        CriaListaBalancas();
     }
     return true;
 }
@@ -257,29 +247,14 @@ void TF_ImpressaoEtiquetas::ConfiguraComboBalanca() {
         cmbBalanca->setEnabled(balancas->quantidade() != 1);
 }
 
-void TF_ImpressaoEtiquetas::CriaListaBalancas() {
-    // Built with the scale list itself (ListaBalancas::abre), keyed by each scale's connection.
-}
-
 bool TF_ImpressaoEtiquetas::VerificaPesoPadraoECodigoFabrica() {
     CheckBox5->setEnabled(false);
     ndtPesoPadrao->setVisible(false);
-    db::Query pesoPadrao(db::kDataBase);
-    pesoPadrao.setSql(
-        QStringList{QStringLiteral("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM NORIX_RH.FUNCIONARIO"),
-                    QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
-    pesoPadrao.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
-    pesoPadrao.open();
-    if (!pesoPadrao.isEmpty())
-        CheckBox5->setVisible(pesoPadrao.asInteger(QStringLiteral("UTILIZA_PESO_PADRAO")) == 1);
+    if (const auto usaPesoPadrao = parametros->UsuarioUsaPesoPadrao(module::UsuarioAtual()))
+        CheckBox5->setVisible(*usaPesoPadrao);
 
     estado.vEmpresaEtiqueta = contexto_->linha(QStringLiteral("CODIGO_FABRICA")).toString();
-    Q_ParametroNumeroEtiqueta->close();
-    Q_ParametroNumeroEtiqueta->setParam(QStringLiteral("codigo_empresa"), contexto_->empresa());
-    Q_ParametroNumeroEtiqueta->open();
-    const bool imprimeEmpresa =
-        !Q_ParametroNumeroEtiqueta->isEmpty() &&
-        Q_ParametroNumeroEtiqueta->asInteger(QStringLiteral("IMPRIME_EMPRESA_ETIQUETA")) == 1;
+    const bool imprimeEmpresa = parametros->ImprimeEmpresaNaEtiqueta(contexto_->empresa());
     if (estado.vEmpresaEtiqueta.trimmed().isEmpty() && imprimeEmpresa) {
         seam::message(QStringLiteral("Erro"), kSemCodigoFabrica, seam::Icon::Error);
         return false;
@@ -330,17 +305,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     IniciaLotesEParadas();
 
     if (!pnlProcesso->isHidden()) {
-        db::Query produtosDoTerminal(db::kDataBase);
-        produtosDoTerminal.setSql(QStringList{
-            QStringLiteral("select /*PRG# 4902*/ 1 from norix_pcp.linha_proc_terminal_produto ltp"),
-            QStringLiteral("  join norix_pcp.linha_producao_proc_terminal lt"),
-            QStringLiteral("    on lt.id_linha_producao_proc_term = ltp.id_linha_producao_proc_term"),
-            QStringLiteral(
-                "  join norix_pcp.parametro_balanca p on p.id_parametro_balanca = lt.id_parametro_balanca"),
-            QStringLiteral(" where lt.tipo = 'S' and p.estacao = :nome_computador")});
-        produtosDoTerminal.setParam(QStringLiteral("nome_computador"), estado.nomeTerminal);
-        produtosDoTerminal.open();
-        cmbItens->setCurrentIndex(produtosDoTerminal.isEmpty() ? 0 : 1);
+        cmbItens->setCurrentIndex(produtosProcessos->TerminalTemProdutos(estado.nomeTerminal) ? 1 : 0);
         atualizarGridProdutosProcessos();
     }
     lblConfirmaPesagem->setWordWrap(true);
@@ -350,7 +315,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     if (ordens->Q_OrdemProducao->active() && ordens->Q_OrdemProducao->database().inTransaction())
         ordens->Q_OrdemProducao->database().commit();
     BuscaResumoProducao(ordens->ordemSelecionada());
-    UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
+    estado.UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
     ConfiguraTarasInicio();
 }
 
@@ -376,7 +341,7 @@ void TF_ImpressaoEtiquetas::cmbProcessoDetalheEnter() {
 }
 
 void TF_ImpressaoEtiquetas::AtualizaLinhaAplicada() {
-    UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
+    estado.UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
     contexto_->v_origem = contexto_->tipoProcesso();
 }
 
@@ -400,7 +365,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
     ConfiguraPaineisLinha();
     if (!parametros->abre(contexto_->empresa(), estado))
         return;
-    if (DBLookupComboBox2->currentText() != UltimaLinhaSelecionada) {
+    if (DBLookupComboBox2->currentText() != estado.UltimaLinhaSelecionada) {
         ordens->LimpaCandidatos();
         cmbPrioridadeOP->setEnabled(false);
     }
@@ -462,6 +427,9 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
     const ResultadoLocalizacao resultado = ordens->LocalizaOrdemProducao(codigoProduto);
     if (resultado.reimpressao)
         return;
+    // No order to produce under: the station goes idle.
+    if (resultado.ordemInativa || resultado.semOrdem)
+        Habilita_Desabilita_Botoes(0);
     if (resultado.ordemInativa)
         habilita({B_SegundaVia, B_Estorno, b_EstornaUltimaEtiqueta}, false);
     if (resultado.dataAbate)
@@ -527,34 +495,54 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPCloseUp() {
     cmbItensCloseUp();
 }
 
-// A product of the grid goes into the product box; until the box has its own exit handling,
-// its order is searched here.
+// A product of the grid goes into the product box and is entered as a typed one: its order,
+// details, tare and weighing become the product's.
 void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QModelIndex& indice) {
     if (!Edit2->isEnabled() || !indice.isValid())
         return;
     dsSaldoProducao->setCurrentRow(indice.row());
-    const QString codigo = produtosProcessos->produtoAtual();
-    Edit2->setText(codigo);
-    estado.codigo_produto_new = codigo;
-    LocalizaOrdemProducao(codigo);
+    Edit2->setText(produtosProcessos->produtoAtual());
+    ExecutaEntradaProduto();
 }
 
-// Another order chosen: the product is entered again under it, as the box's exit handling loads
-// the product's details for the order selected.
+// Another order chosen: that order and its own item are in force (and stay so for the next
+// boxes); the product is read again under them.
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
     ordens->escolheOrdem(linha);
-    const db::Query& lista = *ordens->Q_OrdemProducao;
-    if (ordens->ordemSelecionada() != 0)
-        estado.id_item_tabela_pcp_new = lista.asString(QStringLiteral("ID_ITEM_TABELA_PCP"));
-    BuscaResumoProducao(ordens->ordemSelecionada());
-    // The product stays; its details are read again under the order chosen.
+    const qint64 ordem = ordens->ordemSelecionada();
+    estado.id_tabela_pcp_new = estado.vIdTabelaPcP;
+    BuscaResumoProducao(ordem);
     Edit2Enter();
-    if (entradaProduto)
-        entradaProduto->AbreDetalhes(qint64(ordens->ordemSelecionada()),
-                                     estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
-                                     estado.Origem);
-    CarregaLotesAbateOrdem(ordens->ordemSelecionada());
+    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
+                                 estado.Origem);
+    CarregaLotesAbateOrdem(double(ordem));
     AtualizaDataProducao();
+    if (F_ControleParadaProducao)
+        F_ControleParadaProducao->setIdTabelaPCP(ordem);
+}
+
+void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
+    const auto ordem = ordens->LocalizaProximaOrdem();
+    if (estado.replicar == 0)
+        return;  // the order's product went into the product box and was entered there
+    if (!ordem) {
+        LedConfirma->setEnabled(false);
+        return;
+    }
+    entradaProduto->AbreDetalhes(ordem->idTabelaPcp, ordem->idItemTabelaPcp, ordem->codigoProduto,
+                                 estado.Origem);
+    if (!entradaProduto->temProduto()) {
+        LedConfirma->setEnabled(false);
+        MensagemEstacao(OrdensProducao::mensagemProdutoEncerrado, 11);
+        return;
+    }
+    const QString descricao = entradaProduto->detalhe(QStringLiteral("DESCRICAO")).toString();
+    Label5->setText(descricao);
+    if (descricao.size() <= 30) {
+        QFont fonte = Label5->font();
+        fonte.setPointSize(24);
+        Label5->setFont(fonte);
+    }
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,33 @@ QLabel* rotuloPeso(QWidget* dono, const char* nome) {
     rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return rotulo;
 }
+
+// Enter in the rod box: on to the container selector when it can take the focus, else the box's
+// exit handling.
+class EnterNasVaras : public QObject {
+public:
+    explicit EnterNasVaras(TF_ImpressaoEtiquetas& estacao) : QObject(&estacao), estacao_(estacao) {}
+
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                errors::guarded([&] {
+                    QComboBox* recipiente = estacao_.cmbRecipienteIndustrial;
+                    if (recipiente->isVisible() && recipiente->isEnabled())
+                        recipiente->setFocus(Qt::TabFocusReason);
+                    else
+                        estacao_.edtVarasExit();
+                });
+                return true;
+            }
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    TF_ImpressaoEtiquetas& estacao_;
+};
 
 }  // namespace
 
@@ -74,28 +102,23 @@ void TF_ImpressaoEtiquetas::CriaTaras() {
     gbTaras->setFixedHeight(kAlturaTaras);
     B_Tara->setEnabled(false);
 
-    connect(B_Tara, &QPushButton::clicked, this, errors::guard(this, &TF_ImpressaoEtiquetas::B_TaraClick));
-    connect(cmbRecipienteIndustrial, &QComboBox::activated, this, [this](int linha) {
-        errors::guarded([&] {
-            entradaProduto->Q_RecipienteIndustrial->moveTo(linha);
-            cmbRecipienteIndustrialCloseUp();
-        });
-    });
-    new FiltroFoco(
-        edtVaras, [this] { errors::guarded([&] { edtVarasEnter(); }); },
-        [this] { errors::guarded([&] { edtVarasExit(); }); });
-    connect(edtVaras, &QSpinBox::editingFinished, this, [this] {
-        errors::guarded([&] {
-            // Enter in the rod box: on to the container, or the box's exit when it cannot go there.
-            if (cmbRecipienteIndustrial->isVisible() && cmbRecipienteIndustrial->isEnabled())
-                cmbRecipienteIndustrial->setFocus(Qt::TabFocusReason);
-            else
-                edtVarasExit();
-        });
-    });
-    new FiltroFoco(
-        ndtPesoPadrao, [this] { errors::guarded([&] { ndtPesoPadraoEnter(); }); },
-        [this] { errors::guarded([&] { ndtPesoPadraoExit(); }); });
+    ligaEvento("B_TaraClick", B_Tara, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::B_TaraClick));
+    ligaEvento("cmbRecipienteIndustrialCloseUp", cmbRecipienteIndustrial, &QComboBox::activated,
+               [this](int linha) {
+                   errors::guarded([&] {
+                       entradaProduto->Q_RecipienteIndustrial->moveTo(linha);
+                       cmbRecipienteIndustrialCloseUp();
+                   });
+               });
+    ligaFoco(
+        edtVaras, "edtVarasEnter", [this] { edtVarasEnter(); }, "edtVarasExit", [this] { edtVarasExit(); });
+    // Enter in the rod box moves on to the container (or is the box's exit when it cannot go
+    // there); leaving the box any other way is its exit alone.
+    edtVaras->installEventFilter(new EnterNasVaras(*this));
+    ligaFoco(
+        ndtPesoPadrao, "ndtPesoPadraoEnter", [this] { ndtPesoPadraoEnter(); }, "ndtPesoPadraoExit",
+        [this] { ndtPesoPadraoExit(); });
     connect(ndtPesoPadrao, &QDoubleSpinBox::editingFinished, this,
             errors::guard(this, &TF_ImpressaoEtiquetas::ndtPesoPadraoExit));
     connect(CheckBox5, &QCheckBox::clicked, this,
@@ -132,7 +155,8 @@ void TF_ImpressaoEtiquetas::SugereRecipiente() {
     if (pnlTaraRecipienteIndustrial->isHidden())
         return;
     db::Query& lista = *entradaProduto->Q_RecipienteIndustrial;
-    if (const auto sugerido = entradaProduto->SugereRecipiente(Edit2->text())) {
+    // The product entered (a portioned label's product, not the label's text).
+    if (const auto sugerido = entradaProduto->SugereRecipiente(estado.codigo_produto_new)) {
         edtVaras->setValue(sugerido->varas);
         lista.locate(QStringLiteral("ID_RECIPIENTE_INDUSTRIAL"), sugerido->idRecipiente);
     }

@@ -118,7 +118,11 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
              else
                  focaSePuder(cxNumeroLote);
          }},
-        {AcaoTecla::PecasOuEtiquetas, [this] { focaSePuder(AdrockSpinEdit1); }},
+        {AcaoTecla::PecasOuEtiquetas,
+         [this] {
+             if (!LeEtiquetasInternas(true))
+                 focaSePuder(AdrockSpinEdit1);
+         }},
         {AcaoTecla::TrocaLote, clica(B_Lote)},
         {AcaoTecla::PreEtiqueta, clica(btnLerPreEtiqueta)},
         {AcaoTecla::Parar, clica(b_parar)},
@@ -135,27 +139,31 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
     replicar->setShortcutContext(Qt::WindowShortcut);
     addAction(replicar);
 
-    connect(btnProduto, &QPushButton::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::btnProdutoClick));
-    connect(Checkbox_Data, &QCheckBox::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::Checkbox_DataClick));
-    connect(CheckBox1, &QCheckBox::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox1Click));
-    connect(CheckBox2, &QCheckBox::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox1Click));
-    connect(CheckBox5, &QCheckBox::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox5Click));
-    connect(cbPesoPadraoVariavel, &QCheckBox::clicked, this,
-            errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox5Click));
+    ligaEvento("btnProdutoClick", btnProduto, &QPushButton::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::btnProdutoClick));
+    ligaEvento("Checkbox_DataClick", Checkbox_Data, &QCheckBox::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::Checkbox_DataClick));
+    ligaEvento("CheckBox1Click", CheckBox1, &QCheckBox::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox1Click));
+    ligaEvento("CheckBox1Click", CheckBox2, &QCheckBox::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox1Click));
+    ligaEvento("CheckBox5Click", CheckBox5, &QCheckBox::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox5Click));
+    ligaEvento("CheckBox5Click", cbPesoPadraoVariavel, &QCheckBox::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::CheckBox5Click));
     for (QDateEdit* caixa : {AdrockDateTimeEdit1, cxDataAbateRep}) {
-        connect(caixa, &QDateEdit::dateChanged, this,
-                errors::guard(this, &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange));
-        new AoEvento(
-            caixa, QEvent::FocusOut, [this, caixa] { AdrockDateTimeEdit1Exit(caixa); },
-            saidaParaOutroControle);
+        ligaEvento("AdrockDateTimeEdit1PropertiesChange", caixa, &QDateEdit::dateChanged,
+                   errors::guard(this, &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange));
+        ligaFiltro("AdrockDateTimeEdit1Exit", caixa,
+                   new AoEvento(
+                       caixa, QEvent::FocusOut, [this, caixa] { AdrockDateTimeEdit1Exit(caixa); },
+                       saidaParaOutroControle));
     }
-    new AoEvento(lblDataImpressao, QEvent::MouseButtonRelease, [this] { lblDataImpressaoClick(); });
-    new AoEvento(lblFixar, QEvent::MouseButtonRelease, [this] { lblFixarClick(); });
+    ligaFiltro(
+        "lblDataImpressaoClick", lblDataImpressao,
+        new AoEvento(lblDataImpressao, QEvent::MouseButtonRelease, [this] { lblDataImpressaoClick(); }));
+    ligaFiltro("lblFixarClick", lblFixar,
+               new AoEvento(lblFixar, QEvent::MouseButtonRelease, [this] { lblFixarClick(); }));
 }
 
 bool TF_ImpressaoEtiquetas::FormKeyPress(QKeyEvent* event) {
@@ -434,7 +442,9 @@ void TF_ImpressaoEtiquetas::CarregaUltimoLoteInformado() {
     LigaConfirmacao();
     if (const auto recusa = confirmacao->painelLotesAbate().recusaProdutoComLotes())
         return MostraRecusa(*recusa);  // no lots the operator cannot see
-    lotesAbate->CarregaUltimoLoteInformado(Edit2->text(), double(ordens->ordemSelecionada()));
+    // The product entered (a portioned label's product, not the label's text).
+    lotesAbate->CarregaUltimoLoteInformado(estado.codigo_produto_new,
+                                           estado.vIdTabelaPcP > 0 ? estado.vIdTabelaPcP : 0);
 }
 
 void TF_ImpressaoEtiquetas::LoteAbateSetaAcima() {

@@ -226,7 +226,6 @@ int correUm(db::Backend backend, int caixas) {
         station::StationContext contexto(*linhasProducao, *processos, *direitos);
         contexto.sessao.nomeTerminal = kTerminal;
         contexto.v_origem = contexto.tipoProcesso();
-        station::UltimaLinhaSelecionada.clear();
         contexto.parametroPeriferico = CarregaParametrizacaoPeriferico(contexto.empresa(), kTerminal);
         contexto.donoConexoes = &dono;
         contexto.portaImpressora = impressora.endereco();

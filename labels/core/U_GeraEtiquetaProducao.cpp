@@ -32,8 +32,6 @@ std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEt
         job->etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
         job->etiqueta.etiquetaInterna = false;
     }
-    job->dataBaseNameThread =
-        etq.dataBaseName.trimmed().isEmpty() ? QStringLiteral("data_base") : etq.dataBaseName.trimmed();
     return job;
 }
 

@@ -110,7 +110,6 @@ public:
     bool disparaSomErro = false;
     int quantidadeEtiquetasInternas = 0;
     TEtiqueta etiqueta;
-    QString dataBaseNameThread;
 
 private:
     TGeraEtiquetaTesteira() = default;

@@ -84,7 +84,7 @@ ResultadoTecla LeitorCodigoBarras::enter() {
     if (estado_.codigoProtudoEtiquetaInterna.size() == tamanhoEtiquetaInterna) {
         // Positions 11 to 18 of an internal label hold its product.
         resultado.codigo = QString::number(estado_.codigoProtudoEtiquetaInterna.mid(10, 8).toLongLong());
-        const QString lido = produtoEtiquetasLidas ? produtoEtiquetasLidas() : QString();
+        const QString lido = produtoEtiquetasLidas();
         if (!lido.isEmpty() && lido != resultado.codigo) {
             resultado.acao = AcaoLeitor::EtiquetaDeOutroProduto;
             resultado.produtoLido = lido;
@@ -94,6 +94,12 @@ ResultadoTecla LeitorCodigoBarras::enter() {
     }
     limpaCodigos();
     return resultado;
+}
+
+QString LeitorCodigoBarras::produtoEtiquetasLidas() const {
+    if (estado_.etiquetaInterna.isEmpty())
+        return QString();
+    return QString::number(qint64(estado_.etiquetaInterna.first().CODIGO_PRODUTO));
 }
 
 void LeitorCodigoBarras::alteracao() {

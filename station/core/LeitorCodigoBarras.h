@@ -48,8 +48,6 @@ public:
 
     // The line identifies its product by barcode: only digits reach the box, Enter looks up the EAN.
     std::function<bool()> porCodigoBarras = [] { return false; };
-    // The product of the internal labels already read for the box (empty: none read).
-    std::function<QString()> produtoEtiquetasLidas;
 
     seam::Timer* TimerLeitorUSB = nullptr;
 
@@ -70,6 +68,8 @@ signals:
 private:
     void TimerLeitorUSBTimer();
     ResultadoTecla enter();
+    // The product of the internal labels already read for the box (empty: none read).
+    QString produtoEtiquetasLidas() const;
 
     StationState& estado_;
     bool expirando_ = false;

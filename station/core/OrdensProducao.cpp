@@ -98,13 +98,15 @@ QStringList sqlOrdemProducao() {
             "       X.IMPRIME_ETIQUETA_PALLET, X.ID_LAYOUT_ETIQUETA_PALLET, X.QUANTIDADE_PRODUZIDA_PALLET,"),
         QStringLiteral(
             "       X.UNIDADE_PRODUZIDA_PALLET, X.ENDERECAR_AUTOMATICAMENTE, X.ID_ENDERECO_ALMOXARIFADO,"),
-        QStringLiteral("       X.PALLET_DISTINTO, X.EXIGE_ETIQUETA_INTERNA, X.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("       X.PALLET_DISTINTO, X.EXIGE_ETIQUETA_INTERNA, X.SEQUENCIAL_PRODUTO,"),
+        QStringLiteral("       CASE WHEN X.DATA_PROGRAMACAO IS NULL THEN 1 ELSE 0 END AS GENERICA, "
+                       "X.DATA_ETIQUETA"),
         QStringLiteral("  FROM (SELECT T.ID_TABELA_PCP,"),
         QStringLiteral(
             "               CAST(T.ID_TABELA_PCP AS VARCHAR(20)) || ' - ' || COALESCE(T.DESCRICAO, '') "
             "AS DESCRICAO,"),
         QStringLiteral("               T.OPERACAO, I.ID_ITEM_TABELA_PCP, I.SITUACAO, PR.CODIGO_PRODUTO, "
-                       "I.SEQUENCIAL_PRODUTO,"),
+                       "I.SEQUENCIAL_PRODUTO, I.DATA_ETIQUETA,"),
         QStringLiteral(
             "               I.PRIORIDADE_PRODUCAO, M.CODIGO_ALMOXARIFADO, I.IMPRIME_ETIQUETA_PALLET,"),
         QStringLiteral("               I.ID_LAYOUT_ETIQUETA_PALLET, I.QUANTIDADE_PRODUZIDA_PALLET,"),
@@ -112,12 +114,17 @@ QStringList sqlOrdemProducao() {
                        "AS UNIDADE_PRODUZIDA_PALLET,"),
         QStringLiteral(
             "               COALESCE(I.ENDERECAR_AUTOMATICAMENTE, 0) AS ENDERECAR_AUTOMATICAMENTE,"),
-        QStringLiteral(
-            "               I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO, 0 AS EXIGE_ETIQUETA_INTERNA,"),
+        QStringLiteral("               I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO,"),
+        QStringLiteral("               CASE WHEN T.OPERACAO = 'P' AND (PR.EXIGE_ETIQUETA_INTERNA = 1"),
+        QStringLiteral("                 OR I.EXIGE_ETIQUETA_INTERNA = 1) THEN 1 ELSE 0 END AS "
+                       "EXIGE_ETIQUETA_INTERNA,"),
         QStringLiteral("               T.PRIORIDADE, T.DATA_PROGRAMACAO, T.ID_LINHA_PRODUCAO,"),
-        QStringLiteral(
-            "               ROW_NUMBER() OVER (ORDER BY T.PRIORIDADE NULLS LAST, I.PRIORIDADE_PRODUCAO "
-            "NULLS LAST, I.ID_ITEM_TABELA_PCP) AS POSICAO"),
+        // The one row of a line that does not let the operator choose is the order the search
+        // found (`:ordem_preferida`), else the first by priority.
+        QStringLiteral("               ROW_NUMBER() OVER (ORDER BY CASE WHEN T.ID_TABELA_PCP = "
+                       "CAST(:ordem_preferida AS INTEGER) THEN 0 ELSE 1 END,"),
+        QStringLiteral("                 T.PRIORIDADE NULLS LAST, I.PRIORIDADE_PRODUCAO NULLS LAST, "
+                       "I.ID_ITEM_TABELA_PCP) AS POSICAO"),
         QStringLiteral("          FROM NORIX_PCP.TABELA_PCP T"),
         QStringLiteral("          JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP"),
         QStringLiteral("          JOIN NORIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
@@ -205,7 +212,11 @@ void OrdensProducao::escolheOrdem(int linha) {
     if (!Q_OrdemProducao->active() || linha < 0 || linha >= Q_OrdemProducao->recordCount())
         return;
     Q_OrdemProducao->moveTo(linha);
-    chaveSeletor = ordemSelecionada();
+    escolhaOperador_ = ordemSelecionada();
+    chaveSeletor = escolhaOperador_;
+    tomaOrdem(*Q_OrdemProducao);
+    // A choice among the candidates: they stay as they were computed.
+    estado_.id_item_tabela_pcp_new = estado_.id_item_tabela_pcp_old = Q_OrdemProducao->asString(kIdItem);
 }
 
 void OrdensProducao::abreDefault(const QString& codigoProduto) {
@@ -237,23 +248,36 @@ void OrdensProducao::tomaOrdem(const db::Query& busca) {
     estado_.generica = busca.fieldByName(QStringLiteral("GENERICA")).toInt();
     estado_.vIdTabelaPcP = busca.asFloat(kIdTabelaPcp);
     estado_.data_etiqueta_informada_op = !busca.fieldByName(QStringLiteral("DATA_ETIQUETA")).isNull();
+    itemEncontrado_ = busca.asString(kIdItem);
+}
+
+qint64 OrdensProducao::ordemPreferida() const {
+    if (escolhaOperador_ != 0 && contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")) == 1)
+        return escolhaOperador_;
+    return estado_.vIdTabelaPcP > 0 ? qint64(estado_.vIdTabelaPcP) : 0;
 }
 
 void OrdensProducao::ReabreOrdens(const QString& codigoProduto, const QDateTime& agora) {
     db::Query& q = *Q_OrdemProducao;
+    const qint64 preferida = ordemPreferida();
     q.close();
     q.setParam(QStringLiteral("codigo_produto"), codigoProduto);
     q.setParam(QStringLiteral("permite_selecionar_op"),
                contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")));
+    q.setParam(QStringLiteral("ordem_preferida"), preferida);
     const QDate hoje = (agora.isValid() ? agora : module::DataHoraServidor()).date();
     q.setParam(QStringLiteral("amanha"), inicioDoDia(hoje.addDays(1)));
     q.open();
-    if (!q.isEmpty())
+    // The order in force stays current with its own item; without it the list shows its first row
+    // and the order and item in force are left as a pair.
+    if (preferida != 0 && q.locate(kIdTabelaPcp, preferida))
+        estado_.id_item_tabela_pcp_new = q.asString(kIdItem);
+    else if (preferida == 0 && !q.isEmpty())
         estado_.id_item_tabela_pcp_new = q.asString(kIdItem);
 }
 
 // The candidates are computed again only for another product or item.
-void OrdensProducao::atualizaCandidatos(const db::Query& busca, qint64 ordemAnterior) {
+void OrdensProducao::atualizaCandidatos(const db::Query& busca) {
     if (estado_.codigo_produto_new == estado_.codigo_produto_old &&
         estado_.id_item_tabela_pcp_new == estado_.id_item_tabela_pcp_old)
         return;
@@ -271,14 +295,36 @@ void OrdensProducao::atualizaCandidatos(const db::Query& busca, qint64 ordemAnte
         module::InsereClausulaIn(9, QVariant::fromValue(ordem));
     }
     ReabreOrdens(estado_.codigo_produto_new);
-    if (seletorHabilitado && ordemAnterior != 0 && Q_OrdemProducao->locate(kIdTabelaPcp, ordemAnterior))
+}
+
+// The order in force after a search, always with its own item: the operator's choice while the
+// line lets them choose and it is still a candidate, else the order the search found. A search
+// that found no order leaves none in force, whatever the list still shows.
+void OrdensProducao::posicionaLista() {
+    db::Query& lista = *Q_OrdemProducao;
+    if (estado_.vIdTabelaPcP <= 0) {
+        if (!lista.isEmpty() && !lista.locate(kIdTabelaPcp, chaveSeletor.toLongLong()))
+            lista.first();
         return;
-    Q_OrdemProducao->first();
+    }
+    const bool permite = contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")) == 1;
+    if (permite && escolhaOperador_ != 0 && lista.locate(kIdTabelaPcp, escolhaOperador_)) {
+        tomaOrdem(lista);
+        estado_.id_item_tabela_pcp_new = lista.asString(kIdItem);
+        return;
+    }
+    escolhaOperador_ = 0;  // no longer a candidate: the order logic decides again
+    if (lista.locate(kIdTabelaPcp, qint64(estado_.vIdTabelaPcP))) {
+        estado_.id_item_tabela_pcp_new = lista.asString(kIdItem);
+        return;
+    }
+    if (!lista.isEmpty())
+        lista.first();
+    estado_.id_item_tabela_pcp_new = itemEncontrado_;
 }
 
 ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigoProduto) {
     ResultadoLocalizacao resultado;
-    const qint64 ordemAnterior = chaveSeletor.toLongLong();
     estado_.vIdTabelaPcP = -1;
     if (estado_.Operacao == u"RE") {
         resultado.reimpressao = true;
@@ -293,7 +339,7 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
     bool prioridadeVazia = true;
     if (!padrao.isEmpty() && !padrao.fieldByName(kIdTabelaPcp).isNull() && contexto_.tipoProcesso() != u"I") {
         tomaOrdem(padrao);
-        atualizaCandidatos(padrao, ordemAnterior);
+        atualizaCandidatos(padrao);
     } else {
         abrePrioridade(codigoProduto);
         if (!Q_Prioridade_OP->isEmpty() && !Q_Prioridade_OP->fieldByName(kIdTabelaPcp).isNull())
@@ -301,8 +347,9 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
         else
             LocalizaProximaOrdem();
         prioridadeVazia = Q_Prioridade_OP->isEmpty();
-        atualizaCandidatos(*Q_Prioridade_OP, ordemAnterior);
+        atualizaCandidatos(*Q_Prioridade_OP);
     }
+    posicionaLista();
     estado_.v_imprime_data_abate_reprocesso = false;
 
     const qint64 selecionada = ordemSelecionada();
@@ -428,6 +475,7 @@ void OrdensProducao::BuscaResumoProducao(qint64 idTabelaPcp) {
 
 void OrdensProducao::LimpaCandidatos() {
     chaveSeletor = 0;
+    escolhaOperador_ = 0;
     seletorHabilitado = false;
     module::LimpaClausulaIn(9);
     ReabreOrdens(estado_.codigo_produto_new);

@@ -59,7 +59,8 @@ public:
     QString textoSeletor() const;
     // The order chosen in the selector's list (Q_OrdemProducao's current row), 0 when none.
     qint64 ordemSelecionada() const;
-    // The operator chose a row of the selector's list.
+    // The operator chose a row of the selector's list: that order and its item are in force, and
+    // stay so (on a line that lets the operator choose) while the order is a candidate.
     void escolheOrdem(int linha);
 
     ResultadoLocalizacao LocalizaOrdemProducao(const QString& codigoProduto);
@@ -84,12 +85,16 @@ private:
     void abreDefault(const QString& codigoProduto);
     void abrePrioridade(const QString& codigoProduto);
     void tomaOrdem(const db::Query& busca);
-    void atualizaCandidatos(const db::Query& busca, qint64 ordemAnterior);
+    void atualizaCandidatos(const db::Query& busca);
+    void posicionaLista();
+    qint64 ordemPreferida() const;
     void mostra(const QString& texto, int tamanhoFonte);
 
     StationContext& contexto_;
     StationState& estado_;
     ParametrosEstacao& parametros_;
+    qint64 escolhaOperador_ = 0;  // the order the operator chose in the selector (0: none)
+    QString itemEncontrado_;      // the item of the order the last search found
 };
 
 }  // namespace norix::station

@@ -28,6 +28,32 @@ ParametrosEstacao::ParametrosEstacao(QObject* dono) {
     Q_Parametros->setSql(QStringList{QStringLiteral("SELECT /*PRG# 4902*/ t.*"),
                                      QStringLiteral("  FROM NORIX_PCP.PARAMETROS t"),
                                      QStringLiteral(" WHERE t.codigo_empresa = :codigo_empresa")});
+    Q_ParametroNumeroEtiqueta = new db::Query(db::kDataBase, dono);
+    Q_ParametroNumeroEtiqueta->setObjectName(QStringLiteral("Q_ParametroNumeroEtiqueta"));
+    Q_ParametroNumeroEtiqueta->setSql(QStringList{
+        QStringLiteral("select /*PRG# 4902*/ p.*, e.sif, p.imprime_empresa as imprime_empresa_etiqueta"),
+        QStringLiteral("  from norix_pcp.parametro_numero_etiqueta p"),
+        QStringLiteral("  join norix_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
+        QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
+}
+
+std::optional<bool> ParametrosEstacao::UsuarioUsaPesoPadrao(const QString& usuario) {
+    db::Query q(db::kDataBase);
+    q.setSql(QStringList{QStringLiteral("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM NORIX_RH.FUNCIONARIO"),
+                         QStringLiteral("WHERE UPPER(USERNAME) = UPPER(:USERNAME)")});
+    q.setParam(QStringLiteral("USERNAME"), usuario);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.asInteger(QStringLiteral("UTILIZA_PESO_PADRAO")) == 1;
+}
+
+bool ParametrosEstacao::ImprimeEmpresaNaEtiqueta(const QVariant& codigoEmpresa) {
+    db::Query& q = *Q_ParametroNumeroEtiqueta;
+    q.close();
+    q.setParam(QStringLiteral("codigo_empresa"), codigoEmpresa);
+    q.open();
+    return !q.isEmpty() && q.asInteger(QStringLiteral("IMPRIME_EMPRESA_ETIQUETA")) == 1;
 }
 
 QVariant ParametrosEstacao::valor(const QString& coluna) const {

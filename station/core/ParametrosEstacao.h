@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <optional>
 
 namespace norix::station {
 
@@ -17,7 +18,7 @@ public:
 
     static const QString mensagemSemProducao;
 
-    // Reopens the record for a company and runs its after-open check (`Q_ParametrosAfterOpen`):
+    // Reopens the record for a company and runs its after-open check:
     // without the production movement type the operator is told so and the result is false (the
     // sequence that opened it stops there); otherwise the movement species go into `estado`.
     bool abre(const QVariant& codigoEmpresa, StationState& estado);
@@ -29,7 +30,14 @@ public:
     QString horaInicioDia() const;
     int limiteTempoEstornoEtiqueta() const;  // seconds; 5 when not set
 
+    // The employee's standard-weight flag (`UTILIZA_PESO_PADRAO` = 1) of a user; none when the user
+    // is no employee.
+    static std::optional<bool> UsuarioUsaPesoPadrao(const QString& usuario);
+    // The label-number parameters of a company (`Q_ParametroNumeroEtiqueta`) print the company.
+    bool ImprimeEmpresaNaEtiqueta(const QVariant& codigoEmpresa);
+
     db::Query* Q_Parametros = nullptr;
+    db::Query* Q_ParametroNumeroEtiqueta = nullptr;
 };
 
 // The production day: the server's date, or the day before while the server's time of day is

@@ -106,4 +106,18 @@ QString DescricaoPercentual(double produzido, double produzir) {
            QStringLiteral(" KG");
 }
 
+bool ProdutosProcessos::TerminalTemProdutos(const QString& nomeTerminal) {
+    db::Query q(db::kDataBase);
+    q.setSql(QStringList{
+        QStringLiteral("select /*PRG# 4902*/ 1 from norix_pcp.linha_proc_terminal_produto ltp"),
+        QStringLiteral("  join norix_pcp.linha_producao_proc_terminal lt"),
+        QStringLiteral("    on lt.id_linha_producao_proc_term = ltp.id_linha_producao_proc_term"),
+        QStringLiteral(
+            "  join norix_pcp.parametro_balanca p on p.id_parametro_balanca = lt.id_parametro_balanca"),
+        QStringLiteral(" where lt.tipo = 'S' and p.estacao = :nome_computador")});
+    q.setParam(QStringLiteral("nome_computador"), nomeTerminal);
+    q.open();
+    return !q.isEmpty();
+}
+
 }  // namespace norix::station

@@ -22,6 +22,8 @@ public:
     void atualiza(const QString& nomeTerminal, TOrdemProdutosProcesso ordem, int filtroMinhaEstacao,
                   qint64 idProcesso, qint64 idTabelaPcp);
     QString produtoAtual() const;
+    // Products of the line's process steps are assigned to this terminal (its "Minha Estação").
+    static bool TerminalTemProdutos(const QString& nomeTerminal);
 
     db::Query* Q_SaldoProducao = nullptr;
 };

@@ -70,6 +70,9 @@ struct StationState {
     QString v_especieReclassificacao;
     QString nomeTerminal;
     QString vEmpresaEtiqueta;  // plant code printed on labels
+    // The description of the line last applied, to tell a real change of line from a re-selection
+    // of the same one.
+    QString UltimaLinhaSelecionada;
     QVariant utiliza_rendimento;
     bool v_permite_data_abate_impres_etq = false;
     bool parametrizado = false;  // the terminal has a serial or network scale
@@ -148,9 +151,9 @@ struct StationState {
     QStringList clausula_in;  // label numbers printed in the current series
 
     // Keys, button states and production date
-    int teclaPressionada = 0;    // Qt key code of the last key pressed
-    bool AbortaProcesso = true;  // true while idle (no product being produced)
-    QVariant DataDiaProducao;    // the production day (date): each box is registered on it
+    int teclaPressionada = 0;     // Qt key code of the last key pressed
+    bool AbortaProcesso = false;  // true while idle (after the order search found no order)
+    QVariant DataDiaProducao;     // the production day (date): each box is registered on it
 
     // Product entry, readers and tares
     QString DadosEntrada;              // the reader's packet being handled

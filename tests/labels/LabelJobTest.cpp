@@ -701,9 +701,23 @@ TEST_P(LabelJob, ReprocessingAndItsUndo) {
     db().execute(
         QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 "
                        "WHERE ID_LOTE_ENTRADA = 9000"));
+    // A newer movement of the same day for the same entry (a larger id, a later time): the undo
+    // removes the movement its own label wrote, never one it would pick by guessing.
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.CONTA_CORRENTE_LOTE (ID_CONTA_CORRENTE_LOTE, ID_LOTE_ENTRADA, "
+                       "SEQUENCIAL_PRODUTO, NUMERO_CAIXA, PESO, ID_LOTE_ORIGEM, ENTRADA_SAIDA, DATA_CRIACAO) "
+                       "VALUES (999999, 9000, 101, 'VELHA', 10, 9000, 'S', :quando)"),
+        {{QStringLiteral("quando"), db().serverTime().addSecs(1)}});
     printer.setMode(tools::PrinterCapture::Mode::Refuse);
     executa(e);
-    EXPECT_EQ(estado(), QStringLiteral("00/1")) << "the earlier entry stays";
+    EXPECT_EQ(estado(), QStringLiteral("00/2")) << "the earlier entry stays";
+    EXPECT_EQ(
+        db()
+            .scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM NORIX_PCP.CONTA_CORRENTE_LOTE WHERE ID_CONTA_CORRENTE_LOTE = 999999"))
+            .toInt(),
+        1)
+        << "the newer movement is not the label's";
     EXPECT_EQ(motivos(), QStringList{QStringLiteral("04-Falha na impressão")});
 }
 

@@ -77,7 +77,6 @@ protected:
         contexto_ = std::make_unique<station::StationContext>(*linhas, *processos, *direitos);
         contexto_->sessao.nomeTerminal = kTerminal;
         contexto_->v_origem = contexto_->tipoProcesso();
-        station::UltimaLinhaSelecionada.clear();
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         contexto_->portaImpressora = printer_.address();

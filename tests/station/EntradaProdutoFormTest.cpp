@@ -7,17 +7,20 @@
 #include "TestSupport.h"
 #include "U_ImpressaoEtiquetas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 
 namespace norix::test {
 namespace {
@@ -64,7 +67,6 @@ protected:
 
     TF_ImpressaoEtiquetas& abre(int linha = kDesossa) {
         naLinha(linha);
-        station::UltimaLinhaSelecionada.clear();
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
@@ -412,6 +414,114 @@ TEST_P(EntradaProdutoFormTest, ANewProductWaitsForTheScaleToEmpty) {
     EXPECT_FALSE(form.BitBtn3->isEnabled());
     EXPECT_FALSE(form.estado.Nova_Pesagem);
     EXPECT_FALSE(form.estado.pesagemAtiva);
+}
+
+// Today's order comes before an older one of higher priority: the product is entered under it
+// and under its own item, without asking to replace the order.
+TEST_P(EntradaProdutoFormTest, TodaysOrderIsEnteredWithItsOwnItem) {
+    ordem(502, kDesossa, 0, 3);  // three days ago, first priority
+    item(4, 502, 1, 1);
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;  // no question to replace the order
+    digita(QStringLiteral("10101"));
+    EXPECT_EQ(form.estado.vIdTabelaPcP, 500);
+    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("1"));
+    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_TABELA_PCP")).toInt(), 500);
+    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).toInt(), 1);
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+    EXPECT_EQ(form.cmbPrioridadeOP->count(), 2) << "both orders are candidates";
+    EXPECT_EQ(form.cmbPrioridadeOP->currentText(), QStringLiteral("500 - OP 500"));
+}
+
+// The product entry finds no order in force for a product it entered before (its order was
+// stopped since): the operator is told, and nothing is loaded under a missing order.
+TEST_P(EntradaProdutoFormTest, AProductWhoseOrderStoppedIsRefused) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    ASSERT_EQ(form.estado.vIdTabelaPcP, 500);
+    execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET SITUACAO = 'S' WHERE ID_TABELA_PCP = 500"));
+    seam.expectMessage(
+        QStringLiteral("Não existe OP ativa ou usuário não tem permissão no turno da linha de "
+                       "produção ! Por Favor verifique!"));
+    digita(QStringLiteral("10101"));
+    seam.verify();
+    EXPECT_LE(form.estado.id_tabela_pcp_new, 0);
+}
+
+// A click on a product of the progress grid enters it as a typed one: the details, pieces and
+// tare become the clicked product's.
+TEST_P(EntradaProdutoFormTest, AClickInTheProductGridEntersTheProduct) {
+    segundoProdutoDaOrdem();
+    for (const char* sql : {
+             "INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO, QUANTIDADE_EMBALAGEM) VALUES (2, 0.5, 4)",
+             "UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 2 WHERE SEQUENCIAL_PRODUTO = 2",
+             "INSERT INTO NORIX_PCP.PROCESSO (ID_PROCESSO, DESCRICAO_PROCESSO) VALUES (3, 'EMBALAGEM')",
+             "INSERT INTO NORIX_PCP.LINHA_PRODUCAO_PROCESSO (ID_LINHA_PRODUCAO_PROCESSO, ID_LINHA_PRODUCAO, "
+             "ID_PROCESSO, SEQUENCIA) VALUES (1, 1, 3, 1)",
+             "UPDATE NORIX_PCP.LINHA_PRODUCAO SET POSSUI_ETAPAS_PRODUCAO = 1 WHERE ID_LINHA_PRODUCAO = 1",
+             "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_PROCESSO = 3 WHERE ID_TABELA_PCP = 500",
+         })
+        execute(QString::fromUtf8(sql));
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    digita(QStringLiteral("10101"));
+    ASSERT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+    ASSERT_EQ(form.lblTara->text(), QStringLiteral("0.350"));
+
+    const db::Query& grade = *form.produtosProcessos->Q_SaldoProducao;
+    ASSERT_TRUE(grade.active());
+    int linha = -1;
+    for (int i = 0; i < grade.recordCount(); ++i)
+        if (grade.value(i, grade.fieldIndex(QStringLiteral("CODIGO_PRODUTO"))).toString() == u"10102")
+            linha = i;
+    ASSERT_GE(linha, 0);
+    const QModelIndex celula =
+        form.ctrlProdutos->model()->index(linha, grade.fieldIndex(QStringLiteral("DESCRICAO")));
+    QTest::mouseClick(form.ctrlProdutos->viewport(), Qt::LeftButton, {},
+                      form.ctrlProdutos->visualRect(celula).center());
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10102"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("LINGUIÇA"));
+    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("CODIGO_PRODUTO")).toString(),
+              QStringLiteral("10102"));
+    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("3"));
+    EXPECT_EQ(form.AdrockSpinEdit1->value(), 4);
+    EXPECT_EQ(form.lblTara->text(), QStringLiteral("0.500"));
+}
+
+// On a line that identifies its product by barcode, a product chosen in the search is no slow
+// typing: the reader's timer does not wipe it.
+TEST_P(EntradaProdutoFormTest, AProductChosenInTheSearchStaysOnABarcodeLine) {
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET IDENTIFICA_PRODUTO_PRODUZIR = 'B', "
+                       "LOCALIZA_OP_SAID_PROD_CODBARRA = 0"));
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    form.SpeedButton1->setEnabled(true);  // production started
+    seam.expectDialog<forms::TF_PesquisaGlobal5>([&](forms::TF_PesquisaGlobal5& d) { d.B_OKClick(); });
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(form.Edit2->text(), QStringLiteral("10101"));
+    seam.advance(1000);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
+}
+
+// F3 on a product whose boxes need their internal labels runs the reading of those labels
+// (weighing waits for it) instead of moving on to the piece count.
+TEST_P(EntradaProdutoFormTest, F3ReadsTheInternalLabelsOfAProductThatNeedsThem) {
+    for (const bool exige : {false, true}) {
+        SCOPED_TRACE(exige);
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = :e"),
+                {{QStringLiteral("e"), exige ? 1 : 0}});
+        TF_ImpressaoEtiquetas& form = abre();
+        ScriptedSeam seam;
+        digita(QStringLiteral("10101"));
+        ASSERT_TRUE(form.estado.pesagemAtiva);
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(&form, &f3);
+        EXPECT_EQ(form.estado.vProdutoExigeLeituraEtiqueta, exige);
+        EXPECT_EQ(form.estado.pesagemAtiva, !exige) << "the reading of the labels holds the weighing";
+    }
 }
 
 NORIX_INSTANTIATE_BACKENDS(EntradaProdutoFormTest);

@@ -94,7 +94,10 @@ TEST_F(LeitorTeclado, InternalLabelsAndQrCodes) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
-        leitor.produtoEtiquetasLidas = [&] { return caso.produtoLido; };
+        // The internal labels the station read for the box so far.
+        estado.etiquetaInterna.clear();
+        if (!caso.produtoLido.isEmpty())
+            estado.etiquetaInterna.append({1, caso.produtoLido.toDouble(), QStringLiteral("I1")});
         for (QChar k : caso.teclas)
             EXPECT_FALSE(leitor.caractere(k).descarta);
         const ResultadoTecla lido = enter();

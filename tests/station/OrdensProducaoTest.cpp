@@ -59,10 +59,22 @@ TEST_P(OrdensProducaoTest, TodaysScheduledOrderBeatsAnOlderOneOfHigherPriority) 
     EXPECT_EQ(estado_.vIdTabelaPcP, 501);
     EXPECT_EQ(estado_.generica, 0);
     EXPECT_EQ(candidatos(), (QList<qint64>{500, 501, 502}));
-    // The selector lists every candidate by priority, the operator may choose.
+    // The selector lists every candidate by priority, the operator may choose; it shows the order
+    // found, which is in force with its own item.
     EXPECT_EQ(listaSeletor(), (QList<qint64>{502, 500, 501}));
     EXPECT_TRUE(resultado.seletorHabilitado);
-    EXPECT_EQ(ordens_->chaveSeletor.toLongLong(), 502);
+    EXPECT_EQ(ordens_->chaveSeletor.toLongLong(), 501);
+    EXPECT_EQ(ordens_->ordemSelecionada(), 501);
+    EXPECT_EQ(estado_.id_item_tabela_pcp_new, QStringLiteral("2"));
+
+    // A line that does not let the operator choose shows that order alone.
+    execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET PERMITE_SELECIONAR_OP = 0"));
+    naLinha(kDesossa);
+    estado_.codigo_produto_old.clear();
+    localiza(QStringLiteral("10101"));
+    EXPECT_EQ(listaSeletor(), (QList<qint64>{501}));
+    EXPECT_EQ(estado_.vIdTabelaPcP, 501);
+    EXPECT_EQ(estado_.id_item_tabela_pcp_new, QStringLiteral("2"));
 }
 
 TEST_P(OrdensProducaoTest, BeforeTheStartOfTheDayYesterdaysOrdersComeFirst) {
@@ -124,6 +136,16 @@ TEST_P(OrdensProducaoTest, TheOperatorsChoiceStaysWhileItIsACandidate) {
     EXPECT_TRUE(candidatos().isEmpty());
     EXPECT_TRUE(ordens_->Q_OrdemProducao->isEmpty());
     EXPECT_EQ(ordens_->chaveSeletor.toLongLong(), 0);
+}
+
+// The selector's list tells whether the boxes of the order's item need their internal labels.
+TEST_P(OrdensProducaoTest, TheListTellsWhetherInternalLabelsAreRequired) {
+    ordem(500, kDesossa, 1, 0);
+    item(1, 500, 1, 1);
+    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET EXIGE_ETIQUETA_INTERNA = 1"));
+    localiza(QStringLiteral("10101"));
+    ASSERT_FALSE(ordens_->Q_OrdemProducao->isEmpty());
+    EXPECT_EQ(ordens_->Q_OrdemProducao->asInteger(QStringLiteral("EXIGE_ETIQUETA_INTERNA")), 1);
 }
 
 // The candidates belong to the session that computed them: another terminal on the same

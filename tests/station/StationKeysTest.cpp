@@ -174,6 +174,9 @@ TEST_P(StationKeysTest, F2FocusesTheProductBoxWhenItCanTakeIt) {
     EXPECT_FALSE(form.Edit2->hasFocus());
 }
 
+// F1 makes the station ready to produce; a product no order makes takes it back to idle, with the
+// order search's message: the product box closed and emptied, production and label scanning
+// offered again. F1 makes it ready again.
 TEST_P(StationKeysTest, ButtonStatesReadyAndIdle) {
     execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET INFORMAR_QTDE_PECAS = 1"));
     execute(QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_USUARIO_ESTORNO (CODIGO_EMPRESA, USUARIO, "
@@ -182,31 +185,38 @@ TEST_P(StationKeysTest, ButtonStatesReadyAndIdle) {
     naLinha(kDesossa);
     TF_ImpressaoEtiquetas& form = abre();
 
-    form.Habilita_Desabilita_Botoes(1);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{form.Edit2, form.SpeedButton1, form.AdrockSpinEdit1, form.BitBtn3,
-                                         form.B_Lote, form.b_EstornaUltimaEtiqueta, form.B_UltimaEtiqueta})
-        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_FALSE(form.B_Estorno->isEnabled()) << "right U reverses only the last label";
-    EXPECT_FALSE(form.AdrockDateTimeEdit1->isEnabled()) << "the date is not being changed";
+    auto pronta = [&] {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{form.Edit2, form.SpeedButton1, form.AdrockSpinEdit1,
+                                             form.b_EstornaUltimaEtiqueta, form.B_UltimaEtiqueta})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_FALSE(form.B_Estorno->isEnabled()) << "right U reverses only the last label";
+        EXPECT_FALSE(form.B_Producao->isEnabled());
+    };
+    tecla(Qt::Key_F1);
+    pronta();
     EXPECT_FALSE(form.estado.AbortaProcesso);
 
-    form.Edit2->setText(QStringLiteral("10101"));
-    form.Label5->setText(QStringLiteral("pesando"));
-    form.Checkbox_Data->setChecked(true);
-    form.B_Producao->setEnabled(false);
-    form.Habilita_Desabilita_Botoes(0);
+    seam_.expectDialog<forms::TF_ImpressaoEtiquetasMensagem>([&](forms::TF_ImpressaoEtiquetasMensagem& d) {
+        EXPECT_EQ(d.Panel1->text(), station::OrdensProducao::mensagemSemOrdem(QStringLiteral("10102")));
+        return d.answer(seam::Ok);
+    });
+    form.Edit2Enter();
+    form.Edit2->setText(QStringLiteral("10102"));
+    form.Edit2Exit();
+    seam_.verify();
     EXPECT_TRUE(form.Edit2->text().isEmpty());
     EXPECT_TRUE(form.Label5->text().isEmpty());
     for (QWidget* w :
          std::initializer_list<QWidget*>{form.Edit2, form.SpeedButton1, form.AdrockSpinEdit1, form.B_Lote,
                                          form.B_Estorno, form.b_EstornaUltimaEtiqueta, form.B_UltimaEtiqueta})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(form.BitBtn3->isEnabled()) << "a deboning line keeps its confirmation";
     EXPECT_TRUE(form.B_Producao->isEnabled());
     EXPECT_TRUE(form.edtEtiqueta->isEnabled());
-    EXPECT_TRUE(form.AdrockDateTimeEdit1->isEnabled()) << "the date box follows its check box";
     EXPECT_TRUE(form.estado.AbortaProcesso);
+
+    tecla(Qt::Key_F1);
+    pronta();
 }
 
 // The date controls: hidden where the line does not allow a change (always shown on "T" lines);

@@ -12,6 +12,7 @@
 #include "U_ImpressaoEtiquetas.h"
 #include "printing/PrinterSettings.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -60,7 +61,6 @@ protected:
             "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 30, QUANTIDADE_PRODUZIDA = 0"));
         balanca(11, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), 4001, 1);
         naLinha(kDesossa);
-        station::UltimaLinhaSelecionada.clear();
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         contexto_->portaImpressora = printer_.address();
@@ -307,6 +307,47 @@ TEST_P(StationPrintTest, EachBoxIsRegisteredOnItsProductionDay) {
                                  "(SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA)"));
         ASSERT_FALSE(dia.isNull()) << "the box has its production day";
         EXPECT_EQ(dia.toDateTime().date(), c.dia);
+    }
+}
+
+// The order the operator chooses holds for the boxes that follow: each one is registered on that
+// order and its own item, not on the order the search would pick.
+TEST_P(StationPrintTest, BoxesAreRegisteredOnTheOrderTheOperatorChose) {
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
+    execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0.3)"));
+    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
+    ordem(501, kDesossa, 2, QVariant());
+    item(601, 501, 1, 1, 100000);
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 30, QUANTIDADE_PRODUZIDA = 0"));
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.Edit2->setEnabled(true);  // production started
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+    ASSERT_EQ(f.cmbPrioridadeOP->count(), 2);
+    f.cmbPrioridadeOP->setCurrentIndex(1);
+    emit f.cmbPrioridadeOP->activated(1);
+    ASSERT_EQ(f.cmbPrioridadeOP->currentText(), QStringLiteral("501 - OP 501"));
+
+    for (int caixa = 1; caixa <= 2; ++caixa) {
+        SCOPED_TRACE(caixa);
+        f.lblPesoLiq->setText(QStringLiteral("12.500"));  // the scale's settled net weight
+        f.HabilitaConfirmacao(true);
+        f.BitBtn3Click();
+        ASSERT_TRUE(f.v_gera_etiqueta);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+        ASSERT_TRUE(printer_.waitForJobs(caixa));
+    }
+    db::Query caixas(db());
+    caixas.setSql(QStringLiteral(
+        "SELECT ID_TABELA_PCP, ID_ITEM_TABELA_PCP FROM NORIX_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA"));
+    caixas.open();
+    ASSERT_EQ(caixas.recordCount(), 2);
+    for (caixas.first(); !caixas.eof(); caixas.next()) {
+        EXPECT_EQ(caixas.asInteger(QStringLiteral("ID_TABELA_PCP")), 501);
+        EXPECT_EQ(caixas.asInteger(QStringLiteral("ID_ITEM_TABELA_PCP")), 601);
     }
 }
 

@@ -103,12 +103,17 @@ TEST_P(StationReaderTest, SerialReaderEntersTheScannedProduct) {
     seam_.advance(1000);
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("10101")) << "a scan is not wiped as slow typing";
 
+    EXPECT_FALSE(form.Label22->text().isEmpty()) << "the product's lot";
+    EXPECT_FALSE(form.Label16->text().isEmpty());
+
     semEntrada();
     seam_.expectMessage(kEanNaoLocalizado);
     pty_.write("7890000000000\r");
     ASSERT_TRUE(aguardaEntrada());
     EXPECT_EQ(entrada(), QString());
     EXPECT_EQ(form.estado.codigoEAN13LidoOld, QString());
+    EXPECT_TRUE(form.Label22->text().isEmpty()) << "no lot without a product";
+    EXPECT_TRUE(form.Label16->text().isEmpty());
     seam_.verify();
 
     form.FormClose();

@@ -46,13 +46,11 @@ protected:
             "ATIVA, TIPO_PROCESSO, PERMITE_SELECIONAR_OP, POSSUI_ETAPAS_PRODUCAO, "
             "INFORMAR_QTDE_PECAS) VALUES (6, 1, 'EMBUTIDOS', 1, 'E', 1, 0, 0)"));
         naLinha(kDesossa);  // the login's list, with the lines above
-        UltimaLinha().clear();
     }
     void TearDown() override {
         form_.reset();
         StationCoreFixture::TearDown();
     }
-    static QString& UltimaLinha() { return station::UltimaLinhaSelecionada; }
 
     void escalasPadrao() {
         balanca(11, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), 4001, 1);
@@ -277,8 +275,9 @@ TEST_P(StationSetupTest, OrderMessagesUseTheStationsSharedDialog) {
     EXPECT_EQ(station::F_ImpressaoEtiquetasMensagem, nullptr);
 }
 
-// Choosing another order in the selector reads the product's details again under it, and the
-// pallet second-copy button follows the chosen order's item.
+// Choosing another order in the selector reads the product's details again under that order and
+// its own item; the choice holds when the product is entered again (as before each box) until
+// the operator chooses another. The pallet second-copy button follows the chosen order's item.
 TEST_P(StationSetupTest, ChoosingAnotherOrderReadsTheProductUnderIt) {
     escalasPadrao();
     ordem(500, kDesossa, 1, 0);
@@ -288,24 +287,46 @@ TEST_P(StationSetupTest, ChoosingAnotherOrderReadsTheProductUnderIt) {
     execute(
         QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1 "
                        "WHERE ID_ITEM_TABELA_PCP = 2"));
+    execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0.3)"));
+    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
     etiqueta(7, 501, 2, 1, 12.5);
     TF_ImpressaoEtiquetas& form = abre();
-    form.estado.codigo_produto_new = QStringLiteral("10101");
-    form.Edit2->setText(QStringLiteral("10101"));
-    form.LocalizaOrdemProducao(QStringLiteral("10101"));
+    ScriptedSeam seam;
+    form.Edit2->setEnabled(true);  // production started
+    auto entraProduto = [&] {
+        form.Edit2Enter();
+        form.Edit2->setText(QStringLiteral("10101"));
+        form.Edit2Exit();
+    };
+    auto escolhe = [&](int linha) {
+        form.cmbPrioridadeOP->setCurrentIndex(linha);
+        emit form.cmbPrioridadeOP->activated(linha);
+    };
+    auto emVigor = [&](int ordem, int item) {
+        EXPECT_EQ(form.ordens->ordemSelecionada(), ordem);
+        EXPECT_EQ(form.estado.vIdTabelaPcP, ordem);
+        EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QString::number(item));
+        EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_TABELA_PCP")).toInt(), ordem)
+            << "the product's details under the order in force";
+        EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).toInt(), item);
+        EXPECT_EQ(form.cmbPrioridadeOP->currentText(), QStringLiteral("%1 - OP %1").arg(ordem));
+    };
+    entraProduto();
     ASSERT_EQ(form.cmbPrioridadeOP->count(), 2);
-    EXPECT_EQ(form.ordens->ordemSelecionada(), 500);
+    emVigor(500, 1);
     EXPECT_TRUE(form.btnEtqPallet->isHidden());
 
-    form.cmbPrioridadeOP->setCurrentIndex(1);
-    emit form.cmbPrioridadeOP->activated(1);
-    EXPECT_EQ(form.ordens->ordemSelecionada(), 501);
-    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("2"));
-    EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).toString(),
-              QStringLiteral("2"))
-        << "the product's details under the order chosen";
+    escolhe(1);
+    emVigor(501, 2);
     EXPECT_FALSE(form.btnEtqPallet->isHidden());
     EXPECT_EQ(form.ordens->Q_Resumo->recordCount(), 1) << "the last labels of the order chosen";
+    for (int caixa = 0; caixa < 2; ++caixa) {
+        SCOPED_TRACE(caixa);
+        entraProduto();
+        emVigor(501, 2);
+    }
+    escolhe(0);
+    emVigor(500, 1);
 }
 
 // The set-up leaves no transaction open on the station's connection.

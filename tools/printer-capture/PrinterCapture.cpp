@@ -186,14 +186,17 @@ void PrinterCapture::serve(int client) {
             if (job.isEmpty() && !part.isEmpty())
                 busyLeft = busyPolls_;
             job += part;
+            // Nothing after the bytes it resets on is looked at, a status request neither.
+            if (mode == Mode::ResetAfter && !job.isEmpty() && job.size() >= resetAfter) {
+                reset = true;
+                break;
+            }
             if (!request)
                 break;
             answer();
         }
-        if (mode == Mode::ResetAfter && !job.isEmpty() && job.size() >= resetAfter) {
-            reset = true;
+        if (reset)
             break;
-        }
     }
     bool request = false;
     job += takeJobData(pending, request, true);

@@ -79,7 +79,10 @@ protected:
         printing::forgetLearntPrinters();
         folder = test::temporaryFolder();
         qputenv("NORIX_TERMINAL_SETTINGS", (folder + QStringLiteral("/terminal.ini")).toLocal8Bit());
+        // Each test starts from no settings and an empty spool folder, also in one process.
+        QFile::remove(folder + QStringLiteral("/terminal.ini"));
         spool = folder + QStringLiteral("/spool");
+        QDir(spool).removeRecursively();
         QDir().mkpath(spool);
         setting(printing::kSpoolFolders, QStringList{spool});
         setting(printing::kTcpStatusTimeout, 2000);

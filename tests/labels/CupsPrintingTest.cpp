@@ -110,6 +110,7 @@ TEST_P(CupsPrinting, OutcomeOfAJobAtItsDeadline) {
         std::function<void(const Queue&)> cue;
         tools::PrinterCapture::Mode mode;
         Outcome expected;
+        QByteArray job = QByteArrayLiteral("^XA^FDCaixa^FS^XZ");
     };
     const Case cases[] = {
         {"handed to the printer", {}, tools::PrinterCapture::Mode::Accept, Outcome::Confirmed},
@@ -119,7 +120,12 @@ TEST_P(CupsPrinting, OutcomeOfAJobAtItsDeadline) {
                                                      QStringLiteral("job-hold-until-default=indefinite")});
          },
          tools::PrinterCapture::Mode::Accept, Outcome::NotSent},
-        {"printer stalls", {}, tools::PrinterCapture::Mode::Stall, Outcome::Unconfirmed},
+        // A small job fits in the stalled printer's buffer and completes: handed over, confirmed.
+        {"printer stalls before the job's end",
+         {},
+         tools::PrinterCapture::Mode::Stall,
+         Outcome::Unconfirmed,
+         QByteArray(4 << 20, 'x')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +136,7 @@ TEST_P(CupsPrinting, OutcomeOfAJobAtItsDeadline) {
             c.cue(queue);
         Outcome got = Outcome::Confirmed;
         try {
-            printing::sendToPort(QStringLiteral("GENERIC"), "^XA^FDCaixa^FS^XZ");
+            printing::sendToPort(QStringLiteral("GENERIC"), c.job);
         } catch (const printing::PrinterError& e) {
             got = e.bytesSent() ? Outcome::Unconfirmed : Outcome::NotSent;
         }

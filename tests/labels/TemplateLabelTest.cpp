@@ -193,7 +193,7 @@ TEST_P(TemplateLabel, SendingFailuresSayThePort) {
 // stays printed (it is on the box).
 TEST_P(TemplateLabel, AUseMarkThatFailsNeverUndoesAPrintedLabel) {
     layout(18, umProduto, QStringLiteral("^XA^FD<<DESCRICAO>>^FS^XZ"));
-    db().execute(
+    db().executeScript(
         QStringLiteral("ALTER TABLE NORIX_VEN.LAYOUT_EXP RENAME COLUMN DATA_UTILIZACAO TO DATA_USO"));
     test::expectMessage(QStringLiteral("layout 18: its use could not be recorded"));
     EXPECT_EQ(falha(18), QString());

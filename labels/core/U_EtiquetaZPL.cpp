@@ -281,7 +281,10 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
             QStringLiteral("O SQL do Layout Etiqueta (%1) não retornou dados. Etiqueta não impressa.")
                 .arg(id));
 
+    // Every row is rendered before the first is sent: a row that fails to render never leaves
+    // a box with part of its labels.
     const QStringList nomes = nomesColunas(dados);
+    QStringList etiquetas;
     for (dados.first(); !dados.eof(); dados.next()) {
         QStringList valores;
         for (int c = 0; c < nomes.size(); ++c)
@@ -291,15 +294,43 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
             throw db::UserError(
                 QStringLiteral("O Layout Etiqueta (%1) gerou uma etiqueta vazia. Por favor verifique.")
                     .arg(id));
-        EnviaTextoImpressora(etiqueta, porta);
-        suite::setarDataUtilizacao(database, idLayout);
+        etiquetas << etiqueta;
+    }
+    for (qsizetype i = 0; i < etiquetas.size(); ++i) {
+        try {
+            EnviaTextoImpressora(etiquetas[i], porta);
+        } catch (const FalhaEnvioImpressora& e) {
+            if (i == 0 || e.enviada())
+                throw;
+            // An earlier label of the box is out: this one is never a reason to cancel it.
+            throw FalhaEnvioImpressora(MensagemNaoConfirmada(porta, e.text()), true);
+        }
+        MarcaUtilizacaoLayout(database, idLayout);
     }
     return true;
 }
 
+void MarcaUtilizacaoLayout(db::Database& database, double idLayout) {
+    try {
+        suite::setarDataUtilizacao(database, idLayout);
+    } catch (const db::DatabaseError& e) {
+        qWarning("layout %s: its use could not be recorded: %s", qPrintable(textoId(idLayout)),
+                 qPrintable(e.driverText()));
+    }
+}
+
+QString MensagemNaoConfirmada(const QString& porta, const QString& detalhe) {
+    return QStringLiteral(
+               "A etiqueta foi enviada para a impressora %1, mas a impressão não foi confirmada!\r"
+               "Confira se a etiqueta saiu antes de pesar a caixa novamente.\r")
+               .arg(porta) +
+           detalhe;
+}
+
 void EnviaTextoImpressora(const QString& texto, const QString& porta) {
     if (texto.trimmed().isEmpty())
-        return;
+        throw FalhaEnvioImpressora(
+            QStringLiteral("Etiqueta vazia: nada foi enviado para a impressora %1 !").arg(porta));
     try {
         if (porta.toUpper() == QStringLiteral("GENERIC")) {
             ImprimirRawWindows(QStringLiteral("Generic"), texto);
@@ -309,6 +340,8 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
         printing::sendToPort(porta, (texto + QStringLiteral("\r\n")).toUtf8(), false);
         MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
     } catch (const printing::PrinterError& erro) {
+        if (erro.bytesSent())
+            throw FalhaEnvioImpressora(MensagemNaoConfirmada(porta, erro.detail()), true);
         QString mensagem =
             QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
         if (erro.stage() == printing::Stage::NotReady)

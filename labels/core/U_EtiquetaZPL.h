@@ -55,20 +55,29 @@ class SemDadosLayout : public db::UserError {
 public:
     using db::UserError::UserError;
 };
-// The printer did not take a filled label.
+// The printer did not take a filled label: nothing of it reached the printer (the box may be
+// cancelled), or bytes went out and the printer never confirmed it (`enviada`: the label may be on
+// the box or still come out, so the box is never cancelled for it).
 class FalhaEnvioImpressora : public db::UserError {
 public:
-    using db::UserError::UserError;
+    explicit FalhaEnvioImpressora(const QString& texto, bool enviada = false)
+        : db::UserError(texto), enviada_(enviada) {}
+    bool enviada() const { return enviada_; }
+
+private:
+    bool enviada_ = false;
 };
 
 // The terminal's printer resolution code ("1" 203 dpi, "2" 300, "3" 600; "1" when the terminal
 // has none).
 QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal);
 
-// Renders every row of the template layout's data query and sends each to `porta`. Raises
-// db::UserError with the operator's message on any failure: also when the query returns no row,
-// the resolution code is not 1 to 3 or a filled text is empty, so the label is never taken as
-// printed when nothing was sent.
+// Renders every row of the template layout's data query and sends each to `porta`, once every row
+// rendered. Raises db::UserError with the operator's message on any failure: also when the query
+// returns no row, the resolution code is not 1 to 3 or a filled text is empty, so the label is
+// never taken as printed when nothing was sent; a failure after an earlier row went out is a
+// FalhaEnvioImpressora that was `enviada`. Each row printed marks the layout's use; that mark is
+// best-effort (a failure is logged, never raised: the label is out).
 // A template layout as read from its row: the data query and the texts of the three resolutions.
 struct ModeloLayout {
     QString sql;
@@ -82,8 +91,10 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
                          const QString& porta, const QString& sqlFixa, double idLayout,
                          const QString& resolucao, const QString& nomeTerminal, const ModeloLayout& lido);
 
-// Sends one finished text (UTF-8, then CR LF) to the port at once; a blank text sends nothing.
-// Raises FalhaEnvioImpressora "Problemas ao abrir conexão com a porta ... da impressora !".
+// Sends one finished text (UTF-8, then CR LF) to the port at once and returns once the printer
+// confirmed it. Raises FalhaEnvioImpressora: "Problemas ao abrir conexão com a porta ... da
+// impressora !" when nothing was sent (also for a blank text, which is never sent), and an
+// `enviada` one when bytes went out unconfirmed.
 void EnviaTextoImpressora(const QString& texto, const QString& porta);
 
 // Sends one text (UTF-8) as a raw job to the first CUPS queue whose name contains the name.
@@ -96,6 +107,12 @@ void ImprimirRawWindows(const QString& nomeImpressora, const QString& texto);
 // label job sets it to 0 before each label.
 qint64 UltimoByteEnviado();
 void MarcaUltimoByteEnviado(qint64 quando);
+
+// Records the layout's use after a printed label; a failure is logged, never raised.
+void MarcaUtilizacaoLayout(db::Database& database, double idLayout);
+
+// The operator's message for a label sent and not confirmed by the printer at `porta`.
+QString MensagemNaoConfirmada(const QString& porta, const QString& detalhe);
 
 // The layout id as the messages write it: plain decimal, no decimals when whole.
 QString textoId(double id);

@@ -303,7 +303,8 @@ void TGeraEtiquetaTesteira::imprime() {
     impressa = impressa || secundariaPendente_;
     secundariaPendente_ = false;
     etiquetaImpressa = impressa;
-    if (!impressa && !cancelada_)
+    // A label sent but not confirmed may be on the box: the box is never cancelled for it.
+    if (!impressa && !cancelada_ && impressao.envio != Envio::NaoConfirmado)
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     if (impressa && etiqueta.seta2ViaImpressa)
         gravaSegundaVia();

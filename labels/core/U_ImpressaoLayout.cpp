@@ -130,8 +130,10 @@ TImpressaoLayout::TImpressaoLayout(db::Database& database, TEtiqueta& etiqueta, 
 
 bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     const bool temSecundario = qint64(etiqueta_.idLayoutImpressaoSecundaria) > 0;
+    envio = Envio::Confirmado;  // nothing to print
     if (Secundario && !temSecundario)
         return true;
+    envio = Envio::NaoEnviado;
     const double id = Secundario ? etiqueta_.idLayoutImpressaoSecundaria : etiqueta_.idLayoutImpressao;
 
     db::Query layout(database_);
@@ -168,22 +170,30 @@ bool TImpressaoLayout::imprimeModelo(double id, const ModeloLayout& lido) {
     const TParametrosEtiquetaList parametros =
         MontaParametrosEtiqueta(database_, etiqueta_, ParametrosDeclarados(lido.sql), TipoLayout::Modelo,
                                 quantidadeEtiquetasInternas_);
-    // A label that was not printed is cancelled with the reason of its failure.
+    // A label that was not sent is cancelled with the reason of its failure before the operator
+    // is told; one that went out unconfirmed is only told.
     try {
-        return ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora,
-                                   etiqueta_.sqlFixaImpressao, id, resolucao, etiqueta_.nomeTerminal, lido);
+        const bool impressa =
+            ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora, etiqueta_.sqlFixaImpressao,
+                                id, resolucao, etiqueta_.nomeTerminal, lido);
+        envio = impressa ? Envio::Confirmado : Envio::NaoEnviado;
+        return impressa;
     } catch (const SemDadosLayout& e) {
-        mensagem(e.text(), 20);
         contexto_.CancelaEtiqueta(QStringLiteral("02-") + e.text());
+        mensagem(e.text(), 20);
     } catch (const FalhaEnvioImpressora& e) {
+        if (e.enviada()) {
+            envio = Envio::NaoConfirmado;
+        } else {
+            contexto_.CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
+        }
         mensagem(e.text(), 20);
-        contexto_.CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     } catch (const db::UserError& e) {
-        mensagem(e.text(), 20);
         contexto_.CancelaEtiqueta(QStringLiteral("03-") + e.text());
+        mensagem(e.text(), 20);
     } catch (const db::DatabaseError& e) {
-        mensagem(e.driverText(), 20);
         contexto_.CancelaEtiqueta(QStringLiteral("03-") + e.driverText());
+        mensagem(e.driverText(), 20);
     }
     return false;
 }
@@ -192,6 +202,7 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
                                             bool ativo) {
     bool resultado = false;
     bool arquivoCompleto = false;
+    QString mensagemPrevia;  // shown before the error guard's own message
     std::unique_ptr<QTemporaryFile> arquivo;
     try {
         // A private file per label; the label number only names it.
@@ -202,11 +213,10 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
         if (pasta_.isEmpty() || !arquivo->open())
             throw db::UserError(QStringLiteral("Não foi possível criar o arquivo de impressão da etiqueta."));
         if (!ativo) {
-            const QString inativo =
+            mensagemPrevia =
                 QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
                     .arg(textoId(id));
-            mensagem(inativo, 20);
-            throw db::UserError(inativo);
+            throw db::UserError(mensagemPrevia);
         }
 
         const bool fixa = !etiqueta_.sqlFixaImpressao.trimmed().isEmpty();
@@ -290,8 +300,13 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
                 try {
                     EnviaTextoImpressora(texto, etiqueta_.portaImpressora);
                     resultado = true;
-                } catch (const db::UserError&) {
+                    envio = Envio::Confirmado;
+                } catch (const FalhaEnvioImpressora& e) {
                     resultado = false;
+                    if (e.enviada()) {
+                        envio = Envio::NaoConfirmado;
+                        mensagem(e.text(), 20);
+                    }
                 }
             } else {
                 QByteArray bytes;
@@ -313,6 +328,11 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
                     }
                     escreve(atual);
                 }
+                if (bytes.trimmed().isEmpty())
+                    throw db::UserError(
+                        QStringLiteral(
+                            "O Layout Etiqueta (%1) gerou uma etiqueta vazia. Por favor verifique.")
+                            .arg(textoId(id)));
                 if (arquivo->write(bytes) != bytes.size() || !arquivo->flush())
                     throw db::UserError(arquivo->errorString());
                 arquivo->close();
@@ -332,29 +352,45 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r%1 - %2!")
                 .arg(textoId(id), descricao) +
             kCR + kCR + erro;
-        mensagem(texto, 9);
         contexto_.CancelaEtiqueta(QStringLiteral("03-") + texto);
+        if (!mensagemPrevia.isEmpty())
+            mensagem(mensagemPrevia, 20);
+        mensagem(texto, 9);
         resultado = false;
         arquivoCompleto = false;
     }
 
-    if (id != 0)
-        suite::setarDataUtilizacao(database_, id);
-    if (etiqueta_.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta_.cracha.trimmed().isEmpty())
-        MarcaImpressaoRegistroAbate(etiqueta_);
-
     if (!Impressaodll && arquivoCompleto) {
-        const bool enviado = etiqueta_.usaSpoolImpressora
-                                 ? ImprimirArquivoSpooler(arquivo->fileName(), QString()) == 0
-                                 : !ImprimirArquivoPorta(arquivo->fileName(), etiqueta_.portaImpressora);
-        if (!enviado) {
+        QString falha;
+        int codigo = 0;
+        envio = etiqueta_.usaSpoolImpressora
+                    ? enviaArquivoSpooler(arquivo->fileName(), QString(), falha, codigo)
+                    : enviaArquivoPorta(arquivo->fileName(), etiqueta_.portaImpressora, falha);
+        if (envio == Envio::NaoEnviado)
             contexto_.CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
-            resultado = false;
-        }
+        if (!falha.isEmpty())
+            mensagem(falha, etiqueta_.usaSpoolImpressora ? 9 : 20);
+        resultado = envio == Envio::Confirmado;
     }
+    // Only a printed label marks the layout's use and the carcass as printed.
+    if (resultado)
+        marcaImpressa(id);
     arquivo.reset();  // closes and removes the file
     Impressaodll = false;
     return resultado;
+}
+
+void TImpressaoLayout::marcaImpressa(double id) {
+    if (id != 0)
+        MarcaUtilizacaoLayout(database_, id);
+    if (!etiqueta_.setaImpressaoClassificacaoFinalRastreabilidade || etiqueta_.cracha.trimmed().isEmpty())
+        return;
+    try {
+        MarcaImpressaoRegistroAbate(etiqueta_);
+    } catch (const db::DatabaseError& e) {
+        qWarning("label %s: the carcass could not be marked printed: %s", qPrintable(etiqueta_.numeroCaixa),
+                 qPrintable(e.driverText()));
+    }
 }
 
 void TImpressaoLayout::MarcaImpressaoRegistroAbate(const TEtiqueta& etq) {
@@ -390,58 +426,80 @@ void TImpressaoLayout::MarcaImpressaoRegistroAbate(const TEtiqueta& etq) {
 }
 
 bool TImpressaoLayout::ImprimirArquivoPorta(const QString& arquivo, const QString& porta) {
-    disparaSomErro = false;
+    QString falha;
+    const bool falhou = enviaArquivoPorta(arquivo, porta, falha) != Envio::Confirmado;
+    disparaSomErro = falhou;
+    if (!falha.isEmpty())
+        mensagem(falha, 20);
+    return falhou;
+}
+
+Envio TImpressaoLayout::enviaArquivoPorta(const QString& arquivo, const QString& porta, QString& falha) {
     QFile entrada(arquivo);
-    if (!entrada.exists()) {
-        disparaSomErro = true;
-        return true;
-    }
-    const auto falha = [this](const QString& texto) {
-        disparaSomErro = true;
-        mensagem(texto, 20);
-    };
-    QString texto;
+    if (!entrada.exists())
+        return Envio::NaoEnviado;
     if (!entrada.open(QIODevice::ReadOnly)) {
-        falha(QStringLiteral("Problemas ao acessar o arquivo de impressão \"%1\"!").arg(arquivo));
-    } else {
-        const QByteArray bytes = entrada.readAll();
-        if (entrada.error() != QFileDevice::NoError)
-            falha(QStringLiteral("Problemas ao ler o arquivo de impressão \"%1\"!").arg(arquivo));
-        // The lines are joined without their breaks.
-        texto = printing::fromAnsi(bytes).remove(u'\r').remove(u'\n');
+        falha = QStringLiteral("Problemas ao acessar o arquivo de impressão \"%1\"!").arg(arquivo);
+        return Envio::NaoEnviado;
     }
-    if (texto.isEmpty())
-        return disparaSomErro;
+    const QByteArray bytes = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError) {
+        // Nothing of a file that could not be read whole goes out.
+        falha = QStringLiteral("Problemas ao ler o arquivo de impressão \"%1\"!").arg(arquivo);
+        return Envio::NaoEnviado;
+    }
+    // The lines are joined without their breaks.
+    const QString texto = printing::fromAnsi(bytes).remove(u'\r').remove(u'\n');
+    if (texto.trimmed().isEmpty()) {
+        falha = QStringLiteral("O arquivo de impressão \"%1\" está vazio: nada foi enviado!").arg(arquivo);
+        return Envio::NaoEnviado;
+    }
     try {
         if (porta.toUpper() == QStringLiteral("GENERIC"))
             ImprimirRawWindows(porta, texto);
         else
             printing::sendToPort(porta, printing::toAnsi(texto + QStringLiteral("\r\n")));
         MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
+        return Envio::Confirmado;
     } catch (const printing::PrinterError& e) {
+        if (e.bytesSent()) {
+            falha = MensagemNaoConfirmada(porta, e.detail());
+            return Envio::NaoConfirmado;
+        }
         switch (e.stage()) {
             case printing::Stage::Resolve:
-                falha(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
+                falha =
+                    QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
                 break;
             case printing::Stage::Open:
-                falha(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta));
+                falha = QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta);
                 break;
             case printing::Stage::NotReady:
-                falha(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta) + kCR +
-                      e.detail());
+                falha = QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta) + kCR +
+                        e.detail();
                 break;
             case printing::Stage::Write:
-                falha(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+                falha = QStringLiteral("Problemas ao enviar dados para a impressora !");
                 break;
             case printing::Stage::Close:
-                falha(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+                falha = QStringLiteral("Problemas ao fechar a conexão com a impressora !");
                 break;
         }
+        return Envio::NaoEnviado;
     }
-    return disparaSomErro;
 }
 
 int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QString& impressora) {
+    QString falha;
+    int codigo = 0;
+    enviaArquivoSpooler(arquivo, impressora, falha, codigo);
+    if (!falha.isEmpty())
+        contexto_.MostraMensagem(falha, 9, true);
+    return codigo;
+}
+
+Envio TImpressaoLayout::enviaArquivoSpooler(const QString& arquivo, const QString& impressora, QString& falha,
+                                            int& codigo) {
     QString fila = impressora;
     if (fila.isEmpty()) {
         fila = settings::terminalSettings()->value(printing::kTextQueue).toString().trimmed();
@@ -449,33 +507,44 @@ int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QStri
             fila = printing::defaultQueue();
     }
     if (fila.isEmpty() || !printing::hasQueue(fila)) {
-        contexto_.MostraMensagem(
-            QStringLiteral(
-                "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
-                "impressão diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!"),
-            9, true);
-        return 1;
+        falha = QStringLiteral(
+            "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
+            "impressão diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!");
+        codigo = 1;
+        return Envio::NaoEnviado;
     }
+    const auto naoTransferido = [&](const QString& erro) {
+        falha = QStringLiteral(
+                    "Problemas ao transferir dados da impressão para fila de "
+                    "Impressão!\r\rCódigo Técnico do Erro => %1")
+                    .arg(erro);
+        codigo = 2;
+        return Envio::NaoEnviado;
+    };
     QFile entrada(arquivo);
-    if (!entrada.open(QIODevice::ReadOnly)) {
-        contexto_.MostraMensagem(QStringLiteral("Problemas ao transferir dados da impressão para fila de "
-                                                "Impressão!\r\rCódigo Técnico do Erro => %1")
-                                     .arg(entrada.errorString()),
-                                 9, true);
-        return 2;
-    }
+    if (!entrada.open(QIODevice::ReadOnly))
+        return naoTransferido(entrada.errorString());
+    const QByteArray bytes = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError)
+        return naoTransferido(entrada.errorString());  // nothing of a partly read file
+    if (bytes.trimmed().isEmpty())
+        return naoTransferido(QStringLiteral("arquivo vazio"));
     try {
-        printing::submitJob(fila, entrada.readAll(), printing::JobFormat::Raw,
-                            QStringLiteral("Spooler Document Name"));
+        printing::submitJob(fila, bytes, printing::JobFormat::Raw, QStringLiteral("Spooler Document Name"));
         MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
-        return 0;
+        codigo = 0;
+        return Envio::Confirmado;
     } catch (const printing::PrinterError& e) {
-        contexto_.MostraMensagem(
-            QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
-                           "Técnico do Erro => %1")
-                .arg(e.detail()),
-            9, true);
-        return 3;
+        codigo = 3;
+        if (e.bytesSent()) {
+            falha = MensagemNaoConfirmada(fila, e.detail());
+            return Envio::NaoConfirmado;
+        }
+        falha = QStringLiteral(
+                    "Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
+                    "Técnico do Erro => %1")
+                    .arg(e.detail());
+        return Envio::NaoEnviado;
     }
 }
 

@@ -41,6 +41,12 @@ struct CampoLayout {
     bool eliminaEspacoVazio = false;
 };
 
+// How the label of the last rendering left: confirmed by the printer; not sent (nothing reached the
+// printer: the label was cancelled, or is to be); or sent but unconfirmed (bytes went out and the
+// printer never confirmed the label: it may be on the box or still come out, so the box must never
+// be cancelled for it; the operator was told).
+enum class Envio { Confirmado, NaoEnviado, NaoConfirmado };
+
 // How a data-query column is formatted.
 enum class TipoColuna { Numero, DataHora, Texto, Outro };
 
@@ -54,16 +60,20 @@ public:
     TImpressaoLayout(db::Database& database, TEtiqueta& etiqueta, ContextoImpressao& contexto,
                      QString pastaTemporaria, int quantidadeEtiquetasInternas = 0);
 
-    // Renders and sends the primary or the secondary layout; true when sent (and for a label
-    // without a secondary layout). Raises TrabalhoAbortado when the layout does not exist.
+    // Renders and sends the primary or the secondary layout; true when the printer confirmed it
+    // (and for a label without a secondary layout). `envio` tells how it left. A label not sent is
+    // cancelled before its message is shown; one sent but unconfirmed is never cancelled (only
+    // the message). Raises TrabalhoAbortado when the layout does not exist.
     bool ImprimeLayout(bool Secundario);
     void MarcaImpressaoRegistroAbate(const TEtiqueta& etq);
-    // True when it failed (the message was shown).
+    // True when it failed (the message was shown): also when the file cannot be read whole (then
+    // nothing is sent), is blank, or went out unconfirmed.
     bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta);
-    // 0 when the spooler took the file.
+    // 0 when the spooler took the file and handed it to the printer.
     int ImprimirArquivoSpooler(const QString& arquivo, const QString& impressora);
 
     bool etiquetaImpressa = false;
+    Envio envio = Envio::NaoEnviado;
     bool Impressaodll = false;
     // The terminal's printer resolution when the caller already read it (empty: read per label).
     QString resolucao;
@@ -73,6 +83,11 @@ private:
     bool imprimeModelo(double id, const ModeloLayout& lido);
     bool imprimeRegistroCampo(double id, const QString& descricao, const QString& sqlLayout, bool ativo);
     void mensagem(const QString& texto, int fonte) { contexto_.MostraMensagem(texto, fonte, true); }
+    // The file through the port or the spooler; the operator's message of a failure in `falha`.
+    Envio enviaArquivoPorta(const QString& arquivo, const QString& porta, QString& falha);
+    Envio enviaArquivoSpooler(const QString& arquivo, const QString& impressora, QString& falha, int& codigo);
+    // The marks of a printed record/field label: best-effort, logged when they fail.
+    void marcaImpressa(double id);
 
     db::Database& database_;
     TEtiqueta& etiqueta_;

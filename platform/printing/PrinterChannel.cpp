@@ -102,13 +102,15 @@ void writeDevice(const QString& path, const QByteArray& bytes) {
         }
         const int error = n < 0 && errno != EAGAIN ? errno : EIO;
         ::close(fd);
-        throw PrinterError(Stage::Write, path + QStringLiteral(": %1 of %2 bytes written (%3)")
-                                                    .arg(done)
-                                                    .arg(bytes.size())
-                                                    .arg(systemError(error)));
+        throw PrinterError(Stage::Write,
+                           path + QStringLiteral(": %1 of %2 bytes written (%3)")
+                                      .arg(done)
+                                      .arg(bytes.size())
+                                      .arg(systemError(error)),
+                           done > 0);
     }
-    if (::close(fd) != 0)
-        throw PrinterError(Stage::Close, path + QStringLiteral(": ") + systemError(errno));
+    // Every byte was written: the device took the label, whatever closing says.
+    ::close(fd);
 }
 
 void writeSpoolFile(const QString& folder, const QByteArray& bytes) {

@@ -33,8 +33,7 @@ enum class Stage { Resolve, Open, Write, Close, NotReady };
 class PrinterError : public std::runtime_error {
 public:
     PrinterError(Stage stage, const QString& detail, bool bytesSent = false)
-        : std::runtime_error(detail.toStdString()), stage_(stage), detail_(detail),
-          bytesSent_(bytesSent) {}
+        : std::runtime_error(detail.toStdString()), stage_(stage), detail_(detail), bytesSent_(bytesSent) {}
     Stage stage() const { return stage_; }
     const QString& detail() const { return detail_; }
     // True when some bytes reached the printer before the failure (sent but unconfirmed).
@@ -51,7 +50,10 @@ private:
 std::optional<Channel> resolvePort(const QString& port, bool prnIsText = true);
 
 // Delivers the bytes and returns once the printer confirmed the label. Raises PrinterError when it
-// did not; its bytesSent() tells "not sent" from "sent but unconfirmed".
+// did not; its bytesSent() tells "not sent" from "sent but unconfirmed". Confirmed means: TCP,
+// every byte acknowledged and the printer's status clear of the label (TcpPrinter.h); CUPS, the
+// job handed to its backend (CupsPrinter.h); a device, every byte written (a short write after
+// some bytes is unconfirmed); a spool folder, the file complete under its final name.
 void send(const Channel& channel, const QByteArray& bytes);
 
 // Resolves and delivers; a name that resolves to nothing raises PrinterError(Stage::Resolve).

@@ -5,14 +5,22 @@
 #include "settings/TerminalSettings.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QScopeGuard>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace norix::printing {
 
@@ -98,7 +106,10 @@ int connectTo(const QString& host, quint16 port, int timeoutMs) {
     throw PrinterError(Stage::Open, where(host, port) + QStringLiteral(": ") + lastError);
 }
 
-void writeAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline, const QString& name) {
+// Writes every byte into the connection. A failure is "sent but unconfirmed" when `job` and some
+// of its bytes were already handed over, "not sent" otherwise.
+void writeAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline, const QString& name,
+              bool job = false) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
@@ -113,10 +124,12 @@ void writeAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline, c
                 throw PrinterError(Stage::Write,
                                    name + QStringLiteral(": %1 of %2 bytes sent before the deadline")
                                               .arg(done)
-                                              .arg(bytes.size()));
+                                              .arg(bytes.size()),
+                                   job && done > 0);
             continue;
         }
-        throw PrinterError(Stage::Write, name + QStringLiteral(": ") + systemError(n < 0 ? errno : EPIPE));
+        throw PrinterError(Stage::Write, name + QStringLiteral(": ") + systemError(n < 0 ? errno : EPIPE),
+                           job && done > 0);
     }
 }
 
@@ -151,6 +164,137 @@ std::optional<HostStatus> askStatus(int fd, int timeoutMs, const QString& name) 
             return status;
     }
     return std::nullopt;
+}
+
+PrinterError unconfirmed(Stage stage, const QString& detail) {
+    return PrinterError(stage, detail, true);
+}
+
+// The pending error of the connection (a reset that arrived), 0 when none.
+int connectionError(int fd) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return errno;
+    return error;
+}
+
+// Waits until the printer's network stack acknowledged every byte written (the send queue is
+// empty); the job was written, so any failure is "sent but unconfirmed".
+void waitAcknowledged(int fd, const QDeadlineTimer& deadline, const QString& name) {
+    int pause = 1;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd, SIOCOUTQ, &queued) != 0)
+            throw unconfirmed(Stage::Write, name + QStringLiteral(": ") + systemError(errno));
+        if (const int error = connectionError(fd))
+            throw unconfirmed(Stage::Write, name + QStringLiteral(": ") + systemError(error));
+        if (queued == 0)
+            return;
+        if (deadline.hasExpired())
+            throw unconfirmed(Stage::Write,
+                              name + QStringLiteral(": %1 bytes not acknowledged by the printer before the "
+                                                    "deadline")
+                                         .arg(queued));
+        pollfd p{fd, 0, 0};  // only errors and hang-ups wake it
+        ::poll(&p, 1, int(std::min<qint64>(pause, std::max<qint64>(deadline.remainingTime(), 0))));
+        pause = std::min(pause * 2, 20);
+    }
+}
+
+// Asks the status after the job until the printer shows the label out of its buffer.
+void waitCleared(int fd, const TcpDeadlines& deadlines, const QString& name) {
+    const QDeadlineTimer deadline(deadlines.confirmMs);
+    int pause = 10;
+    for (;;) {
+        std::optional<HostStatus> status;
+        try {
+            status = askStatus(fd, deadlines.statusMs, name);
+        } catch (const PrinterError& e) {
+            throw unconfirmed(e.stage(), e.detail());
+        }
+        if (!status)
+            throw unconfirmed(
+                Stage::NotReady,
+                QStringLiteral("Impressora %1 não respondeu ao estado depois da etiqueta.").arg(name));
+        if (!status->labelPending())
+            return;
+        if (deadline.hasExpired()) {
+            QString text = QStringLiteral("Impressora %1 não confirmou a etiqueta").arg(name);
+            if (!status->ready())
+                text += QStringLiteral(": ") + status->causes().join(QStringLiteral(", "));
+            throw unconfirmed(Stage::NotReady, text + u'.');
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            std::min<qint64>(pause, std::max<qint64>(deadline.remainingTime(), 0))));
+        pause = std::min(pause * 2, 200);
+    }
+}
+
+// Printers (host:port) found in this process not to answer "~HS", with when they were last asked.
+class LearntPrinters {
+public:
+    // Ask before the job; do not ask; do not ask, and have a probe ask after the label.
+    enum class Plan { Ask, Skip, Probe };
+
+    Plan plan(const QString& name, int retryMs) {
+        const std::lock_guard lock(mutex_);
+        const auto it = silentSince_.find(name);
+        if (it == silentSince_.end())
+            return Plan::Ask;
+        if (now() - *it < retryMs)
+            return Plan::Skip;
+        *it = now();  // one probe per retry time, also with labels on other threads
+        return Plan::Probe;
+    }
+    bool isSilent(const QString& name) {
+        const std::lock_guard lock(mutex_);
+        return silentSince_.contains(name);
+    }
+    void silent(const QString& name) {
+        const std::lock_guard lock(mutex_);
+        silentSince_.insert(name, now());
+    }
+    void answers(const QString& name) {
+        const std::lock_guard lock(mutex_);
+        silentSince_.remove(name);
+    }
+    void clear() {
+        const std::lock_guard lock(mutex_);
+        silentSince_.clear();
+    }
+
+private:
+    static qint64 now() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::mutex mutex_;
+    QHash<QString, qint64> silentSince_;
+};
+
+LearntPrinters& learntPrinters() {
+    // Never destroyed: a probe may still be running while the process ends.
+    static LearntPrinters* const printers = new LearntPrinters;
+    return *printers;
+}
+
+// Asks a printer learnt without host status again, on its own connection and thread, once its
+// label is done: the answer (or its absence) is learnt and no label ever waits for it.
+void startProbe(const QString& host, quint16 port, const TcpDeadlines& deadlines) {
+    std::thread([host, port, deadlines] {
+        const QString name = where(host, port);
+        try {
+            const Socket s(connectTo(host, port, deadlines.connectMs));
+            if (askStatus(s.fd(), deadlines.statusMs, name)) {
+                learntPrinters().answers(name);
+                return;
+            }
+        } catch (const PrinterError&) {
+        }
+        learntPrinters().silent(name);
+    }).detach();
 }
 
 int settingMs(const QString& key, int fallback) {
@@ -196,6 +340,14 @@ std::optional<HostStatus> parseHostStatus(const QByteArray& answer) {
     status.paused = flag(strings[0][2]);
     status.headOpen = flag(strings[1][2]);
     status.ribbonOut = flag(strings[1][3]);
+    // String 1 field 5: formats in the receive buffer, field 8: partial format; string 2 field 9:
+    // labels remaining in the batch.
+    const auto number = [](const QByteArrayList& fields, int index) {
+        return index < fields.size() ? fields[index].trimmed().toInt() : 0;
+    };
+    status.formatsInBuffer = number(strings[0], 4);
+    status.partialFormat = number(strings[0], 7) == 1;
+    status.labelsRemaining = number(strings[1], 8);
     return status;
 }
 
@@ -206,23 +358,59 @@ TcpDeadlines tcpDeadlines() {
     d.statusMs = settings::terminalSettings()->value(kTcpAskStatus, true).toBool()
                      ? settingMs(kTcpStatusTimeout, d.statusMs)
                      : 0;
+    d.confirmMs = settingMs(kTcpConfirmTimeout, d.confirmMs);
+    const int retrySeconds = settingMs(kTcpStatusRetry, d.statusRetryMs / 1000);
+    d.statusRetryMs = int(std::min<qint64>(qint64(retrySeconds) * 1000, INT32_MAX));
     return d;
 }
 
 void sendTcp(const QString& host, quint16 port, const QByteArray& bytes, const TcpDeadlines& deadlines) {
     const QString name = where(host, port);
     Socket s(connectTo(host, port, deadlines.connectMs));
-    if (deadlines.statusMs > 0) {
-        if (const auto status = askStatus(s.fd(), deadlines.statusMs, name); status && !status->ready())
+    const LearntPrinters::Plan plan = deadlines.statusMs > 0
+                                          ? learntPrinters().plan(name, deadlines.statusRetryMs)
+                                          : LearntPrinters::Plan::Skip;
+    bool answersStatus = false;
+    if (plan == LearntPrinters::Plan::Ask) {
+        const auto status = askStatus(s.fd(), deadlines.statusMs, name);
+        if (status && !status->ready())
             throw PrinterError(Stage::NotReady, QStringLiteral("Impressora %1 não está pronta: %2.")
                                                     .arg(name, status->causes().join(QStringLiteral(", "))));
+        answersStatus = status.has_value();
+        if (!answersStatus)
+            learntPrinters().silent(name);
     }
+    // Once this label is done (printed or not), a printer due to be asked again is probed.
+    const auto probe = qScopeGuard([&] {
+        if (plan == LearntPrinters::Plan::Probe)
+            startProbe(host, port, deadlines);
+    });
     if (drainAndCheckClosed(s.fd(), nullptr))
         throw PrinterError(Stage::Write, name + QStringLiteral(": the printer closed the connection"));
-    writeAll(s.fd(), bytes, QDeadlineTimer(deadlines.writeMs), name);
-    // Every byte is in the socket; a reset that arrives now is reported by close's shutdown.
-    if (::shutdown(s.fd(), SHUT_WR) != 0)
-        throw PrinterError(Stage::Close, name + QStringLiteral(": ") + systemError(errno));
+    try {
+        const QDeadlineTimer writeDeadline(deadlines.writeMs);
+        writeAll(s.fd(), bytes, writeDeadline, name, true);
+        waitAcknowledged(s.fd(), writeDeadline, name);
+        if (answersStatus)
+            waitCleared(s.fd(), deadlines, name);
+    } catch (const PrinterError& e) {
+        if (e.bytesSent()) {
+            // Whatever is still queued is dropped at once rather than trickling out later.
+            const linger reset{1, 0};
+            ::setsockopt(s.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        throw;
+    }
+    // Confirmed: closing is only good manners now.
+    ::shutdown(s.fd(), SHUT_WR);
+}
+
+bool learntWithoutStatus(const QString& host, quint16 port) {
+    return learntPrinters().isSilent(where(host, port));
+}
+
+void forgetLearntPrinters() {
+    learntPrinters().clear();
 }
 
 }  // namespace norix::printing

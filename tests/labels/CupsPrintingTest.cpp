@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <functional>
+
 namespace norix::labels {
 namespace {
 
@@ -96,6 +98,55 @@ TEST_P(CupsPrinting, QueuesThatCannotPrintAreFailures) {
         printing::submitJob(unique("Inexistente_"), "x", printing::JobFormat::Raw, QStringLiteral("t")),
         printing::PrinterError);
     EXPECT_TRUE(printer.jobs().isEmpty());
+}
+
+// How a spooler job leaves: handed to its backend (completed) is confirmed; still held at the
+// deadline is cancelled and not sent; still being sent to a printer that stalls is unconfirmed.
+TEST_P(CupsPrinting, OutcomeOfAJobAtItsDeadline) {
+    setting(printing::kCupsJobTimeout, 3000);
+    enum class Outcome { Confirmed, NotSent, Unconfirmed };
+    struct Case {
+        const char* name;
+        std::function<void(const Queue&)> cue;
+        tools::PrinterCapture::Mode mode;
+        Outcome expected;
+        QByteArray job = QByteArrayLiteral("^XA^FDCaixa^FS^XZ");
+    };
+    const Case cases[] = {
+        {"handed to the printer", {}, tools::PrinterCapture::Mode::Accept, Outcome::Confirmed},
+        {"held in the queue",
+         [](const Queue& q) {
+             cupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), q.name(), QStringLiteral("-o"),
+                                                     QStringLiteral("job-hold-until-default=indefinite")});
+         },
+         tools::PrinterCapture::Mode::Accept, Outcome::NotSent},
+        // A small job fits in the stalled printer's buffer and completes: handed over, confirmed.
+        {"printer stalls before the job's end",
+         {},
+         tools::PrinterCapture::Mode::Stall,
+         Outcome::Unconfirmed,
+         QByteArray(4 << 20, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools::PrinterCapture capture;
+        capture.setMode(c.mode);
+        const Queue queue(unique("Prazo_GENERIC_"), capture.port());
+        if (c.cue)
+            c.cue(queue);
+        Outcome got = Outcome::Confirmed;
+        try {
+            printing::sendToPort(QStringLiteral("GENERIC"), c.job);
+        } catch (const printing::PrinterError& e) {
+            got = e.bytesSent() ? Outcome::Unconfirmed : Outcome::NotSent;
+        }
+        EXPECT_EQ(int(got), int(c.expected));
+        if (c.expected == Outcome::Confirmed) {
+            EXPECT_TRUE(capture.waitForJobs(1, 60000));
+        } else if (c.expected == Outcome::NotSent) {
+            EXPECT_TRUE(capture.jobs().isEmpty());
+        }
+    }
 }
 
 TEST_P(CupsPrinting, SpoolerRoutineSendsTheFileAsWritten) {

@@ -843,6 +843,21 @@ TEST_P(LabelJob, FaultMatrix) {
     }
 }
 
+// A printer that resets once the label is in: the label may be on the box, so the box stays
+// registered and is never cancelled, and the operator is told at once.
+TEST_P(LabelJob, LabelSentButUnconfirmedKeepsItsBox) {
+    printer.setMode(tools::PrinterCapture::Mode::ResetAfter);
+    printer.setResetAfter(1);
+    executa(etiqueta());
+    EXPECT_EQ(numeros().size(), 1);
+    EXPECT_TRUE(motivos().isEmpty()) << motivos().join(u'\n').toStdString();
+    ASSERT_EQ(tela.mensagens.size(), 1);
+    EXPECT_TRUE(tela.mensagens[0].contains(QStringLiteral("a impressão não foi confirmada")))
+        << tela.mensagens[0].toStdString();
+    EXPECT_EQ(tela.confirmacoes, 0);
+    verificaInvariantes();
+}
+
 // A secondary layout that fails after the primary label printed: the printed box keeps its row,
 // the failure is shown and recorded, nothing is cancelled.
 TEST_P(LabelJob, SecondaryLayoutFailingAfterThePrimaryPrinted) {

@@ -7,6 +7,9 @@
 #include "database/Query.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <functional>
 
 namespace norix::labels {
 namespace {
@@ -60,10 +63,15 @@ class Contexto : public ContextoImpressao {
 public:
     void MostraMensagem(const QString& texto, int fonte, bool som) override {
         mensagens << QStringLiteral("%1|%2|").arg(fonte).arg(som) + texto;
+        ordem << QStringLiteral("mensagem");
     }
-    void CancelaEtiqueta(const QString& motivo) override { cancelamentos << motivo; }
+    void CancelaEtiqueta(const QString& motivo) override {
+        cancelamentos << motivo;
+        ordem << QStringLiteral("cancela");
+    }
     QStringList mensagens;
     QStringList cancelamentos;
+    QStringList ordem;
 };
 
 class RecordFieldLayout : public test::LabelFixture {
@@ -197,6 +205,106 @@ TEST_P(RecordFieldLayout, EveryFailureCancelsWithItsReason) {
     EXPECT_EQ(contexto.mensagens, (QStringList{QStringLiteral("20|1|") + inativo, erro + inativo}));
     EXPECT_EQ(contexto.cancelamentos, QStringList{QStringLiteral("03-") + erro.mid(4) + inativo});
     EXPECT_TRUE(QDir(pasta).isEmpty());
+    EXPECT_TRUE(printer.jobs().isEmpty());
+}
+
+// How the label leaves the printer decides the rest: only a confirmed print marks the layout's use
+// and the carcass; a label not sent is cancelled before the operator is told; one sent and never
+// confirmed is told and never cancelled.
+TEST_P(RecordFieldLayout, OnlyAConfirmedPrintMarksAndOnlyANotSentOneCancels) {
+    layoutDemo();
+    etiqueta.setaImpressaoClassificacaoFinalRastreabilidade = true;
+    etiqueta.cracha = QStringLiteral("0042-9");
+    etiqueta.dataAbate = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    using M = tools::PrinterCapture::Mode;
+    struct Case {
+        const char* nome;
+        std::function<void(tools::PrinterCapture&)> cue;
+        Envio envio;
+        QStringList cancelamentos;
+    };
+    const QStringList nenhum;
+    const QStringList falha{QStringLiteral("04-Falha na impressão")};
+    const Case cases[] = {
+        {"printer closes the connection", [](tools::PrinterCapture& p) { p.setMode(M::Refuse); },
+         Envio::NaoEnviado, falha},
+        {"paper out", [](tools::PrinterCapture& p) { p.setState({.paperOut = true}); }, Envio::NaoEnviado,
+         falha},
+        {"reset after the data",
+         [](tools::PrinterCapture& p) {
+             p.setMode(M::ResetAfter);
+             p.setResetAfter(1);
+         },
+         Envio::NaoConfirmado, nenhum},
+        {"status that never clears", [](tools::PrinterCapture& p) { p.setBusyPolls(-1); },
+         Envio::NaoConfirmado, nenhum},
+        {"printed", {}, Envio::Confirmado, nenhum},
+    };
+    setting(QStringLiteral("printers/tcpConfirmTimeoutMs"), 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        db().execute(QStringLiteral("UPDATE NORIX_PEC.REGISTRO_ABATE SET IMPRIMIU = 0"));
+        db().execute(QStringLiteral("UPDATE NORIX_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = NULL"));
+        printer.setMode(M::Accept);
+        printer.setState({});
+        printer.setBusyPolls(0);
+        if (c.cue)
+            c.cue(printer);
+        contexto = {};
+        TImpressaoLayout impressao(db(), etiqueta, contexto, pasta);
+        EXPECT_EQ(impressao.ImprimeLayout(false), c.envio == Envio::Confirmado);
+        EXPECT_EQ(impressao.envio, c.envio);
+        EXPECT_EQ(contexto.cancelamentos, c.cancelamentos);
+        EXPECT_EQ(contexto.mensagens.isEmpty(), c.envio == Envio::Confirmado) << "the operator is told";
+        if (!c.cancelamentos.isEmpty()) {
+            EXPECT_EQ(contexto.ordem.value(0), QStringLiteral("cancela")) << "cancelled before the message";
+        }
+        if (c.envio == Envio::NaoConfirmado) {
+            EXPECT_TRUE(contexto.mensagens.value(0).contains(QStringLiteral("não foi confirmada")))
+                << contexto.mensagens.value(0).toStdString();
+        }
+        const bool marcada = c.envio == Envio::Confirmado;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMPRIMIU FROM NORIX_PEC.REGISTRO_ABATE")).toInt(),
+                  marcada ? 1 : 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT DATA_UTILIZACAO FROM NORIX_VEN.LAYOUT_EXP")).isNull(),
+                  !marcada);
+    }
+}
+
+// A layout whose lines all come out blank prints nothing and is never taken as printed.
+TEST_P(RecordFieldLayout, BlankOutputIsNotSent) {
+    registro(20, 1, 1, false);
+    campo(1, 1, QStringLiteral("C"), QStringLiteral("   "));
+    registro(20, 2, 2, true);
+    campo(2, 1, QStringLiteral("C"), QString(), 4);
+    TImpressaoLayout impressao(db(), etiqueta, contexto, pasta);
+    EXPECT_FALSE(impressao.ImprimeLayout(false));
+    EXPECT_EQ(impressao.envio, Envio::NaoEnviado);
+    ASSERT_EQ(contexto.cancelamentos.size(), 1);
+    EXPECT_TRUE(contexto.cancelamentos[0].startsWith(QStringLiteral("03-")));
+    EXPECT_TRUE(contexto.cancelamentos[0].endsWith(
+        QStringLiteral("O Layout Etiqueta (20) gerou uma etiqueta vazia. Por favor verifique.")))
+        << contexto.cancelamentos[0].toStdString();
+    EXPECT_TRUE(QDir(pasta).isEmpty());
+    EXPECT_TRUE(printer.jobs().isEmpty());
+}
+
+// A print file that cannot be read, or holds nothing, sends nothing and is a failure.
+TEST_P(RecordFieldLayout, AFileThatCannotBeReadOrIsBlankSendsNothing) {
+    const QString vazio = pasta + QStringLiteral("/vazio");
+    {
+        QFile f(vazio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("  \r\n\r\n");
+    }
+    TImpressaoLayout impressao(db(), etiqueta, contexto, pasta);
+    EXPECT_TRUE(impressao.ImprimirArquivoPorta(QStringLiteral("/proc/self/mem"), printer.address()));
+    EXPECT_TRUE(impressao.ImprimirArquivoPorta(vazio, printer.address()));
+    EXPECT_EQ(
+        contexto.mensagens,
+        (QStringList{
+            QStringLiteral("20|1|Problemas ao ler o arquivo de impressão \"/proc/self/mem\"!"),
+            QStringLiteral("20|1|O arquivo de impressão \"%1\" está vazio: nada foi enviado!").arg(vazio)}));
     EXPECT_TRUE(printer.jobs().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LabelFixture.h"
+#include "TestSupport.h"
 #include "U_EtiquetaZPL.h"
 #include "database/Query.h"
 #include "routines/SuiteRoutines.h"
@@ -126,6 +127,14 @@ TEST_P(TemplateLabel, NothingSentIsNeverPrinted) {
            QStringLiteral("<<VAZIO>>"));
     EXPECT_EQ(falha(14),
               QStringLiteral("O Layout Etiqueta (14) gerou uma etiqueta vazia. Por favor verifique."));
+    // Every row is rendered before the first goes out: a blank second row sends nothing at all.
+    layout(
+        17,
+        QStringLiteral("SELECT CASE WHEN CODIGO_PRODUTO = 101 THEN 'A' ELSE '' END AS X "
+                       "FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO IN (101, 102) ORDER BY CODIGO_PRODUTO"),
+        QStringLiteral("<<X>>"));
+    EXPECT_EQ(falha(17),
+              QStringLiteral("O Layout Etiqueta (17) gerou uma etiqueta vazia. Por favor verifique."));
     EXPECT_TRUE(printer.jobs().isEmpty());
 }
 
@@ -141,7 +150,12 @@ TEST_P(TemplateLabel, LayoutQueriesOnlyRead) {
 }
 
 TEST_P(TemplateLabel, SendingFailuresSayThePort) {
-    EnviaTextoImpressora(QStringLiteral("  \r\n"), QStringLiteral("tsprn"));  // blank: nothing at all
+    try {
+        EnviaTextoImpressora(QStringLiteral("  \r\n"), printer.address());
+        ADD_FAILURE() << "a blank label counted as printed";
+    } catch (const FalhaEnvioImpressora& e) {
+        EXPECT_FALSE(e.enviada()) << "a blank label is never sent";
+    }
     const auto mensagem = [](const QString& porta) {
         try {
             EnviaTextoImpressora(QStringLiteral("^XA^XZ"), porta);
@@ -158,6 +172,32 @@ TEST_P(TemplateLabel, SendingFailuresSayThePort) {
         QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !\rImpressora %1 não está "
                        "pronta: cabeça aberta.")
             .arg(printer.address()));
+
+    // A printer that resets once the label is in: sent, never confirmed.
+    printer.setState({});
+    printer.setMode(tools::PrinterCapture::Mode::ResetAfter);
+    printer.setResetAfter(1);
+    try {
+        EnviaTextoImpressora(QStringLiteral("^XA^XZ"), printer.address());
+        ADD_FAILURE() << "a label the printer never confirmed counted as printed";
+    } catch (const FalhaEnvioImpressora& e) {
+        EXPECT_TRUE(e.enviada());
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("A etiqueta foi enviada para a impressora %1, mas a impressão não foi confirmada!")
+                .arg(printer.address())))
+            << e.text().toStdString();
+    }
+}
+
+// The layout's use is marked after the label printed: a mark that fails is logged and the label
+// stays printed (it is on the box).
+TEST_P(TemplateLabel, AUseMarkThatFailsNeverUndoesAPrintedLabel) {
+    layout(18, umProduto, QStringLiteral("^XA^FD<<DESCRICAO>>^FS^XZ"));
+    db().executeScript(
+        QStringLiteral("ALTER TABLE NORIX_VEN.LAYOUT_EXP RENAME COLUMN DATA_UTILIZACAO TO DATA_USO"));
+    test::expectMessage(QStringLiteral("layout 18: its use could not be recorded"));
+    EXPECT_EQ(falha(18), QString());
+    EXPECT_EQ(jobs(1).value(0), QByteArray("^XA^FDPicanha^FS^XZ\r\n"));
 }
 
 TEST_P(TemplateLabel, ParameterSetFollowsTheDeclaredNames) {

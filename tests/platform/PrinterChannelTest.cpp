@@ -9,6 +9,7 @@
 #include "printing/PrinterSettings.h"
 #include "printing/TcpPrinter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -18,6 +19,9 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace norix {
 namespace {
@@ -27,12 +31,58 @@ using printing::PrinterError;
 using printing::Stage;
 using tools::PrinterCapture;
 
+// The three ways a label can leave a channel.
+enum class Outcome { Confirmed, NotSent, Unconfirmed };
+
+void PrintTo(Outcome o, std::ostream* os) {
+    *os << (o == Outcome::Confirmed ? "confirmed" : o == Outcome::NotSent ? "not sent" : "sent, unconfirmed");
+}
+
+Outcome outcome(const QString& port, const QByteArray& bytes) {
+    try {
+        printing::sendToPort(port, bytes);
+        return Outcome::Confirmed;
+    } catch (const PrinterError& e) {
+        return e.bytesSent() ? Outcome::Unconfirmed : Outcome::NotSent;
+    }
+}
+
+// A raw pseudo-terminal pair: the slave is the printer device, the master its far end.
+struct Pty {
+    Pty() {
+        char path[128] = {};
+        EXPECT_EQ(::openpty(&master, &slave, path, nullptr, nullptr), 0);
+        name = QString::fromLocal8Bit(path);
+        termios raw{};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+    }
+    ~Pty() {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+    void hangUp() {
+        ::close(master);
+        master = -1;
+    }
+    int master = -1;
+    int slave = -1;
+    QString name;
+};
+
 class PrinterChannels : public ::testing::Test {
 protected:
     void SetUp() override {
+        printing::forgetLearntPrinters();
         folder = test::temporaryFolder();
         qputenv("NORIX_TERMINAL_SETTINGS", (folder + QStringLiteral("/terminal.ini")).toLocal8Bit());
+        // Each test starts from no settings and an empty spool folder, also in one process.
+        QFile::remove(folder + QStringLiteral("/terminal.ini"));
         spool = folder + QStringLiteral("/spool");
+        QDir(spool).removeRecursively();
         QDir().mkpath(spool);
         setting(printing::kSpoolFolders, QStringList{spool});
         setting(printing::kTcpStatusTimeout, 2000);
@@ -180,6 +230,140 @@ TEST_F(PrinterChannels, PrinterWithoutHostStatusStillPrints) {
     EXPECT_EQ(printer.jobs().value(0), QByteArray("^XA^XZ"));
 }
 
+// Each misbehaviour of a TCP printer, and how the label leaves: confirmed only when the printer's
+// stack took every byte and its status after the job shows the label out of its buffer.
+TEST_F(PrinterChannels, TcpOutcomeOfEveryMisbehaviour) {
+    setting(printing::kTcpStatusTimeout, 300);
+    setting(printing::kTcpWriteTimeout, 1000);
+    setting(printing::kTcpConfirmTimeout, 500);
+    const QByteArray label = QByteArrayLiteral("^XA^FO10,10^FDCaixa 000123^FS^XZ");
+    const QByteArray large(4 << 20, 'x');  // more than a stalled printer's buffers take
+    struct Case {
+        const char* name;
+        std::function<void(PrinterCapture&)> cue;
+        QByteArray bytes;
+        Outcome expected;
+        std::optional<QByteArray> kept;  // what the printer received; nothing = not checked
+        int statusRequests = -1;         // -1: not checked
+        bool askStatus = true;
+    };
+    using M = PrinterCapture::Mode;
+    const Case cases[] = {
+        {"ready", {}, label, Outcome::Confirmed, label, 2},
+        {"closes every connection", [](PrinterCapture& p) { p.setMode(M::Refuse); }, label, Outcome::NotSent,
+         QByteArray()},
+        {"resets during the status before the job", [](PrinterCapture& p) { p.setMode(M::Drop); }, label,
+         Outcome::NotSent, QByteArray()},
+        {"paper out on ~HS before the job", [](PrinterCapture& p) { p.setState({.paperOut = true}); }, label,
+         Outcome::NotSent, QByteArray(), 1},
+        {"resets after the data",
+         [&](PrinterCapture& p) {
+             p.setMode(M::ResetAfter);
+             p.setResetAfter(label.size());
+         },
+         label, Outcome::Unconfirmed, label},
+        {"resets halfway through the label",
+         [&](PrinterCapture& p) {
+             p.setMode(M::ResetAfter);
+             p.setResetAfter(large.size() / 2);
+         },
+         large, Outcome::Unconfirmed, std::nullopt},
+        {"label still in the buffer for three polls", [](PrinterCapture& p) { p.setBusyPolls(3); }, label,
+         Outcome::Confirmed, label, 5},
+        {"status that never clears", [](PrinterCapture& p) { p.setBusyPolls(-1); }, label,
+         Outcome::Unconfirmed, label},
+        {"stalls with a label larger than its buffer", [](PrinterCapture& p) { p.setMode(M::Stall); }, large,
+         Outcome::Unconfirmed, std::nullopt},
+        {"never answers ~HS: every byte acknowledged", [](PrinterCapture& p) { p.setAnswersStatus(false); },
+         label, Outcome::Confirmed, label, 1},
+        {"status not asked: every byte acknowledged", [](PrinterCapture& p) { p.setBusyPolls(-1); }, label,
+         Outcome::Confirmed, label, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setting(printing::kTcpAskStatus, c.askStatus);
+        PrinterCapture printer;
+        if (c.cue)
+            c.cue(printer);
+        EXPECT_EQ(outcome(printer.address(), c.bytes), c.expected);
+        if (c.kept && !c.kept->isEmpty()) {
+            ASSERT_TRUE(printer.waitForJobs(1));
+            EXPECT_TRUE(printer.jobs().value(0) == *c.kept) << printer.jobs().value(0).size() << " bytes";
+        } else if (c.kept) {
+            EXPECT_TRUE(printer.jobs().isEmpty()) << "nothing of the label reached the printer";
+        }
+        if (c.statusRequests >= 0) {
+            EXPECT_EQ(printer.statusRequests(), c.statusRequests);
+        }
+    }
+    quint16 unused;
+    {
+        PrinterCapture gone;
+        unused = gone.port();
+    }
+    EXPECT_EQ(outcome(QStringLiteral("127.0.0.1:%1").arg(unused), label), Outcome::NotSent);
+}
+
+// A printer that never answers ~HS is learnt: its next labels are not asked (they would each wait
+// the status deadline); after the retry time a probe outside the label asks again, and a printer
+// that answers it is asked before its labels from then on.
+TEST_F(PrinterChannels, PrinterWithoutHostStatusIsLearntAndAskedAgainLater) {
+    setting(printing::kTcpStatusTimeout, 300);
+    PrinterCapture printer;
+    printer.setAnswersStatus(false);
+    EXPECT_EQ(outcome(printer.address(), "first"), Outcome::Confirmed);
+    ASSERT_TRUE(printer.waitForJobs(1));
+    EXPECT_EQ(printer.statusRequests(), 1);
+    EXPECT_TRUE(printing::learntWithoutStatus(QStringLiteral("127.0.0.1"), printer.port()));
+    EXPECT_EQ(outcome(printer.address(), "second"), Outcome::Confirmed);
+    ASSERT_TRUE(printer.waitForJobs(2));
+    EXPECT_EQ(printer.statusRequests(), 1) << "the second label was not asked";
+
+    // Due to be asked again: the label goes out unasked, then a probe finds the printer answering.
+    setting(printing::kTcpStatusRetry, 0);
+    printer.setAnswersStatus(true);
+    printer.setState({.paperOut = true});
+    EXPECT_EQ(outcome(printer.address(), "third"), Outcome::Confirmed);
+    ASSERT_TRUE(printer.waitForJobs(3));
+    const QDeadlineTimer deadline(10000);
+    while (printing::learntWithoutStatus(QStringLiteral("127.0.0.1"), printer.port()) &&
+           !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(printing::learntWithoutStatus(QStringLiteral("127.0.0.1"), printer.port()));
+    EXPECT_EQ(printer.statusRequests(), 2);
+    EXPECT_EQ(outcome(printer.address(), "fourth"), Outcome::NotSent) << "asked again, and out of paper";
+    EXPECT_EQ(printer.jobs().size(), 3);
+}
+
+TEST_F(PrinterChannels, DeviceAndSpoolFolderOutcomes) {
+    const QByteArray label = QByteArrayLiteral("^XA^FDCaixa^FS^XZ\r\n");
+    Pty ready;
+    Pty goneBefore;
+    goneBefore.hangUp();
+    Pty goneDuring;
+    setting(QStringLiteral("printers/LPT1"), ready.name);
+    setting(QStringLiteral("printers/LPT2"), goneBefore.name);
+    setting(QStringLiteral("printers/LPT3"), goneDuring.name);
+    setting(QStringLiteral("printers/LPT4"), folder + QStringLiteral("/missing"));
+    const QString missingSpool = folder + QStringLiteral("/missing-spool");
+    setting(printing::kSpoolFolders, QStringList{spool, missingSpool});
+
+    EXPECT_EQ(outcome(QStringLiteral("LPT1"), label), Outcome::Confirmed);
+    EXPECT_EQ(outcome(QStringLiteral("LPT2"), label), Outcome::NotSent) << "hung up before the label";
+    EXPECT_EQ(outcome(QStringLiteral("LPT4"), label), Outcome::NotSent) << "no such device";
+    EXPECT_EQ(outcome(spool, label), Outcome::Confirmed);
+    EXPECT_EQ(outcome(missingSpool, label), Outcome::NotSent);
+
+    // The far end hangs up once part of a label larger than the terminal's buffer went out.
+    std::thread farEnd([&] {
+        pollfd p{goneDuring.master, POLLIN, 0};
+        ::poll(&p, 1, 10000);
+        goneDuring.hangUp();
+    });
+    EXPECT_EQ(outcome(QStringLiteral("LPT3"), QByteArray(1 << 20, 'x')), Outcome::Unconfirmed);
+    farEnd.join();
+}
+
 TEST_F(PrinterChannels, HostStatusAnswers) {
     const auto ready = printing::parseHostStatus(PrinterCapture::statusAnswer({}));
     ASSERT_TRUE(ready);
@@ -192,6 +376,46 @@ TEST_F(PrinterChannels, HostStatusAnswers) {
                                   "030,0,0\x03\r\n\x02"
                                   "001,0,0,0\x03"));  // two strings
     EXPECT_FALSE(printing::parseHostStatus("garbage"));
+    const auto printing_ =
+        printing::parseHostStatus(PrinterCapture::statusAnswer({.formatsInBuffer = 2, .labelsRemaining = 0}));
+    ASSERT_TRUE(printing_);
+    EXPECT_TRUE(printing_->labelPending());
+    EXPECT_EQ(printing_->formatsInBuffer, 2);
+    const auto batch = printing::parseHostStatus(PrinterCapture::statusAnswer({.labelsRemaining = 12}));
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->labelsRemaining, 12);
+    EXPECT_FALSE(ready->labelPending());
+}
+
+// The capture tells status requests from job data wherever they fall in the stream.
+TEST(PrinterCaptureFraming, StatusRequestsAreTakenOutOfTheJob) {
+    struct Case {
+        QList<QByteArray> chunks;
+        QByteArray job;
+        int requests;
+    };
+    const Case cases[] = {
+        {{"~HS^XA^XZ~HS"}, "^XA^XZ", 2},
+        {{"^XA~", "H", "S^XZ"}, "^XA^XZ", 1},
+        {{"^XA~DGR:A.GRF~H"}, "^XA~DGR:A.GRF~H", 0},  // a tail that never became a request
+        {{"~~HS~"}, "~~", 1},
+    };
+    for (const Case& c : cases) {
+        QByteArray pending;
+        QByteArray job;
+        int requests = 0;
+        for (const QByteArray& chunk : c.chunks) {
+            pending += chunk;
+            for (bool request = true; request;) {
+                job += PrinterCapture::takeJobData(pending, request);
+                requests += request;
+            }
+        }
+        bool request = false;
+        job += PrinterCapture::takeJobData(pending, request, true);
+        EXPECT_EQ(job, c.job) << c.chunks.join('|').toStdString();
+        EXPECT_EQ(requests, c.requests) << c.chunks.join('|').toStdString();
+    }
 }
 
 TEST_F(PrinterChannels, MappedDeviceGetsTheBytesAndNothingElseIsTouched) {

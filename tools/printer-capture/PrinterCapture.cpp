@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace norix::tools {
@@ -60,15 +62,39 @@ bool PrinterCapture::waitForJobs(int count, int timeoutMs) const {
 
 QByteArray PrinterCapture::statusAnswer(const State& s) {
     const auto flag = [](bool on) { return on ? "1" : "0"; };
+    const QByteArray formats = QByteArray::number(qBound(0, s.formatsInBuffer, 999)).rightJustified(3, '0');
+    const QByteArray labels =
+        QByteArray::number(qBound(0, s.labelsRemaining, 99999999)).rightJustified(8, '0');
     QByteArray answer;
-    answer += QByteArray("\x02") + "030," + flag(s.paperOut) + "," + flag(s.paused) +
-              ",1245,000,0,0,0,000,0,0,0\x03\r\n";
-    answer += QByteArray("\x02") + "001,0," + flag(s.headOpen) + "," + flag(s.ribbonOut) +
-              ",1,2,6,0,00000000,1,000\x03\r\n";
+    answer += QByteArray("\x02") + "030," + flag(s.paperOut) + "," + flag(s.paused) + ",1245," + formats +
+              ",0,0,0,000,0,0,0\x03\r\n";
+    answer += QByteArray("\x02") + "001,0," + flag(s.headOpen) + "," + flag(s.ribbonOut) + ",1,2,6,0," +
+              labels + ",1,000\x03\r\n";
     answer +=
         "\x02"
         "1234,0\x03\r\n";
     return answer;
+}
+
+QByteArray PrinterCapture::takeJobData(QByteArray& pending, bool& request, bool final) {
+    request = false;
+    const qsizetype at = pending.indexOf("~HS");
+    if (at >= 0) {
+        QByteArray job = pending.left(at);
+        pending.remove(0, at + 3);
+        request = true;
+        return job;
+    }
+    qsizetype end = pending.size();
+    if (!final) {
+        if (pending.endsWith("~H"))
+            end -= 2;
+        else if (pending.endsWith('~'))
+            end -= 1;
+    }
+    QByteArray job = pending.left(end);
+    pending.remove(0, end);
+    return job;
 }
 
 void PrinterCapture::run() {
@@ -84,14 +110,64 @@ void PrinterCapture::run() {
     }
 }
 
+namespace {
+
+void resetConnection(int client) {
+    const linger reset{1, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
+}  // namespace
+
+void PrinterCapture::stall(int client) {
+    // A printer whose buffer is full: a small window, nothing read, until the sender gives up.
+    const int small = 4096;
+    ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    for (;;) {
+        pollfd fds[2] = {{client, POLLRDHUP, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno == EINTR)
+            continue;
+        if (fds[1].revents || (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)))
+            break;
+    }
+    resetConnection(client);
+    ::close(client);
+}
+
 void PrinterCapture::serve(int client) {
     const Mode mode = mode_;
     if (mode == Mode::Refuse) {
         ::close(client);
         return;
     }
-    QByteArray received;
+    if (mode == Mode::Stall) {
+        stall(client);
+        return;
+    }
+    const qint64 resetAfter = resetAfter_;
+    QByteArray pending;
+    QByteArray job;
+    bool reset = false;
+    int busyLeft = 0;  // busy answers still to give once the job data arrived
     char buffer[4096];
+    const auto answer = [&] {
+        ++statusRequests_;
+        if (!answersStatus_)
+            return;
+        State state;
+        {
+            std::lock_guard lock(mutex_);
+            state = state_;
+        }
+        if (!job.isEmpty() && busyLeft != 0) {
+            state.formatsInBuffer = std::max(state.formatsInBuffer, 1);
+            state.labelsRemaining = std::max(state.labelsRemaining, 1);
+            if (busyLeft > 0)
+                --busyLeft;
+        }
+        const QByteArray text = statusAnswer(state);
+        ::send(client, text.constData(), size_t(text.size()), MSG_NOSIGNAL);
+    };
     for (;;) {
         pollfd fds[2] = {{client, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (::poll(fds, 2, 10000) <= 0 || fds[1].revents)
@@ -99,29 +175,36 @@ void PrinterCapture::serve(int client) {
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n <= 0)
             break;
-        received.append(buffer, n);
         if (mode == Mode::Drop) {
-            const linger reset{1, 0};
-            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            reset = true;
             break;
         }
-        // A host status request is answered at once and is not part of the job.
-        while (received.startsWith("~HS")) {
-            received.remove(0, 3);
-            if (answersStatus_) {
-                State state;
-                {
-                    std::lock_guard lock(mutex_);
-                    state = state_;
-                }
-                const QByteArray answer = statusAnswer(state);
-                ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        pending.append(buffer, n);
+        for (;;) {
+            bool request = false;
+            const QByteArray part = takeJobData(pending, request);
+            if (job.isEmpty() && !part.isEmpty())
+                busyLeft = busyPolls_;
+            job += part;
+            // Nothing after the bytes it resets on is looked at, a status request neither.
+            if (mode == Mode::ResetAfter && !job.isEmpty() && job.size() >= resetAfter) {
+                reset = true;
+                break;
             }
+            if (!request)
+                break;
+            answer();
         }
+        if (reset)
+            break;
     }
+    bool request = false;
+    job += takeJobData(pending, request, true);
+    if (reset)
+        resetConnection(client);
     ::close(client);
-    if (mode == Mode::Accept && !received.isEmpty())
-        keep(received);
+    if (mode != Mode::Drop && !job.isEmpty())
+        keep(job);
 }
 
 void PrinterCapture::keep(const QByteArray& job) {

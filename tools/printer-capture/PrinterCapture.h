@@ -9,22 +9,27 @@
 #include <thread>
 
 // A raw TCP printer on a loopback port: keeps what each connection sends (and writes it to a
-// folder when asked), answers "~HS" with a chosen state, and can refuse or drop connections.
-// Runs on its own thread, so a test can send to it from its own.
+// folder when asked), answers "~HS" with a chosen state, and misbehaves on cue: it can refuse or
+// reset connections, stall, never answer "~HS", or report the label still in its buffer for a
+// number of status requests. Runs on its own thread, so a test can send to it from its own.
 namespace norix::tools {
 
 class PrinterCapture {
 public:
     enum class Mode {
-        Accept,  // take everything
-        Refuse,  // close each connection at once, before reading anything
-        Drop,    // read the first bytes, then reset the connection
+        Accept,      // take everything
+        Refuse,      // close each connection at once, before reading anything
+        Drop,        // read the first bytes, then reset the connection
+        ResetAfter,  // reset the connection once it delivered `resetAfter` bytes of job data
+        Stall,       // accept and read nothing (a small receive buffer: a printer that is full)
     };
     struct State {
         bool paperOut = false;
         bool paused = false;
         bool headOpen = false;
         bool ribbonOut = false;
+        int formatsInBuffer = 0;
+        int labelsRemaining = 0;
     };
 
     // Listens on 127.0.0.1:port (0 = any free port). `folder` non-empty: each connection is also
@@ -37,19 +42,34 @@ public:
     quint16 port() const { return port_; }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     void setMode(Mode mode) { mode_ = mode; }
+    // Bytes of job data after which a connection is reset (Mode::ResetAfter).
+    void setResetAfter(qint64 bytes) { resetAfter_ = bytes; }
     void setState(State state);
     void setAnswersStatus(bool answers) { answersStatus_ = answers; }
+    // Once a connection has sent job data, its next `polls` status requests report one format in
+    // the buffer and one label remaining, the later ones the state as set; negative: never clear.
+    void setBusyPolls(int polls) { busyPolls_ = polls; }
 
-    // Bytes of each finished connection, in order (status requests left out).
+    // Bytes of each finished connection, in order (status requests left out). A connection reset
+    // after its job data (Mode::ResetAfter) keeps what it received.
     QList<QByteArray> jobs() const;
     // Waits (at most `timeoutMs`) until `count` connections have finished.
     bool waitForJobs(int count, int timeoutMs = 10000) const;
+    // Status requests ("~HS") received so far, answered or not.
+    int statusRequests() const { return statusRequests_; }
     // The "~HS" answer for a state: three framed strings.
     static QByteArray statusAnswer(const State& state);
+
+    // Splits what a connection sent into job data and status requests, in order: `pending` holds
+    // what was received and not yet split. Returns the job data up to the first "~HS" request and
+    // removes both from `pending`, setting `request`; without a request, returns the job data
+    // there is, keeping a tail that may begin one ("~" or "~H") until more arrives or `final`.
+    static QByteArray takeJobData(QByteArray& pending, bool& request, bool final = false);
 
 private:
     void run();
     void serve(int client);
+    void stall(int client);
     void keep(const QByteArray& job);
 
     int listener_ = -1;
@@ -58,7 +78,10 @@ private:
     QString folder_;
     bool append_;
     std::atomic<Mode> mode_{Mode::Accept};
+    std::atomic<qint64> resetAfter_{0};
     std::atomic<bool> answersStatus_{true};
+    std::atomic<int> busyPolls_{0};
+    std::atomic<int> statusRequests_{0};
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     State state_;

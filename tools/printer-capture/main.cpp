@@ -26,6 +26,13 @@ int main(int argc, char** argv) {
         {QStringLiteral("no-status"), QStringLiteral("Do not answer ~HS.")},
         {QStringLiteral("refuse"), QStringLiteral("Close every connection at once.")},
         {QStringLiteral("drop"), QStringLiteral("Reset every connection after its first bytes.")},
+        {QStringLiteral("reset-after"),
+         QStringLiteral("Reset every connection once it sent N bytes of job data."), QStringLiteral("N")},
+        {QStringLiteral("stall"), QStringLiteral("Accept every connection and read nothing.")},
+        {QStringLiteral("busy-polls"),
+         QStringLiteral("Report the label still in the buffer for K status requests after the job "
+                        "(negative: for ever)."),
+         QStringLiteral("K")},
     });
     parser.process(app);
 
@@ -45,6 +52,19 @@ int main(int argc, char** argv) {
         capture.setMode(norix::tools::PrinterCapture::Mode::Refuse);
     if (parser.isSet(QStringLiteral("drop")))
         capture.setMode(norix::tools::PrinterCapture::Mode::Drop);
+    if (parser.isSet(QStringLiteral("reset-after"))) {
+        capture.setMode(norix::tools::PrinterCapture::Mode::ResetAfter);
+        bool ok = false;
+        const qint64 bytes = parser.value(QStringLiteral("reset-after")).toLongLong(&ok);
+        if (!ok || bytes < 0) {
+            std::fputs("--reset-after takes a number of bytes\n", stderr);
+            return 2;
+        }
+        capture.setResetAfter(bytes);
+    }
+    if (parser.isSet(QStringLiteral("stall")))
+        capture.setMode(norix::tools::PrinterCapture::Mode::Stall);
+    capture.setBusyPolls(parser.value(QStringLiteral("busy-polls")).toInt());
     std::printf("%u\n", unsigned(capture.port()));
     std::fflush(stdout);
 

@@ -86,11 +86,14 @@ void TF_ImpressaoEtiquetas::ExecutaEntradaProduto() {
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
-    if (parametroPeriferico.TipoLeitor == u"S")
-        AbrePortaLeitor(*ComPortLeitor, *DataPacketLeitor, parametroPeriferico);
+    if (parametroPeriferico.TipoLeitor != u"S")
+        return;
+    AbrePortaLeitor(*ComPortLeitor, *DataPacketLeitor, parametroPeriferico);
+    SupervisionaLeitor();
 }
 
 void TF_ImpressaoEtiquetas::FechaLeitorSerial() {
+    supervisorLeitor->stop();
     FechaDispositivo(*ComPortLeitor);
 }
 

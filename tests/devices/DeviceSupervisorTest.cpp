@@ -187,6 +187,51 @@ TEST_F(SerialScaleGoesAway, PortClosedOnPurposeIsLetGo) {
     EXPECT_EQ(perdas.size(), 0);
 }
 
+// The scale simulator pulled out and plugged back by itself on a new pseudo-terminal, its link
+// moved there, again and again: each time the port is reopened and the scale weighed again.
+TEST(SimulatedScaleGoesAway, WeighedAgainAfterEachReplug) {
+    test::DeviceEnvironment environment;
+    test::ScriptedSeam seam;
+    environment.mapAllComToNothing();
+    const QString link = environment.folder() + QStringLiteral("/balanca");
+    test::ScaleSimulator simulador({"--pty", "--link", link, "--model", "generic", "--interval", "10",
+                                    "--weights", "0,2.5", "--settle", "1", "--hold", "100000",
+                                    "--unplug-every", "30", "--away", "200"});
+    ASSERT_EQ(simulador.address(), link);
+    environment.mapCom(5, link);
+    ComPort porta;
+    ComDataPacket pacote;
+    pacote.setIncludeStrings(true);
+    pacote.setComPort(&porta);
+    pacote.setStartString(QStringLiteral("\x02"));
+    pacote.setStopString(QStringLiteral("\x03"));
+    int lidos = 0;
+    QObject::connect(&pacote, &ComDataPacket::packet, [&] { ++lidos; });
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacao = QStringLiteral("COM5");
+    p.BitsSegundos = 9600;
+    p.BitsDados = 8;
+    p.BitsParada = 1;
+    ASSERT_TRUE(AbrePortaBalanca(porta, p));
+    DeviceSupervisor supervisor;
+    supervisor.supervise(&porta);
+    QSignalSpy perdas(&supervisor, &DeviceSupervisor::lost);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return perdas.size() == vez; }, 10000));
+        EXPECT_FALSE(porta.connected());
+        // Away for a while: the reopenings fail until the simulator is back.
+        for (int i = 0; i < 100 && !porta.connected(); ++i) {
+            seam.advance(supervisor.retryDelay());
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(porta.connected());
+        lidos = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lidos > 0; }, 5000)) << "frames from the scale plugged back";
+    }
+}
+
 // The barcode reader: reopened by itself, and a code cut short by the loss is not glued to the
 // first one read after it.
 TEST(SerialReaderGoesAway, ReopenedAndReadsWholeCodesAgain) {

@@ -232,6 +232,35 @@ TEST(SimulatedScaleGoesAway, WeighedAgainAfterEachReplug) {
     }
 }
 
+// The simulator over TCP: it resets its connections and refuses new ones for a while, again and
+// again; each time the socket is reconnected by itself and frames arrive again.
+TEST(SimulatedScaleGoesAway, NetworkScaleReconnectedAfterEachRestart) {
+    test::ScriptedSeam seam;
+    test::ScaleSimulator simulador({"--tcp", "0", "--model", "generic", "--interval", "10", "--weights",
+                                    "2.5", "--unplug-every", "30", "--away", "200"});
+    net::ClientSocket socket;
+    socket.setHost(QStringLiteral("127.0.0.1"));
+    socket.setPort(simulador.tcpPort());
+    socket.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.active(); }, 5000));
+    DeviceSupervisor supervisor;
+    supervisor.supervise(&socket);
+    QSignalSpy perdas(&supervisor, &DeviceSupervisor::lost);
+    int lidos = 0;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { lidos += int(socket.readAll().size()); });
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return perdas.size() == vez; }, 10000));
+        for (int i = 0; i < 100 && supervisor.state() != DeviceSupervisor::State::Connected; ++i) {
+            seam.advance(supervisor.retryDelay());
+            QTest::qWait(20);
+        }
+        ASSERT_EQ(supervisor.state(), DeviceSupervisor::State::Connected);
+        lidos = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lidos > 0; }, 5000)) << "frames from the scale restarted";
+    }
+}
+
 // The barcode reader: reopened by itself, and a code cut short by the loss is not glued to the
 // first one read after it.
 TEST(SerialReaderGoesAway, ReopenedAndReadsWholeCodesAgain) {

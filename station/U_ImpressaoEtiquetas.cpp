@@ -21,6 +21,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     CriaControles();
     CriaDialogos();
     CriaLeitores();
+    LigaDispositivos();
     resize(larguraComEtapas, 740);
     if (contexto_)
         LigaEventos();
@@ -37,6 +38,7 @@ TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
     mensagemPadrao = nullptr;
     delete F_ImpressaoEtiquetasMensagem;
     F_ImpressaoEtiquetasMensagem = nullptr;
+    supervisorBalanca->stop();
     DataPacketLeitor->setComPort(nullptr);
     FechaLeitorSerial();  // its settings are kept for the next start
     // The connections belong to the login, which outlives the station: they are closed here.

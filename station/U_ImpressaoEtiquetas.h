@@ -25,6 +25,7 @@
 #include "U_RotinaBalanca.h"
 #include "database/QueryModel.h"
 #include "seam/Seam.h"
+#include "serial/DeviceSupervisor.h"
 
 #include <QList>
 #include <QMetaMethod>
@@ -363,6 +364,18 @@ public:
     void LocalizaProdutoPorEAN13(const QString& codigo);
     // Closes the serial reader (the internal-label checking opens the port itself).
     void FechaLeitorSerial();
+
+    // The scale's and the reader's devices kept open (U_ImpressaoEtiquetas_Dispositivos.cpp): one
+    // that goes away is reopened by itself, its light red meanwhile.
+    serial::DeviceSupervisor* supervisorBalanca = nullptr;
+    serial::DeviceSupervisor* supervisorLeitor = nullptr;
+    void LigaDispositivos();
+    void SupervisionaBalanca(const TParametrizacaoPeriferico& parametro);
+    void SupervisionaLeitor();
+    // Reopens at once a device lost, or one that looks connected but is dead.
+    void VerificaDispositivos();
+    // The scale's light red while its device is lost.
+    void SinalizaPerdaBalanca();
 
     // Weight acquisition and the weighing cycle (U_ImpressaoEtiquetas_Pesagem.cpp)
     std::unique_ptr<AquisicaoPeso> aquisicao;  // the scale decoders and the weighing state

@@ -90,11 +90,16 @@ void TF_ImpressaoEtiquetas::ExecutaEntradaProduto() {
 }
 
 void TF_ImpressaoEtiquetas::ConfiguraLeitorSerial() {
-    if (parametroPeriferico.TipoLeitor == u"S" && !ComPortLeitor->connected())
+    if (parametroPeriferico.TipoLeitor != u"S")
+        return;
+    // A port that looks connected was checked by the start of production's device check.
+    if (!ComPortLeitor->connected())
         AbrePortaLeitor(*ComPortLeitor, *DataPacketLeitor, parametroPeriferico);
+    SupervisionaLeitor();
 }
 
 void TF_ImpressaoEtiquetas::FechaLeitorSerial() {
+    supervisorLeitor->stop();
     FechaDispositivo(*ComPortLeitor);
 }
 

@@ -245,6 +245,7 @@ void TF_ImpressaoEtiquetas::AbreBalanca(TParametrizacaoPeriferico parametro) {
         if (AbrePortaBalanca(*socket, parametro))
             AguardaConexaoBalanca(*socket);
     }
+    SupervisionaBalanca(parametro);
 }
 
 bool TF_ImpressaoEtiquetas::BalancaIgnorada() const {
@@ -343,6 +344,7 @@ void TF_ImpressaoEtiquetas::AgendaConfirmacao() {
 void TF_ImpressaoEtiquetas::Timer1Timer() {
     const bool serial = ComPortBalanca && ComPortBalanca->connected() && ComDataPacketBalanca;
     acende(StatusBalanca, serial || (ssClientBalanca && ssClientBalanca->active()));
+    SinalizaPerdaBalanca();
 }
 
 // ---- the simulation file ------------------------------------------------------------------------
@@ -443,6 +445,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     VerificaArquivoBalanca();
     if (parametroPeriferico.TerminalSemPortaSerial == 0) {
         ConfiguraObjetoBalanca();
+        VerificaDispositivos();
         const bool conectada =
             (ComPortBalanca && ComPortBalanca->connected()) || (ssClientBalanca && ssClientBalanca->active());
         if (!conectada)

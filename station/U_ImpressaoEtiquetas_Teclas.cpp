@@ -84,7 +84,12 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
     acoesTeclas = {
         {AcaoTecla::Sair, clica(B_Sair)},
         {AcaoTecla::Replicar, [] {}},
-        {AcaoTecla::Producao, clica(B_Producao)},
+        // F1 also reopens a scale or reader that looks connected but is dead, in production too.
+        {AcaoTecla::Producao,
+         [this] {
+             VerificaDispositivos();
+             B_Producao->click();
+         }},
         {AcaoTecla::Produto, [this] { btnProdutoClick(); }},
         {AcaoTecla::EncerraPallet,
          [this] {

@@ -7,11 +7,16 @@ ComDataPacket::ComDataPacket(QObject* parent) : QObject(parent) {}
 void ComDataPacket::setComPort(ComPort* port) {
     if (connection_)
         disconnect(connection_);
+    if (reopened_)
+        disconnect(reopened_);
     port_ = port;
     buffer_.clear();
-    if (port)
-        connection_ = connect(port, &ComPort::dataReceived, this,
-                              [this](const QByteArray& data) { feed(QString::fromLatin1(data)); });
+    if (!port)
+        return;
+    connection_ = connect(port, &ComPort::dataReceived, this,
+                          [this](const QByteArray& data) { feed(QString::fromLatin1(data)); });
+    // A packet begun before the device went away never ends: the device starts over.
+    reopened_ = connect(port, &ComPort::opened, this, &ComDataPacket::clear);
 }
 
 void ComDataPacket::setStartString(const QString& text) {

@@ -40,6 +40,7 @@ signals:
 private:
     QPointer<ComPort> port_;
     QMetaObject::Connection connection_;
+    QMetaObject::Connection reopened_;
     QString start_;
     QString stop_;
     bool includeStrings_ = false;

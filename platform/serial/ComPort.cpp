@@ -1,12 +1,17 @@
 #include "ComPort.h"
 
+#include "DeviceIdentity.h"
 #include "PortNames.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QSettings>
 
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 namespace norix::serial {
 
@@ -96,9 +101,26 @@ QString toText(FlowControl flow) {
     }
 }
 
+namespace {
+
+// The device number of a character device path (links followed), or 0.
+quint64 deviceNumber(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return 0;
+    return st.st_rdev;
+}
+
+QString failure(const QString& port, const QString& reason) {
+    return QStringLiteral("%1: %2").arg(port, reason);
+}
+
+}  // namespace
+
 ComPort::ComPort(QObject* parent) : QObject(parent) {
     serial_.setReadBufferSize(64 * 1024);  // unread data of a port nobody listens to stays bounded
     connect(&serial_, &QSerialPort::readyRead, this, &ComPort::dispatchReceived);
+    connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::serialError);
 }
 
 ComPort::~ComPort() {
@@ -110,6 +132,7 @@ void ComPort::setPort(const QString& name) {
         return;
     close();  // another device: the open one is let go, as the port component does
     settings_.port = name;
+    identity_.clear();  // the new name's device is trusted at its first open
 }
 
 void ComPort::setBaudRate(int rate) {
@@ -142,8 +165,8 @@ void ComPort::setFlowControl(FlowControl flow) {
         serial_.setFlowControl(toQt(flow));
 }
 
-void ComPort::apply() {
-    serial_.setPortName(devicePath(settings_.port));
+void ComPort::apply(const QString& device) {
+    serial_.setPortName(device);
     serial_.setBaudRate(settings_.baudRate);
     serial_.setDataBits(QSerialPort::DataBits(settings_.dataBits));
     serial_.setStopBits(toQt(settings_.stopBits));
@@ -154,25 +177,99 @@ void ComPort::apply() {
 void ComPort::open() {
     if (connected())
         return;
-    if (devicePath(settings_.port).isEmpty())
+    const QString name = devicePath(settings_.port);
+    if (name.isEmpty())
         throw ComPortError("no serial port name");
-    apply();
+    // A stable name is resolved now: the device behind it may have changed since the last open.
+    const QString device = QFileInfo(name).canonicalFilePath();
+    const quint64 number = deviceNumber(device);
+    if (number == 0)
+        throw ComPortError(failure(settings_.port, QStringLiteral("no device")).toStdString());
+    const QString identity = deviceIdentity(device);
+    if (!identity_.isEmpty() && identity != identity_)
+        throw ComPortError(
+            failure(settings_.port,
+                    QStringLiteral("%1 is another device (%2, not %3)").arg(device, identity, identity_))
+                .toStdString());
+    apply(device);
     if (!serial_.open(QIODevice::ReadWrite)) {
         const QString reason = serial_.errorString();
         serial_.clearError();
-        throw ComPortError(QStringLiteral("%1: %2").arg(settings_.port, reason).toStdString());
+        throw ComPortError(failure(settings_.port, reason).toStdString());
     }
     // Other programs (and our own port check) see the device as taken while it is open.
-    if (::flock(int(serial_.handle()), LOCK_EX | LOCK_NB) != 0) {
+    const int fd = int(serial_.handle());
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         serial_.close();
-        throw ComPortError(QStringLiteral("%1: in use").arg(settings_.port).toStdString());
+        throw ComPortError(failure(settings_.port, QStringLiteral("in use")).toStdString());
     }
+    if (::fstat(fd, &st) != 0 || st.st_rdev != number) {
+        serial_.close();
+        throw ComPortError(
+            failure(settings_.port, QStringLiteral("the device changed while opening")).toStdString());
+    }
+    device_ = device;
+    deviceNumber_ = number;
+    identity_ = identity;
+    lost_ = false;
+    failing_ = false;
+    toDiscard_ = 0;
+    emit opened();
 }
 
 void ComPort::close() {
     if (serial_.isOpen())
         serial_.close();
     serial_.clearError();
+    lost_ = false;
+    failing_ = false;
+    device_.clear();
+    deviceNumber_ = 0;
+}
+
+QString ComPort::fault() const {
+    if (!serial_.isOpen())
+        return {};
+    pollfd p{int(serial_.handle()), 0, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return QStringLiteral("the device hung up");
+    const QString now = QFileInfo(devicePath(settings_.port)).canonicalFilePath();
+    if (now.isEmpty() || deviceNumber(now) == 0)
+        return QStringLiteral("the device is gone");
+    if (now != device_ || deviceNumber(now) != deviceNumber_)
+        return QStringLiteral("the name now leads to %1").arg(now);
+    return {};
+}
+
+void ComPort::markLost(const QString& reason) {
+    if (!serial_.isOpen() || failing_)
+        return;
+    failing_ = true;
+    // Closed after the port's own handler returns: the error may come from inside its read.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            if (!failing_)
+                return;  // opened or closed again meanwhile
+            const QString port = settings_.port;
+            close();
+            lost_ = true;
+            failing_ = false;
+            emit lost(failure(port, reason));
+        },
+        Qt::QueuedConnection);
+}
+
+void ComPort::serialError(QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::NoError || !serial_.isOpen() || probing_)
+        return;
+    // A resource error is a device gone; a read error counts when the device hung up (a read at
+    // the end of a hung-up terminal finds nothing, again and again).
+    if (error == QSerialPort::ResourceError)
+        markLost(serial_.errorString());
+    else if (error == QSerialPort::ReadError && !fault().isEmpty())
+        markLost(fault());
 }
 
 void ComPort::clearBuffers(bool input, bool output) {

@@ -33,10 +33,22 @@ TestPty::TestPty() {
 }
 
 TestPty::~TestPty() {
+    hangUp();
+}
+
+void TestPty::hangUp() {
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
+    slave_ = master_ = -1;
+}
+
+void pointLink(const QString& link, const QString& target) {
+    const QByteArray novo = QFile::encodeName(link + QStringLiteral(".new"));
+    ::unlink(novo.constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), novo.constData()), 0);
+    ASSERT_EQ(::rename(novo.constData(), QFile::encodeName(link).constData()), 0);
 }
 
 void TestPty::write(const QByteArray& data) {

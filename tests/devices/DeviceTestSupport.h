@@ -21,12 +21,18 @@ public:
     const QString& path() const { return path_; }
     void write(const QByteArray& data);
     QByteArray readAvailable();
+    // The device goes away, as a USB adapter pulled out: both sides closed, the path gone.
+    void hangUp();
 
 private:
     int master_ = -1;
     int slave_ = -1;
     QString path_;
 };
+
+// Points the link `link` at `target` at once (a new link renamed over the old), as udev moves a
+// by-id link or an installer a link the terminal settings map a COM port to.
+void pointLink(const QString& link, const QString& target);
 
 // The scale simulator as a child process; `address()` is the pty path or 127.0.0.1:port it printed.
 class ScaleSimulator {

@@ -3,16 +3,24 @@
 //   norix-scale-sim [--model generic|toledo|lider|libratek|digitron] (--pty | --tcp PORT)
 //                   [--interval MS] [--on-demand CODE] [--weights LIST] [--stdin]
 //                   [--settle N] [--hold N] [--frames N]
+//                   [--link PATH] [--unplug-every N] [--away MS]
 //
 // Prints the pseudo-terminal's path, or 127.0.0.1:PORT, on the first line of standard output.
 // Continuous mode sends one frame every interval; with --on-demand it sends one frame each time
 // it receives the character CODE (a number, or one character). Weights come from --weights
 // ("0,12.345,0": load, settle, unload) and, with --stdin, from the lines of standard input.
+//
+// A scale that goes away: with --unplug-every N, after every N frames a pseudo-terminal scale is
+// pulled out (its terminal closed) and, --away ms later, plugged back on a new pseudo-terminal; a
+// TCP scale resets every connection and refuses new ones for --away ms. --link keeps a symbolic
+// link at PATH on the current pseudo-terminal (as udev keeps a /dev/serial/by-id name), and it is
+// what the first line prints.
 #include "ScaleFrames.h"
 #include "WeightProgram.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -23,10 +31,12 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace norix::sim;
@@ -37,6 +47,7 @@ namespace {
 // device stays there while the station closes and reopens it.
 class PtyLink {
 public:
+    ~PtyLink() { close(); }
     bool open(QString& path) {
         char name[256] = {};
         if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
@@ -50,8 +61,18 @@ public:
         return true;
     }
     int master() const { return master_; }
+    void close() {
+        if (slave_ >= 0)
+            ::close(slave_);
+        if (master_ >= 0)
+            ::close(master_);
+        slave_ = master_ = -1;
+    }
     // A full terminal buffer (nobody reading) drops the frame, as a real line would.
-    void send(const QByteArray& data) { (void)!::write(master_, data.constData(), size_t(data.size())); }
+    void send(const QByteArray& data) {
+        if (master_ >= 0)
+            (void)!::write(master_, data.constData(), size_t(data.size()));
+    }
     QByteArray receive() {
         char buffer[256];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -69,6 +90,14 @@ int commandCode(const QString& text) {
     if (ok)
         return code;
     return text.size() == 1 ? text[0].unicode() : -1;
+}
+
+// Points the symbolic link `link` at `target` at once (a new link renamed over the old one).
+bool pointLink(const QString& link, const QString& target) {
+    const QByteArray fresh = QFile::encodeName(link + QStringLiteral(".new"));
+    ::unlink(fresh.constData());
+    return ::symlink(QFile::encodeName(target).constData(), fresh.constData()) == 0 &&
+           ::rename(fresh.constData(), QFile::encodeName(link).constData()) == 0;
 }
 
 }  // namespace
@@ -91,7 +120,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption settle("settle", "Moving frames on each change of weight.", "n", "3");
     const QCommandLineOption hold("hold", "Stable frames before the next target.", "n", "10");
     const QCommandLineOption frames("frames", "Stop after this many frames (0 = never).", "n", "0");
-    parser.addOptions({model, pty, tcp, interval, onDemand, weights, fromStdin, settle, hold, frames});
+    const QCommandLineOption linkPath("link", "Keep a symbolic link here on the pseudo-terminal.", "path");
+    const QCommandLineOption unplugEvery("unplug-every", "Go away after every N frames (0 = never).", "n",
+                                         "0");
+    const QCommandLineOption away("away", "Milliseconds away before coming back.", "ms", "1000");
+    parser.addOptions({model, pty, tcp, interval, onDemand, weights, fromStdin, settle, hold, frames,
+                       linkPath, unplugEvery, away});
     parser.process(app);
 
     const auto chosen = modelFromName(parser.value(model));
@@ -125,26 +159,78 @@ int main(int argc, char** argv) {
             if (client && client->state() == QAbstractSocket::ConnectedState)
                 client->write(data);
     };
+    const qint64 unplugAfter = parser.value(unplugEvery).toLongLong();
+    const int awayMs = std::max(0, parser.value(away).toInt());
+    bool gone = false;
+    quint16 listening = 0;
+    QSocketNotifier* notifier = nullptr;
+    std::function<void(const QByteArray&)> received;
+    // Plugs a pseudo-terminal scale (back) in: a new terminal, the link moved onto it.
+    auto plugIn = [&](QString& path) {
+        if (!link.open(path))
+            return false;
+        notifier = new QSocketNotifier(link.master(), QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, [&] { received(link.receive()); });
+        if (parser.isSet(linkPath) && !pointLink(parser.value(linkPath), path))
+            return false;
+        return true;
+    };
+    auto goAway = [&] {
+        gone = true;
+        if (parser.isSet(pty)) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();  // it may be the one reporting now
+            notifier = nullptr;
+            link.close();
+        } else {
+            listening = server.serverPort();
+            server.close();  // refused while away
+            for (const auto& client : std::as_const(clients))
+                if (client) {
+                    const linger reset{1, 0};  // a restarting indicator drops its connections
+                    ::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                                 sizeof reset);
+                    client->abort();
+                }
+        }
+        QTimer::singleShot(awayMs, &app, [&] {
+            QString path;
+            if (parser.isSet(pty) && !plugIn(path)) {
+                std::perror("norix-scale-sim: plugging back");
+                QCoreApplication::exit(1);
+                return;
+            }
+            if (!parser.isSet(pty) && !server.listen(QHostAddress::LocalHost, listening)) {
+                std::fprintf(stderr, "norix-scale-sim: cannot listen again on 127.0.0.1:%u\n",
+                             unsigned(listening));
+                QCoreApplication::exit(1);
+                return;
+            }
+            gone = false;
+        });
+    };
     auto sendFrame = [&] {
+        if (gone)
+            return;
         const Reading reading = program.next();
         broadcast(frame(*chosen, reading.weight, reading.stable));
-        if (maxFrames > 0 && ++sent >= maxFrames)
+        ++sent;
+        if (maxFrames > 0 && sent >= maxFrames)
             QCoreApplication::quit();
+        else if (unplugAfter > 0 && sent % unplugAfter == 0)
+            goAway();
     };
-    auto received = [&](const QByteArray& data) {
+    received = [&](const QByteArray& data) {
         if (command >= 0 && data.contains(char(command)))
             sendFrame();
     };
-
     if (parser.isSet(pty)) {
         QString path;
-        if (!link.open(path)) {
-            std::perror("norix-scale-sim: openpty");
+        if (!plugIn(path)) {
+            std::perror("norix-scale-sim: pseudo-terminal");
             return 1;
         }
-        auto* notifier = new QSocketNotifier(link.master(), QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, [&] { received(link.receive()); });
-        std::printf("%s\n", qPrintable(path));
+        std::printf("%s\n", qPrintable(parser.isSet(linkPath) ? parser.value(linkPath) : path));
     } else {
         bool ok = false;
         const quint16 port = quint16(parser.value(tcp).toUInt(&ok));

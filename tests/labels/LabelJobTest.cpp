@@ -709,7 +709,8 @@ TEST_P(LabelJob, ReprocessingAndItsUndo) {
 }
 
 // Statements a plain production label costs, counted by the connection itself. Each label: BEGIN,
-// label number, order/lot/item (with PostgreSQL's clock), row id, the row, COMMIT, the layout
+// label number, order/lot/item (with PostgreSQL's clock), row id, the row, the transaction's id
+// (PostgreSQL), COMMIT, the layout
 // with its templates, the data query and its read-only guard on PostgreSQL (set and reset), the
 // layout's use date. The first label of a job also reads the label-number parameters with the
 // terminal's printer resolution.
@@ -725,8 +726,10 @@ TEST_P(LabelJob, StatementsPerLabel) {
     const int tres = statements(3);
     std::cout << "statements: first label " << uma << ", each further label " << (tres - uma) / 2
               << std::endl;
-    EXPECT_LE(uma, 12);
-    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 11);
+    // PostgreSQL also reads the transaction's id before its COMMIT (to ask about a COMMIT whose
+    // answer is lost).
+    EXPECT_LE(uma, isSqlite() ? 12 : 13);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 12);
     verificaInvariantes();
 }
 

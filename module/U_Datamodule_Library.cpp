@@ -60,7 +60,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& conexao) {
     // The suite's rights come with the role NORIX_USER, granted to every station user on the
     // server: it is set without a password there; SQLite has no roles.
     if (!conexao.isSqlite())
-        conexao.executeScript(QStringLiteral("SET ROLE NORIX_USER"));
+        conexao.executeSessionStatement(QStringLiteral("SET ROLE NORIX_USER"));
     suite::setNlsParameters(conexao);
     suite::setEmpresa(conexao, EmpresaPadraoDosParametros(Params));
 }

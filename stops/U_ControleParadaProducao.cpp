@@ -2,6 +2,7 @@
 
 #include "FloorLook.h"
 #include "GradeBlocos.h"
+#include "errors/UnexpectedErrors.h"
 #include "seam/ProductionSeam.h"
 
 #include <QCloseEvent>
@@ -63,7 +64,8 @@ TF_ControleParadaProducao::TF_ControleParadaProducao(QWidget* parent)
     setSizeGripEnabled(false);
     CriaControles();
     cronoTimer.setInterval(1000);
-    connect(&cronoTimer, &seam::Timer::timeout, this, &TF_ControleParadaProducao::cronoTimerTimer);
+    connect(&cronoTimer, &seam::Timer::timeout, this,
+            errors::guard(this, &TF_ControleParadaProducao::cronoTimerTimer));
 }
 
 TF_ControleParadaProducao::~TF_ControleParadaProducao() = default;
@@ -91,8 +93,10 @@ void TF_ControleParadaProducao::CriaControles() {
     botoes->addWidget(btnVoltar);
     botoes->addStretch();
     corpo->addWidget(barra);
-    connect(btnLogoff, &QPushButton::clicked, this, &TF_ControleParadaProducao::btnLogoffClick);
-    connect(btnVoltar, &QPushButton::clicked, this, &TF_ControleParadaProducao::btnVoltarClick);
+    connect(btnLogoff, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ControleParadaProducao::btnLogoffClick));
+    connect(btnVoltar, &QPushButton::clicked, this,
+            errors::guard(this, &TF_ControleParadaProducao::btnVoltarClick));
 
     auto* tela = new QVBoxLayout;
     corpo->addLayout(tela, 1);
@@ -126,8 +130,10 @@ void TF_ControleParadaProducao::CriaControles() {
     blocos->addWidget(DBCtrlGrid1, 1);
     blocos->addWidget(DBCtrlGrid2, 3);
     tela->addLayout(blocos, 1);
-    connect(DBCtrlGrid1, &GradeBlocos::clicado, this, &TF_ControleParadaProducao::DBCtrlGrid1Click);
-    connect(DBCtrlGrid2, &GradeBlocos::clicado, this, &TF_ControleParadaProducao::DBCtrlGrid2Click);
+    connect(DBCtrlGrid1, &GradeBlocos::clicado, this,
+            errors::guard(this, &TF_ControleParadaProducao::DBCtrlGrid1Click));
+    connect(DBCtrlGrid2, &GradeBlocos::clicado, this,
+            errors::guard(this, &TF_ControleParadaProducao::DBCtrlGrid2Click));
 
     auto* rodape = new QGridLayout;
     const QString titulos[] = {QStringLiteral("Linha de Produção"), QStringLiteral("Estação de Trabalho"),

@@ -258,13 +258,9 @@ void TGeraEtiquetaTesteira::EnderecaPrateleira() {
         if (posicao.isNull())
             return;  // no free position: the box goes without one
         const QSqlQuery q = db.run(
-            QStringLiteral(
-                "UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = (SELECT l.ID_LOTE_ENTRADA FROM "
-                "NORIX_PCP.LOTE_ENTRADA l WHERE l.NUMERO_CAIXA = :numero_caixa) "
-                "WHERE ID_ITEM_PRATELEIRA = :posicao AND ID_LOTE_ENTRADA IS NULL"),
-            [&](const QString& nome) {
-                return nome == u"POSICAO" ? posicao : QVariant(etiqueta.numeroCaixa);
-            });
+            QStringLiteral("UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = :lote "
+                           "WHERE ID_ITEM_PRATELEIRA = :posicao AND ID_LOTE_ENTRADA IS NULL"),
+            [&](const QString& nome) { return nome == u"POSICAO" ? posicao : etiqueta.idLoteEntradaGerado; });
         if (q.numRowsAffected() != 1)
             throw FalhaRegistro{
                 QStringLiteral("01-"),

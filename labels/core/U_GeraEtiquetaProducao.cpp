@@ -99,10 +99,13 @@ bool TGeraEtiquetaTesteira::registra() {
     // transaction cannot even begin.
     if (!isento && etiqueta.iteracaoEtiquetas > 1)
         etiqueta.numeroCaixa.clear();
+    // Drawn before the transaction, as a sequence: a label that rolls back never gives its
+    // number to the next one (on SQLite the counter is a row the rollback would take back).
+    if (!isento && etiqueta.numeroCaixa.isEmpty())
+        etiqueta.numeroCaixa = GeraNumeroCaixa();
+    QString transacaoId;  // PostgreSQL: to learn the outcome of a COMMIT that got no answer
     try {
         db::WriteTransaction transacao(db);
-        if (!isento && etiqueta.numeroCaixa.isEmpty())
-            etiqueta.numeroCaixa = GeraNumeroCaixa();
         if (!isento && etiqueta.numeroCaixa.isEmpty()) {
             validouEtq = false;
             mensagensValidacao_.append({QStringLiteral("Não foi possível gerar o número da etiqueta!"), 20});
@@ -128,7 +131,9 @@ bool TGeraEtiquetaTesteira::registra() {
                     EnderecaPrateleira();
             }
         }
-        transacao.commit();
+        if (etiqueta.idLoteEntradaGerado.isValid())
+            transacaoId = db.currentTransactionId();
+        confirmaTransacao(transacao, transacaoId);
         if (etiqueta.idLoteEntradaGerado.isValid())
             estado_->marcaRegistro(seam::monotonicMilliseconds());
     } catch (const FalhaRegistro& f) {
@@ -142,8 +147,10 @@ bool TGeraEtiquetaTesteira::registra() {
     if (gravouLotesAbate && !falha)
         etiqueta.listaLoteAbate.clear();  // later labels of the job write no links
     if (falha) {
-        // Nothing of this label was kept: the cancellation records its number and reason.
-        etiqueta.idLoteEntradaGerado = QVariant();
+        // Nothing of this label was kept: the cancellation records its number and reason (and
+        // its row, when whether it was kept is not known).
+        if (!falha->resultadoIncerto)
+            etiqueta.idLoteEntradaGerado = QVariant();
         itemConcluido_ = QVariant();
         contaCorrente_ = QVariant();
         validouEtq = false;
@@ -158,6 +165,31 @@ bool TGeraEtiquetaTesteira::registra() {
     for (const auto& [texto, fonte] : mensagensValidacao_)
         MostraMensagem(texto, fonte, true);
     return !terminaRetorno;
+}
+
+// A COMMIT whose answer the lost connection took: the server is asked, once connected again,
+// what became of the transaction instead of guessing. Committed: the box is registered and
+// goes on to its label. Aborted: nothing was kept and the label is cancelled as any failed
+// registration. Unknown (no server): cancelled under its row id, so that the cancellation, kept
+// for later when it cannot be written now, removes the row if the commit did happen.
+void TGeraEtiquetaTesteira::confirmaTransacao(db::WriteTransaction& transacao, const QString& transacaoId) {
+    try {
+        transacao.commit();
+    } catch (const db::DatabaseError& erro) {
+        if (!erro.connectionLost() || transacaoId.isEmpty())
+            throw;
+        switch (database_->transactionOutcome(transacaoId)) {
+            case db::TransactionOutcome::Committed:
+                return;
+            case db::TransactionOutcome::Aborted:
+                throw;
+            case db::TransactionOutcome::Unknown:
+                throw FalhaRegistro{
+                    QStringLiteral("05-"),
+                    QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.driverText(), true,
+                    true};
+        }
+    }
 }
 
 QDateTime TGeraEtiquetaTesteira::agora() {

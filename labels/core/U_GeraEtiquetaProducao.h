@@ -119,7 +119,9 @@ private:
         QString codigo;
         QString mensagem;
         bool encerraTrabalho;
+        bool resultadoIncerto = false;  // the COMMIT's outcome could not be learned
     };
+    void confirmaTransacao(db::WriteTransaction& transacao, const QString& transacaoId);
 
     // One label; false when the job must end.
     bool produzEtiqueta();

@@ -1,10 +1,14 @@
 #include "Database.h"
 
+#include "Query.h"
 #include "ValueMapping.h"
 
+#include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QMetaObject>
 #include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -42,6 +46,14 @@ bool isConnectionLost(const QString& code, const QString& text) {
            code == QStringLiteral("57P02") || code == QStringLiteral("57P03") ||
            (code.isEmpty() && (text.contains(QStringLiteral("server closed the connection")) ||
                                text.contains(QStringLiteral("no connection to the server"))));
+}
+
+PGconn* postgresHandle(const QSqlDatabase& connection) {
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& connection) {
@@ -145,7 +157,8 @@ QString ConnectionSettings::describe() const {
 Database::Database(ConnectionSettings settings)
     : settings_(std::move(settings)),
       connectionName_(newConnectionName()),
-      owner_(QThread::currentThread()) {}
+      owner_(QThread::currentThread()),
+      status_(std::make_unique<ConnectionStatus>()) {}
 
 std::unique_ptr<Database> Database::connect(const ConnectionSettings& settings) {
     std::unique_ptr<Database> db(new Database(settings));
@@ -177,7 +190,14 @@ void Database::open(const QVariantMap* inherited) {
         db.setPort(settings_.port);
         db.setUserName(settings_.user);
         db.setPassword(settings_.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=norix-station"));
+        // A peer that stops answering (a cable pulled, a partition) is given up within seconds
+        // instead of the system's two hours of keepalive.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=10;application_name=norix-station;keepalives=1;"
+                           "keepalives_idle=%1;keepalives_interval=%2;keepalives_count=3;tcp_user_timeout=%3")
+                .arg(std::max(1, settings_.keepaliveIdleSeconds))
+                .arg(std::max(1, settings_.keepaliveIdleSeconds / 3))
+                .arg(std::max(0, settings_.tcpUserTimeoutMs)));
     }
     if (!db.open()) {
         const QSqlError error = db.lastError();
@@ -187,21 +207,37 @@ void Database::open(const QVariantMap* inherited) {
                             QStringLiteral("connect %1").arg(settings_.describe()), error.nativeErrorCode());
     }
     setSessionValue(QStringLiteral("SESSAO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (sqlite) {
-        // Error codes tell apart the kinds of failure (SQLITE_CONSTRAINT_UNIQUE, SQLITE_BUSY_SNAPSHOT...).
-        if (sqlite3* handle = sqliteHandle(db))
-            sqlite3_extended_result_codes(handle, 1);
-        scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
-        executeScript(QStringLiteral("PRAGMA foreign_keys=ON"));
+    if (sqlite)
         registerSqliteFunction(QStringLiteral("NORIX_SESSAO_ATUAL"), 0,
                                [this](const QVariantList&) { return QVariant(sessionId()); });
+    setUpSession(inherited);
+}
+
+// What every connection of a session sets up, at its opening and again after a reconnection.
+void Database::setUpSession(const QVariantMap* inherited) {
+    if (isSqlite()) {
+        // Error codes tell apart the kinds of failure (SQLITE_CONSTRAINT_UNIQUE, SQLITE_BUSY_SNAPSHOT...).
+        if (sqlite3* handle = sqliteHandle(connection()))
+            sqlite3_extended_result_codes(handle, 1);
+        scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // In WAL mode NORMAL may lose the last commits at a power loss: a box whose label printed
+        // must stay registered.
+        executeScript(QStringLiteral("PRAGMA synchronous=FULL"));
+        executeScript(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
-        scalar(QStringLiteral("SELECT set_config('norix.sessao', :sessao, false)"),
-               {{QStringLiteral("sessao"), sessionId()}});
-        // Read once: the login user of a connection never changes.
-        setSessionValue(
-            QStringLiteral("USUARIO"),
-            scalar(QStringLiteral("SELECT CAST(session_user AS VARCHAR(128))")).toString().toUpper());
+        // One round trip: the session id, commits that wait for the disk, the statement deadline,
+        // and the login user (a role the session sets afterwards does not change it).
+        const QString timeout = QString::number(std::max(0, settings_.statementTimeoutMs));
+        QSqlQuery q = run(QStringLiteral("SELECT set_config('norix.sessao', :sessao, false), "
+                                         "set_config('synchronous_commit', 'on', false), "
+                                         "set_config('statement_timeout', :timeout, false), "
+                                         "CAST(session_user AS VARCHAR(128))"),
+                          [&](const QString& name) {
+                              return name == u"SESSAO" ? QVariant(sessionId()) : QVariant(timeout);
+                          });
+        if (q.next())
+            setSessionValue(QStringLiteral("USUARIO"), q.value(3).toString().toUpper());
+        q.finish();
     }
     std::vector<ConnectionInitializer> hooks;
     {
@@ -213,6 +249,9 @@ void Database::open(const QVariantMap* inherited) {
 }
 
 Database::~Database() {
+    for (const QPointer<Query>& query : openQueries_)
+        if (query)
+            query->forgetDatabase(this);
     statements_.clear();  // releases the prepared statements while the connection is open
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -280,6 +319,7 @@ void Database::execute(const QString& sql, const QVariantMap& params) const {
 QSqlQuery Database::run(const QString& sql,
                         const std::function<QVariant(const QString& name)>& valueOf) const {
     connection();  // the owner's thread only
+    ensureOpen();
     const PreparedText& prepared = preparedText(sql);
     QVariantList values;
     QList<bool> timestamps;
@@ -337,7 +377,9 @@ QSqlQuery Database::statement(const QString& mappedSql, bool* reused) const {
         return statements_.front().query;
     }
     QSqlQuery query(connection());
-    query.setForwardOnly(true);
+    // Results come whole (read row by row, the driver would leave the connection busy between
+    // statements, and an idle server's goodbye could not be told from a result still coming).
+    query.setForwardOnly(false);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     ++counts_.prepared;
     if (!query.prepare(mappedSql))
@@ -368,11 +410,15 @@ void Database::fail(const QSqlError& error, const QString& statement) const {
     if (text.isEmpty())
         text = error.text().trimmed();
     const QString code = error.nativeErrorCode();
-    throw DatabaseError(text, statement, code, !isSqlite() && isConnectionLost(code, text));
+    const bool lost = !isSqlite() && isConnectionLost(code, text);
+    if (lost)
+        markLost(text);
+    throw DatabaseError(text, statement, code, lost);
 }
 
 void Database::executeScript(const QString& sql) const {
     QSqlQuery query(connection());
+    ensureOpen();
     ++counts_.run;
     if (!query.exec(mapScriptText(sql, backend())))
         fail(query.lastError(), sql);
@@ -405,6 +451,8 @@ void Database::commit() {
 }
 
 void Database::rollback() {
+    if (!inTransaction_)
+        return;  // none open: a lost connection took it, or a failed COMMIT ended it
     try {
         executeScript(QStringLiteral("ROLLBACK"));
     } catch (const DatabaseError&) {
@@ -420,6 +468,152 @@ bool Database::backendInTransaction() const {
         return false;
     sqlite3* sqlite = sqliteHandle(connection());
     return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+}
+
+// Whether the connection's server went away: a server says nothing to a client that asked
+// nothing unless it is ending the session (a shutdown, a terminated backend), then closes the
+// socket. What the socket holds is read into the client library's buffer (harmless to a result
+// still being delivered), which then knows whether the server closed the connection.
+bool Database::peerGone() const {
+    PGconn* conn = postgresHandle(QSqlDatabase::database(connectionName_, false));
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return true;
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        pollfd peer{PQsocket(conn), POLLIN, 0};
+        return peer.fd < 0 || ::poll(&peer, 1, 0) > 0;  // nothing was asked: anything is the end
+    }
+    for (int read = 0; read < 4; ++read) {
+        pollfd peer{PQsocket(conn), POLLIN, 0};
+        if (peer.fd < 0)
+            return true;
+        if (::poll(&peer, 1, 0) <= 0)
+            break;
+        if (PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK)
+            return true;
+    }
+    return false;
+}
+
+void Database::ensureOpen() const {
+    if (isSqlite() || inTransaction_ || settingUp_)
+        return;  // inside a transaction a loss is the statement's own error (the transaction is gone)
+    if (!lost_ && !peerGone())
+        return;
+    if (!const_cast<Database*>(this)->reconnect())
+        throw DatabaseError(QStringLiteral("no connection to the server"),
+                            QStringLiteral("connect %1").arg(settings_.describe()), QStringLiteral("08006"),
+                            true);
+}
+
+void Database::markLost(const QString& reason) const {
+    inTransaction_ = false;  // the server ends the transaction with the session
+    if (lost_)
+        return;
+    lost_ = true;
+    emit status_->lost(reason);
+}
+
+bool Database::reconnect() {
+    if (isSqlite())
+        return true;
+    if (inTransaction_)
+        throw DatabaseError(QStringLiteral("cannot connect again inside a transaction"),
+                            QStringLiteral("BEGIN"));
+    if (!lost_)
+        markLost(QStringLiteral("server closed the connection"));
+    statements_.clear();  // prepared on the session that is gone
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    db.close();
+    if (!db.open())
+        return false;
+    lost_ = false;
+    settingUp_ = true;
+    try {
+        const QVariantMap kept = session_;
+        setUpSession(&kept);
+        for (const QString& sql : sessionStatements_)
+            runWithMap(*this, sql, {}).finish();
+        settingUp_ = false;
+    } catch (const DatabaseError&) {
+        settingUp_ = false;
+        if (!lost_)
+            markLost(QStringLiteral("session set-up failed"));
+        return false;
+    }
+    emit status_->restored();
+    // Read again once the statement that found the loss is done, from the connection's thread.
+    QMetaObject::invokeMethod(
+        status_.get(), [this] { reopenQueries(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void Database::reopenQueries() {
+    const std::vector<QPointer<Query>> queries = openQueries_;
+    for (const QPointer<Query>& query : queries) {
+        if (!query || !query->active())
+            continue;
+        try {
+            query->open();
+        } catch (const DatabaseError& error) {
+            qWarning("query not read again after reconnecting: %s", qPrintable(error.driverText()));
+            return;  // lost again: the next reconnection reads them
+        }
+    }
+}
+
+void Database::executeSessionStatement(const QString& sql) {
+    runWithMap(*this, sql, {}).finish();
+    if (!sessionStatements_.contains(sql))
+        sessionStatements_.append(sql);
+}
+
+void Database::trackOpenQuery(Query* query) {
+    std::erase_if(openQueries_, [](const QPointer<Query>& q) { return q.isNull(); });
+    for (const QPointer<Query>& q : openQueries_)
+        if (q == query)
+            return;
+    openQueries_.emplace_back(query);
+}
+
+void Database::forgetQuery(Query* query) {
+    std::erase_if(openQueries_, [query](const QPointer<Query>& q) { return q.isNull() || q == query; });
+}
+
+QString Database::currentTransactionId() {
+    if (isSqlite())
+        return QString();
+    if (!inTransaction_)
+        throw DatabaseError(QStringLiteral("no transaction is open"), QStringLiteral("pg_current_xact_id"));
+    return scalar(QStringLiteral("SELECT CAST(pg_current_xact_id() AS TEXT)")).toString();
+}
+
+TransactionOutcome Database::transactionOutcome(const QString& xid) {
+    if (isSqlite() || xid.isEmpty())
+        return TransactionOutcome::Unknown;
+    // A COMMIT whose answer was lost may still be finishing on the server: ask again for a while.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString status;
+        try {
+            status = scalar(QStringLiteral("SELECT pg_xact_status(CAST(:xid AS xid8))"),
+                            {{QStringLiteral("xid"), xid}})
+                         .toString();
+        } catch (const DatabaseError& error) {
+            if (!error.connectionLost())
+                return TransactionOutcome::Unknown;
+            if (attempt >= 2)
+                return TransactionOutcome::Unknown;
+            QThread::msleep(200);
+            continue;
+        }
+        if (status == QStringLiteral("committed"))
+            return TransactionOutcome::Committed;
+        if (status == QStringLiteral("aborted"))
+            return TransactionOutcome::Aborted;
+        if (status != QStringLiteral("in progress"))
+            return TransactionOutcome::Unknown;  // too old, or never known to this server
+        QThread::msleep(100);
+    }
+    return TransactionOutcome::Unknown;
 }
 
 void Database::registerSqliteFunction(const QString& name, int argumentCount, SqlFunction function) {

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,11 +31,31 @@ struct ConnectionSettings {
     int port = 5432;
     QString user;      // the session's user
     QString password;  // PostgreSQL only; kept for the worker connections of this session
+    // PostgreSQL: how long one statement may run (a lock never released, a stuck server), and how
+    // soon a silent peer counts as gone (TCP keepalive, and unacknowledged data).
+    int statementTimeoutMs = 60000;
+    int keepaliveIdleSeconds = 10;
+    int tcpUserTimeoutMs = 20000;
 
     // "sqlite:/path/plant.db", a plain path, or "postgresql://user@host:port/dbname".
     static ConnectionSettings fromLocation(const QString& location);
     QString describe() const;  // for messages: never includes the password
 };
+
+class Query;
+
+// What a connection tells its screen: lost (the server went away; statements fail until it is
+// back) and restored (connected again with the same session, the open queries read again).
+// Lives on the connection's thread.
+class ConnectionStatus : public QObject {
+    Q_OBJECT
+signals:
+    void lost(const QString& reason);
+    void restored();
+};
+
+// What became of a transaction whose COMMIT got no answer.
+enum class TransactionOutcome { Committed, Aborted, Unknown };
 
 // One open connection to the plant database with its session: user, company, the name=value
 // parameter list, and a session id that keeps session-private rows apart.
@@ -86,6 +108,9 @@ public:
 
     QString currentUser() const;  // upper case, as the suite writes user names
     QDateTime serverTime() const;
+    // The next value of a sequence. On SQLite the counter is a table row: drawn inside a
+    // transaction it goes back with a rollback, so a number that must never be reused is drawn
+    // outside any transaction (each draw then commits by itself, as PostgreSQL's sequences do).
     qint64 nextSequenceValue(const QString& qualifiedName);
 
     // Runs one statement without a result (`:name` parameters from `params`).
@@ -123,6 +148,29 @@ public:
 
     static void addConnectionInitializer(ConnectionInitializer initializer);
 
+    // PostgreSQL: the id of the open transaction (pg_current_xact_id(), as text), to ask about
+    // the transaction later when its COMMIT gets no answer; empty on SQLite.
+    QString currentTransactionId();
+    // What became of transaction `xid`, asked after connecting again when the connection is lost
+    // (pg_xact_status(), asked again while the transaction is still in progress); Unknown when
+    // the server cannot be reached or no longer knows it.
+    TransactionOutcome transactionOutcome(const QString& xid);
+
+    // Connection loss (PostgreSQL): a statement that finds the server gone fails with
+    // `connectionLost()`, and the next statement outside a transaction first connects again with
+    // the same session (SESSAO, company, the session statements below); a server that went away
+    // while the connection was idle is noticed before the statement is sent.
+    bool isLost() const { return lost_; }
+    // Connects again now; false (and still lost) when the server does not answer.
+    bool reconnect();
+    ConnectionStatus* status() const { return status_.get(); }
+    // A statement that sets up the session (a role, date formats): run now and again after every
+    // reconnection.
+    void executeSessionStatement(const QString& sql);
+    // The open queries of this connection: read again after a reconnection.
+    void trackOpenQuery(Query* query);
+    void forgetQuery(Query* query);
+
     // Tests move the server clock of SQLite (PostgreSQL follows the session's time zone).
     void setServerClockOffsetSeconds(qint64 seconds) { clockOffsetSeconds_ = seconds; }
 
@@ -134,6 +182,11 @@ private:
 
     explicit Database(ConnectionSettings settings);
     void open(const QVariantMap* inherited);
+    void setUpSession(const QVariantMap* inherited);
+    void ensureOpen() const;
+    bool peerGone() const;
+    void markLost(const QString& reason) const;
+    void reopenQueries();
     const PreparedText& preparedText(const QString& sql) const;
     QSqlQuery statement(const QString& mappedSql, bool* reused) const;
     void forgetStatement(const QString& mappedSql) const;
@@ -145,12 +198,17 @@ private:
     QThread* owner_ = nullptr;
     QStringList params_;
     QVariantMap session_;
-    bool inTransaction_ = false;
+    mutable bool inTransaction_ = false;
     qint64 clockOffsetSeconds_ = 0;
     int cacheCapacity_ = 64;
     mutable std::list<CachedStatement> statements_;  // most recently used first
     mutable QHash<QString, PreparedText> texts_;     // statement as written -> mapped text
     mutable StatementCounts counts_;
+    mutable bool lost_ = false;
+    bool settingUp_ = false;  // a reconnection is setting its session up
+    std::unique_ptr<ConnectionStatus> status_;
+    QStringList sessionStatements_;
+    std::vector<QPointer<Query>> openQueries_;
 };
 
 // Scoped write transaction: rolls back unless committed.

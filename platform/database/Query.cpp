@@ -12,7 +12,15 @@ Query::Query(QString databaseName, QObject* parent)
 
 Query::Query(Database& database, QObject* parent) : QObject(parent), database_(&database) {}
 
-Query::~Query() = default;
+Query::~Query() {
+    if (openedOn_)
+        openedOn_->forgetQuery(this);
+}
+
+void Query::forgetDatabase(Database* database) {
+    if (openedOn_ == database)
+        openedOn_ = nullptr;
+}
 
 Database& Query::database() const {
     return database_ ? *database_ : aliases::get(databaseName_);
@@ -76,6 +84,10 @@ void Query::close() {
         replaceRows({}, {});
         active_ = false;
     }
+    if (openedOn_) {
+        openedOn_->forgetQuery(this);
+        openedOn_ = nullptr;
+    }
 }
 
 // Views are told before the rows change and again after, as a model's reset requires.
@@ -115,6 +127,12 @@ void Query::runStatement(bool wantRows) {
     }
     query.finish();
     replaceRows(std::move(fields), std::move(rows));
+    if (openedOn_ != &db) {
+        if (openedOn_)
+            openedOn_->forgetQuery(this);
+        db.trackOpenQuery(this);
+        openedOn_ = &db;
+    }
 }
 
 void Query::scrolled() {

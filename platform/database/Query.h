@@ -92,6 +92,8 @@ public:
     void insertLocalRow(const QVariantMap& values);
 
     Database& database() const;
+    // The connection this query was opened on is going away: nothing to tell it any more.
+    void forgetDatabase(Database* database);
 
 signals:
     void beforeOpen(norix::db::Query* query);
@@ -109,6 +111,7 @@ private:
 
     QString databaseName_;
     Database* database_ = nullptr;
+    Database* openedOn_ = nullptr;  // told of this query while it is open, to read it again
     QStringList sql_;
     QList<Param> params_;
     QStringList fields_;

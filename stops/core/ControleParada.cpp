@@ -2,6 +2,7 @@
 
 #include "U_RotinasBanco.h"
 #include "database/Query.h"
+#include "errors/UnexpectedErrors.h"
 
 namespace norix::stops {
 
@@ -16,7 +17,10 @@ const QString kAtencao = QStringLiteral("Atenção");
 }  // namespace
 
 ControleParada::ControleParada(TelaParada& tela, QObject* parent) : QObject(parent), tela_(tela) {
-    connect(&detector_, &DetectorOcioso::ocioso, this, &ControleParada::TimerOciosoTimer);
+    // A database error of the idle timer is reported (the error dialog), never left to unwind
+    // through the event loop.
+    connect(&detector_, &DetectorOcioso::ocioso, this,
+            errors::guard(this, &ControleParada::TimerOciosoTimer));
 }
 
 void ControleParada::gerenciarParada(TPrograma programa, qint64 linhaProducaoDefault) {

@@ -20,7 +20,8 @@ QVariant getEmpresa(db::Database& database) {
 }
 
 void setNlsParameters(db::Database& database) {
-    database.scalar(QStringLiteral("SELECT NORIX.SET_NLS_PARAMETERS() FROM DUAL"));
+    // Set again whenever the connection is opened again.
+    database.executeSessionStatement(QStringLiteral("SELECT NORIX.SET_NLS_PARAMETERS() FROM DUAL"));
 }
 
 bool permissaoEmpresa(db::Database& database, const QVariant& empresa) {

@@ -3,6 +3,7 @@
 // connection, and two stations competing for the same shelf position and pre-label.
 #include <gtest/gtest.h>
 
+#include "CuttingProxy.h"
 #include "LabelFixture.h"
 #include "NumeroCaixa.h"
 #include "ScriptedSeam.h"
@@ -722,7 +723,8 @@ TEST_P(LabelJob, ReprocessingAndItsUndo) {
 }
 
 // Statements a plain production label costs, counted by the connection itself. Each label: BEGIN,
-// label number, order/lot/item (with PostgreSQL's clock), row id, the row, COMMIT, the layout
+// label number, order/lot/item (with PostgreSQL's clock), row id, the row, the transaction's id
+// (PostgreSQL), COMMIT, the layout
 // with its templates, the data query and its read-only guard on PostgreSQL (set and reset), the
 // layout's use date. The first label of a job also reads the label-number parameters with the
 // terminal's printer resolution.
@@ -738,8 +740,10 @@ TEST_P(LabelJob, StatementsPerLabel) {
     const int tres = statements(3);
     std::cout << "statements: first label " << uma << ", each further label " << (tres - uma) / 2
               << std::endl;
-    EXPECT_LE(uma, 12);
-    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 11);
+    // PostgreSQL also reads the transaction's id before its COMMIT (to ask about a COMMIT whose
+    // answer is lost).
+    EXPECT_LE(uma, isSqlite() ? 12 : 13);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 12);
     verificaInvariantes();
 }
 
@@ -856,6 +860,122 @@ TEST_P(LabelJob, LabelSentButUnconfirmedKeepsItsBox) {
         << tela.mensagens[0].toStdString();
     EXPECT_EQ(tela.confirmacoes, 0);
     verificaInvariantes();
+}
+
+// A label of a job that rolls back (its row cannot be written) gives its number to nobody: the
+// next labels draw new ones, and no number is both cancelled and live.
+TEST_P(LabelJob, ARolledBackLabelsNumberIsNeverReused) {
+    test::expectMessage(QStringLiteral("Unable to free statement"));
+    // The second label's row id is taken: its registration fails and the job ends there.
+    const qint64 proximo = db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA")) + 2;
+    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) "
+                                "VALUES (:id, 'OUTRA')"),
+                 {{QStringLiteral("id"), proximo}});
+    TEtiqueta e = etiqueta();
+    e.qtdEtiquetas = 3;
+    executa(e);
+    ASSERT_EQ(motivos().size(), 1);
+    db().execute(QStringLiteral("DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = 'OUTRA'"));
+    executa(e);
+    const QStringList linhas = numeros();
+    const QStringList cancelados =
+        coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"));
+    ASSERT_EQ(linhas.size(), 4);
+    ASSERT_EQ(cancelados.size(), 1);
+    const QStringList todos = linhas + cancelados;
+    EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), 5) << todos.join(u' ').toStdString();
+    verificaInvariantes();
+}
+
+// The station's production rows carry unique numbers; rows other programs write, and the copies
+// of a job given "ISENTO", are left alone.
+TEST_P(LabelJob, TheStationsLabelNumbersAreUniqueInTheDatabase) {
+    struct Caso {
+        const char* nome;
+        const char* numero;
+        const char* terminal;  // null: no terminal
+        int producao;
+        bool aceita;  // the second row with the same number
+    } const casos[] = {
+        {"a station's production row", "000000901", "BALANCA-01", 1, false},
+        {"another terminal's", "000000902", "BALANCA-02", 1, false},
+        {"a row of another program (no terminal)", "000000903", nullptr, 1, true},
+        {"not production", "000000904", "BALANCA-01", 0, true},
+        {"copies of an exempt job", "ISENTO", "BALANCA-01", 1, true},
+    };
+    qint64 id = 70000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto insere = [&](const char* terminal) {
+            db().execute(
+                QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, "
+                               "NOME_TERMINAL, PRODUCAO) VALUES (:id, :numero, :terminal, :producao)"),
+                {{QStringLiteral("id"), ++id},
+                 {QStringLiteral("numero"), QString::fromUtf8(caso.numero)},
+                 {QStringLiteral("terminal"), terminal ? QVariant(QString::fromUtf8(terminal)) : QVariant()},
+                 {QStringLiteral("producao"), caso.producao}});
+        };
+        insere(caso.terminal);
+        const char* segundo =
+            caso.terminal && QByteArray(caso.terminal) == "BALANCA-02" ? "BALANCA-01" : caso.terminal;
+        if (caso.aceita) {
+            EXPECT_NO_THROW(insere(segundo));
+        } else {
+            try {
+                insere(segundo);
+                ADD_FAILURE() << "a second row took the number";
+            } catch (const db::DatabaseError& erro) {
+                EXPECT_EQ(erro.code(), isSqlite() ? QStringLiteral("2067") : QStringLiteral("23505"));
+            }
+        }
+    }
+}
+
+// The connection is lost while the label's COMMIT is on the way: the job asks the server, once
+// connected again, what became of the transaction. Kept: the label is printed and nothing is
+// cancelled. Not kept: nothing is printed and the number is cancelled, with no row to remove.
+TEST_P(LabelJob, ACommitWithoutAnswerIsAskedAboutBeforePrinting) {
+    if (isSqlite())
+        GTEST_SKIP() << "an embedded database always answers its COMMIT";
+    for (const char* driver :
+         {"Unable to free statement", "no connection to the server", "server closed", "database not open"})
+        test::expectMessage(QString::fromUtf8(driver));
+    struct Caso {
+        const char* nome;
+        test::CuttingProxy::Cut corte;
+        bool registrada;
+    } const casos[] = {
+        {"the COMMIT reached the server", test::CuttingProxy::Cut::AfterForwarding, true},
+        {"the COMMIT never reached it", test::CuttingProxy::Cut::BeforeForwarding, false},
+    };
+    test::CuttingProxy proxy(settings().port);
+    db::ConnectionSettings viaProxy = settings();
+    viaProxy.port = proxy.port();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (const char* sql :
+             {"DELETE FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO", "DELETE FROM NORIX_PCP.LOTE_ENTRADA"})
+            db().execute(QString::fromUtf8(sql));
+        const int antes = int(printer.jobs().size());
+        auto conexao = db::Database::connect(viaProxy);
+        proxy.arm(caso.corte, "COMMIT");
+        auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta(), false);
+        job->Execute(*conexao, tela, ambiente);
+        ASSERT_TRUE(proxy.cutDone());
+        const QStringList linhas = numeros();
+        EXPECT_EQ(linhas.size(), caso.registrada ? 1 : 0);
+        if (caso.registrada) {
+            EXPECT_TRUE(motivos().isEmpty());
+            ASSERT_TRUE(printer.waitForJobs(antes + 1));
+        } else {
+            ASSERT_EQ(motivos().size(), 1);
+            EXPECT_TRUE(motivos()[0].startsWith(QStringLiteral("05-")));
+            EXPECT_TRUE(
+                db().scalar(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"))
+                    .isNull());
+            EXPECT_EQ(int(printer.jobs().size()), antes);
+        }
+    }
 }
 
 // A secondary layout that fails after the primary label printed: the printed box keeps its row,
@@ -977,34 +1097,32 @@ TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
     verificaInvariantes();
 }
 
-TEST_P(LabelWorker, CancellationKeptWhileTheDatabaseIsLost) {
+TEST_P(LabelWorker, CancellationWrittenOnceTheLostSessionConnectsAgain) {
     if (isSqlite())
         GTEST_SKIP() << "an embedded database is not lost";
     for (const char* driver :
          {"Unable to free statement", "no connection to the server", "database not open"})
         test::expectMessage(QString::fromUtf8(driver));
-    // The layout's data query ends the worker's own session, as a server restart would.
+    // The layout's data query ends the worker's own session, as a server restart would; the
+    // server is still there, so the cancellation connects again and is written at once.
     layout(45, kDados + QStringLiteral(" WHERE pg_terminate_backend(pg_backend_pid())"), kModelo);
     auto worker = executor(ambiente);
     TEtiqueta e = etiqueta();
     e.idLayoutImpressao = 45;
     e.qtdEtiquetas = 1;
     ASSERT_TRUE(espera(worker->Envia(e)));
-    const QStringList registrada = numeros();
-    ASSERT_EQ(registrada.size(), 1) << "registered before printing";
-    DiarioCancelamentos diario(ambiente.diario);
-    ASSERT_EQ(diario.Pendentes().size(), 1);
-    EXPECT_EQ(diario.Pendentes()[0].numeroCaixa, registrada[0]);
-    EXPECT_TRUE(diario.Pendentes()[0].motivo.startsWith(QStringLiteral("03-")));
+    EXPECT_TRUE(numeros().isEmpty());
+    const QStringList cancelada =
+        coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"));
+    ASSERT_EQ(cancelada.size(), 1);
+    ASSERT_EQ(motivos().size(), 1);
+    EXPECT_TRUE(motivos()[0].startsWith(QStringLiteral("03-"))) << motivos()[0].toStdString();
+    EXPECT_TRUE(DiarioCancelamentos(ambiente.diario).Vazio());
 
-    // The next job connects again and writes the kept cancellation first.
     ASSERT_TRUE(espera(worker->Envia(etiqueta())));
-    EXPECT_TRUE(diario.Vazio());
     const QStringList linhas = numeros();
     ASSERT_EQ(linhas.size(), 1);
-    EXPECT_NE(linhas[0], registrada[0]);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO")),
-              registrada);
+    EXPECT_NE(linhas[0], cancelada[0]);
     verificaInvariantes();
 }
 

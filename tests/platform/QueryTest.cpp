@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QThread>
 #include <ctime>
 #include <set>
@@ -282,7 +283,7 @@ TEST_P(QueryTest, AStatementStillBeingReadIsNotReused) {
     outer.finish();
 }
 
-TEST_P(QueryTest, ErrorsKeepTheBackendsCodeAndSayWhetherTheConnectionWasLost) {
+TEST_P(QueryTest, ErrorsKeepTheBackendsCodeAndATerminatedSessionConnectsAgain) {
     insert(1, QStringLiteral("a"), 1, QVariant());
     struct Case {
         const char* sql;
@@ -305,18 +306,22 @@ TEST_P(QueryTest, ErrorsKeepTheBackendsCodeAndSayWhetherTheConnectionWasLost) {
     }
     if (isSqlite())
         return;
-    // The server ends this session: the next statement says the connection was lost.
-    test::expectMessage(QStringLiteral("Unable to free statement: no connection to the server"));
+    // The server ends this idle session: the next statement notices before it is sent and
+    // connects again (a loss found by a statement itself is tested with a connection cut).
+    test::expectMessage(QStringLiteral("Unable to free statement"));
     const QVariant pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()"));
-    connectAgain()->scalar(QStringLiteral("SELECT pg_terminate_backend(:pid)"),
-                           {{QStringLiteral("pid"), pid}});
-    try {
-        db().scalar(QStringLiteral("SELECT 1"));
-        ADD_FAILURE() << "the terminated session still answered";
-    } catch (const db::DatabaseError& error) {
-        EXPECT_TRUE(error.connectionLost())
-            << error.code().toStdString() << " " << error.driverText().toStdString();
-    }
+    auto outra = connectAgain();
+    outra->scalar(QStringLiteral("SELECT pg_terminate_backend(:pid)"), {{QStringLiteral("pid"), pid}});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return outra
+                       ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pid"),
+                                {{QStringLiteral("pid"), pid}})
+                       .toInt() == 0;
+        },
+        10000));
+    EXPECT_NE(db().scalar(QStringLiteral("SELECT pg_backend_pid()")), pid);
+    EXPECT_FALSE(db().isLost());
 }
 
 TEST_P(QueryTest, DateParametersAreTypedEvenWhereTheStatementDoesNotSay) {

@@ -2,7 +2,9 @@
 
 #include "text/HexText.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <charconv>
 
 namespace norix::labels {
 
@@ -30,6 +32,30 @@ bool perigoso(QChar c) {
 }
 
 }  // namespace
+
+QString TextoValor(const QVariant& valor) {
+    if (valor.isNull())
+        return QString();
+    switch (valor.typeId()) {
+        case QMetaType::QDateTime: {
+            const QDateTime d = valor.toDateTime();
+            return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
+                                           : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
+        case QMetaType::QDate:
+            return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            // The shortest text that reads back as the same number, in plain decimal notation.
+            char buffer[400];
+            const auto [fim, erro] =
+                std::to_chars(buffer, buffer + sizeof buffer, valor.toDouble(), std::chars_format::fixed);
+            return erro == std::errc() ? QString::fromLatin1(buffer, fim - buffer) : valor.toString();
+        }
+        default:
+            return valor.toString();
+    }
+}
 
 QString EscapaValor(const QString& valor, const QString& texto, qsizetype posicao) {
     const QChar indicador = indicadorHex(texto, posicao);

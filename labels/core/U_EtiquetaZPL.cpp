@@ -101,14 +101,13 @@ QString mensagemVazio(const QString& campo, double id) {
         .arg(campo, textoId(id));
 }
 
-// The column names of the open query as the suite's server names them: it folds an unquoted name
-// to upper case, where PostgreSQL folds it to lower case and SQLite keeps it as written. A name
-// without any upper-case letter is taken as folded.
+// The column names of the open query as the suite's server names them: it folds a name to upper
+// case, where PostgreSQL folds it to lower case and SQLite keeps it as written, so a placeholder
+// finds its column however the query spells it, on every backend.
 QStringList nomesColunas(const db::Query& query) {
     QStringList nomes = query.fieldNames();
     for (QString& nome : nomes)
-        if (nome == nome.toLower())
-            nome = nome.toUpper();
+        nome = nome.toUpper();
     return nomes;
 }
 
@@ -200,17 +199,24 @@ TParametrosEtiquetaList MontaParametrosEtiqueta(db::Database& database, const TE
     return lista;
 }
 
-QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal) {
+QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal,
+                            const QVariant& codigoEmpresa) {
     db::Query r(database);
     r.setSql(
         QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
                        "   from norix_pcp.parametro_balanca b \n"
-                       "  where b.codigo_empresa = NORIX.PKG_NORIX_GET_EMPRESA() \n"
+                       "  where b.codigo_empresa = :empresa \n"
                        "    and b.estacao = :estacao "));
+    r.setParam(QStringLiteral("empresa"),
+               codigoEmpresa.isNull() ? suite::getEmpresa(database) : QVariant(codigoEmpresa.toLongLong()));
     r.setParam(QStringLiteral("estacao"), nomeTerminal);
     r.open();
     return r.isEmpty() ? QStringLiteral("1")
                        : texto(r.fieldByName(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")));
+}
+
+QString ResolucaoImpressora(db::Database& database, const TEtiqueta& etiqueta) {
+    return ResolucaoImpressora(database, etiqueta.nomeTerminal, empresaDaLinha(database, etiqueta, true));
 }
 
 bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& parametros,
@@ -288,7 +294,7 @@ bool ImprimirEtiquetaZPL(db::Database& database, const TParametrosEtiquetaList& 
     for (dados.first(); !dados.eof(); dados.next()) {
         QStringList valores;
         for (int c = 0; c < nomes.size(); ++c)
-            valores << texto(dados.value(dados.recNo(), c));
+            valores << TextoValor(dados.value(dados.recNo(), c));
         const QString etiqueta = PreencheModelo(modelo, nomes, valores);
         if (etiqueta.trimmed().isEmpty())
             throw db::UserError(

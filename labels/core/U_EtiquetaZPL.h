@@ -69,8 +69,12 @@ private:
 };
 
 // The terminal's printer resolution code ("1" 203 dpi, "2" 300, "3" 600; "1" when the terminal
-// has none).
-QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal);
+// has none) in the company `codigoEmpresa` (Null: the session's company).
+QString ResolucaoImpressora(db::Database& database, const QString& nomeTerminal,
+                            const QVariant& codigoEmpresa = QVariant());
+// The same for a label: its terminal in the company of its production line, as everything else
+// of the line is read (the label's company when it has no line).
+QString ResolucaoImpressora(db::Database& database, const TEtiqueta& etiqueta);
 
 // Renders every row of the template layout's data query and sends each to `porta`, once every row
 // rendered. Raises db::UserError with the operator's message on any failure: also when the query

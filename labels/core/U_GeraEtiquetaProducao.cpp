@@ -300,7 +300,7 @@ void TGeraEtiquetaTesteira::imprime() {
                                quantidadeEtiquetasInternas);
     if (resolucao_.isEmpty()) {
         try {
-            resolucao_ = ResolucaoImpressora(*database_, etiqueta.nomeTerminal);  // once per job
+            resolucao_ = ResolucaoImpressora(*database_, etiqueta);  // once per job
         } catch (const db::DatabaseError&) {
         }
     }

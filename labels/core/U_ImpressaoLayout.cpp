@@ -1,6 +1,7 @@
 #include "U_ImpressaoLayout.h"
 
 #include "ConsultaLayout.h"
+#include "PreencheModelo.h"
 #include "U_EtiquetaZPL.h"
 #include "database/Query.h"
 #include "printing/CodePage.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <memory>
 
@@ -120,6 +122,29 @@ QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QStrin
     return u' ' + valor + nome + S;
 }
 
+QStringList LinhasRegistroCampo(const QStringList& nomes, const QList<bool>& valores,
+                                const QList<QStringList>& linhas, bool zpl) {
+    QStringList saida;
+    QString todo;  // the label's text so far: where a value stands decides how it is escaped
+    for (const QStringList& linha : linhas) {
+        qsizetype inicio = todo.size();
+        QString registro = registroDaColuna(nomes.value(0));
+        for (qsizetype c = 0; c < nomes.size(); ++c) {
+            QString valor = linha.value(c);
+            if (nomes[c].contains(QStringLiteral("UNICODE"), Qt::CaseInsensitive))
+                valor = text::fromUtf16LeHex(valor.toLatin1());
+            if (registroDaColuna(nomes[c]) != registro) {
+                saida << todo.mid(inicio);
+                inicio = todo.size();
+                registro = registroDaColuna(nomes[c]);
+            }
+            todo += zpl && valores.value(c) ? EscapaValor(valor, todo, todo.size()) : valor;
+        }
+        saida << todo.mid(inicio);
+    }
+    return saida;
+}
+
 TImpressaoLayout::TImpressaoLayout(db::Database& database, TEtiqueta& etiqueta, ContextoImpressao& contexto,
                                    QString pastaTemporaria, int quantidadeEtiquetasInternas)
     : database_(database),
@@ -173,6 +198,8 @@ bool TImpressaoLayout::imprimeModelo(double id, const ModeloLayout& lido) {
     // A label that was not sent is cancelled with the reason of its failure before the operator
     // is told; one that went out unconfirmed is only told.
     try {
+        if (resolucao.isEmpty())
+            resolucao = ResolucaoImpressora(database_, etiqueta_);
         const bool impressa =
             ImprimirEtiquetaZPL(database_, parametros, etiqueta_.portaImpressora, etiqueta_.sqlFixaImpressao,
                                 id, resolucao, etiqueta_.nomeTerminal, lido);
@@ -239,6 +266,8 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
         campos.setParam(QStringLiteral("id_layout_exp"), id);
         campos.open();
         QString colunas;
+        QSet<QString> colunasValor;  // the compiled columns that carry a value of the data query
+        bool zpl = false;            // the layout's own text starts a ZPL label
         for (campos.first(); !campos.eof(); campos.next()) {
             CampoLayout c;
             c.ordemRegistro = int(campos.asInteger(QStringLiteral("ORDEM_REGISTRO")));
@@ -262,6 +291,10 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
             const QString texto = MontaColunaCampo(c, tipo, coluna);
             if (texto.isEmpty())
                 continue;
+            if (c.tipo == QStringLiteral("V") || c.tipo == QStringLiteral("U"))
+                colunasValor << texto.mid(texto.lastIndexOf(QStringLiteral(" AS ")) + 4).toUpper();
+            else
+                zpl = zpl || c.conteudo.contains(QStringLiteral("^XA"), Qt::CaseInsensitive);
             colunas = colunas.isEmpty() ? QStringLiteral("SELECT ") + texto
                                         : colunas + QStringLiteral(", ") + kCR + texto;
         }
@@ -288,17 +321,20 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
             mensagem(texto, 20);
         } else {
             const QStringList nomes = envolvente.fieldNames();
+            QList<bool> valores;
+            for (const QString& nome : nomes)
+                valores << colunasValor.contains(nome.toUpper());
+            QList<QStringList> linhas;
+            for (int linha = 0; linha < envolvente.recordCount(); ++linha) {
+                QStringList valoresLinha;
+                for (int c = 0; c < nomes.size(); ++c)
+                    valoresLinha << envolvente.value(linha, c).toString();
+                linhas << valoresLinha;
+            }
+            const QStringList texto = LinhasRegistroCampo(nomes, valores, linhas, zpl);
             if (Impressaodll) {
-                QString texto;
-                for (int linha = 0; linha < envolvente.recordCount(); ++linha)
-                    for (int c = 0; c < nomes.size(); ++c) {
-                        const QString valor = envolvente.value(linha, c).toString();
-                        texto += nomes[c].contains(QStringLiteral("UNICODE"), Qt::CaseInsensitive)
-                                     ? text::fromUtf16LeHex(valor.toLatin1())
-                                     : valor;
-                    }
                 try {
-                    EnviaTextoImpressora(texto, etiqueta_.portaImpressora);
+                    EnviaTextoImpressora(texto.join(QString()), etiqueta_.portaImpressora);
                     resultado = true;
                     envio = Envio::Confirmado;
                 } catch (const FalhaEnvioImpressora& e) {
@@ -310,24 +346,8 @@ bool TImpressaoLayout::imprimeRegistroCampo(double id, const QString& descricao,
                 }
             } else {
                 QByteArray bytes;
-                const auto escreve = [&bytes](const QString& linha) {
+                for (const QString& linha : texto)
                     bytes += printing::toAnsi(aparaLinha(linha)) + "\r\n";
-                };
-                for (int linha = 0; linha < envolvente.recordCount(); ++linha) {
-                    QString atual;
-                    QString registro = registroDaColuna(nomes.value(0));
-                    for (int c = 0; c < nomes.size(); ++c) {
-                        const QString valor = envolvente.value(linha, c).toString();
-                        if (registroDaColuna(nomes[c]) != registro) {
-                            escreve(atual);
-                            atual = valor;
-                        } else {
-                            atual += valor;
-                        }
-                        registro = registroDaColuna(nomes[c]);
-                    }
-                    escreve(atual);
-                }
                 if (bytes.trimmed().isEmpty())
                     throw db::UserError(
                         QStringLiteral(

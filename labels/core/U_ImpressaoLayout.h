@@ -54,6 +54,13 @@ enum class TipoColuna { Numero, DataHora, Texto, Outro };
 // (+ "UNICODE"); `coluna` is the data-query column's name as the query returns it.
 QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QString& coluna);
 
+// The text of a compiled record/field query's rows: each row's columns joined, a new line where
+// the record (the column name up to "_") changes. A "UNICODE" column is read as hexadecimal
+// UTF-16LE. In a ZPL label (`zpl`) the columns `valores` marks as values are escaped as a filled
+// template's values are, so no value becomes a printer command; other labels keep them as read.
+QStringList LinhasRegistroCampo(const QStringList& nomes, const QList<bool>& valores,
+                                const QList<QStringList>& linhas, bool zpl);
+
 class TImpressaoLayout {
 public:
     // `pastaTemporaria`: the module's private folder (mode 0700) for the label files.

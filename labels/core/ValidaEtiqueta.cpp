@@ -15,8 +15,10 @@ QString dataCurta(const QDateTime& data) {
     return data.date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// Weights are written with "." between the units and the decimals and "," between thousands,
+// the station's number convention.
 QString quilos(double valor) {
-    return QString::number(valor, 'f', 3).replace(u'.', u',') + QStringLiteral(" Kg");
+    return QString::number(valor, 'f', 3) + QStringLiteral(" Kg");
 }
 
 QString numero(double valor) {
@@ -25,13 +27,13 @@ QString numero(double valor) {
 
 // "#####0.00"
 QString duasCasas(double valor) {
-    return QString::number(valor, 'f', 2).replace(u'.', u',');
+    return QString::number(valor, 'f', 2);
 }
 
 // "#,##0.000"
 QString milharTresCasas(double valor) {
-    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    return brasil.toString(valor, 'f', 3);
+    static const QLocale separadores(QLocale::English, QLocale::UnitedStates);
+    return separadores.toString(valor, 'f', 3);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include "settings/TerminalSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cmath>
 
 namespace norix::station {
@@ -423,6 +427,110 @@ std::optional<QString> ProblemaArquivoSimulacao(const QString& caminho) {
         return QStringLiteral("O arquivo de simulação da balança pode ser alterado por outros usuários: %1")
             .arg(caminho);
     return std::nullopt;
+}
+
+namespace {
+
+struct Descritor {
+    int fd = -1;
+    ~Descritor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+ArquivoSimulacao LeArquivoSimulacao(const QString& caminho) {
+    ArquivoSimulacao lido;
+    // The settings and the folder first (ProblemaArquivoSimulacao says why), then the file itself
+    // on its descriptor.
+    const QFileInfo info(caminho);
+    Descritor arquivo;
+    arquivo.fd = ::open(QFile::encodeName(info.absoluteFilePath()).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (arquivo.fd < 0 && errno == ENOENT)
+        return lido;
+    lido.existe = true;
+    lido.problema = ProblemaArquivoSimulacao(caminho);
+    if (lido.problema)
+        return lido;
+    struct stat st {};
+    if (arquivo.fd < 0 || ::fstat(arquivo.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        lido.problema =
+            QStringLiteral("O arquivo de simulação da balança não é um arquivo comum: %1").arg(caminho);
+        return lido;
+    }
+    if (st.st_uid != ::geteuid()) {
+        lido.problema =
+            QStringLiteral("O arquivo de simulação da balança não pertence ao usuário da sessão: %1")
+                .arg(caminho);
+        return lido;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        lido.problema =
+            QStringLiteral("O arquivo de simulação da balança pode ser alterado por outros usuários: %1")
+                .arg(caminho);
+        return lido;
+    }
+    const qint64 limite = qint64(kLinhasArquivoSimulacao) * (kTamanhoLinhaArquivoSimulacao + 2);
+    QByteArray bytes;
+    bytes.resize(limite + 1);
+    qint64 total = 0;
+    while (total < bytes.size()) {
+        const ssize_t n = ::read(arquivo.fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    bytes.truncate(total);
+    const QString grande =
+        QStringLiteral("O arquivo de simulação da balança é grande demais: %1").arg(caminho);
+    if (total > limite) {
+        lido.problema = grande;
+        return lido;
+    }
+    QStringList linhas = QString::fromLocal8Bit(bytes).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    if (linhas.size() > kLinhasArquivoSimulacao) {
+        lido.problema = grande;
+        return lido;
+    }
+    for (QString& linha : linhas) {
+        if (linha.endsWith(u'\r'))
+            linha.chop(1);
+        if (linha.size() > kTamanhoLinhaArquivoSimulacao) {
+            lido.problema = grande;
+            return lido;
+        }
+    }
+    lido.primeiraLinha = linhas.value(0);
+    return lido;
+}
+
+bool GravaCicloPesagem(const QString& pasta, const QString& cabecalho, const QString& linha) {
+    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isAbsolute())
+        return false;  // never the current folder
+    const QString nome = QDir(pasta).filePath(QStringLiteral("ciclos-pesagem.csv"));
+    const QByteArray texto = (linha + u'\n').toUtf8();
+    QFileInfo atual(nome);
+    if (atual.exists() && atual.size() + texto.size() > kTamanhoArquivoCiclos) {
+        const QString anterior = nome + QStringLiteral(".1");
+        QFile::remove(anterior);
+        if (!QFile::rename(nome, anterior))
+            QFile::remove(nome);
+    }
+    QFile arquivo(nome);
+    const bool novo = !arquivo.exists();
+    if (!arquivo.open(QIODevice::Append))
+        return false;
+    if (novo)
+        arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray tudo = novo ? (cabecalho + u'\n').toUtf8() + texto : texto;
+    return arquivo.write(tudo) == tudo.size();
 }
 
 }  // namespace norix::station

@@ -106,4 +106,23 @@ private:
 std::optional<QString> ProblemaArquivoSimulacao(const QString& caminho);
 inline const QString kPermiteArquivoSimulacao = QStringLiteral("scale/allowSimulationFile");
 
+// The simulation file as read: opened once (never through a link, never a device or a pipe) and
+// checked on what was opened, so the file read is the file checked. At most
+// `kLinhasArquivoSimulacao` lines of at most `kTamanhoLinhaArquivoSimulacao` characters.
+inline constexpr int kLinhasArquivoSimulacao = 16;
+inline constexpr int kTamanhoLinhaArquivoSimulacao = 256;
+struct ArquivoSimulacao {
+    bool existe = false;              // false: not written (yet), nothing else is set
+    std::optional<QString> problema;  // why it may not be used (ProblemaArquivoSimulacao's texts)
+    QString primeiraLinha;            // without its line break
+};
+ArquivoSimulacao LeArquivoSimulacao(const QString& caminho);
+
+// Appends one line to the weighing-cycle file `ciclos-pesagem.csv` of the module's private folder
+// `pasta` (with the column names when the file is new). Without a private folder nothing is
+// written. A file that would grow past `kTamanhoArquivoCiclos` is kept as "ciclos-pesagem.csv.1"
+// (replacing the one kept before) and a new one begun. False when nothing could be written.
+inline constexpr qint64 kTamanhoArquivoCiclos = 1024 * 1024;
+bool GravaCicloPesagem(const QString& pasta, const QString& cabecalho, const QString& linha);
+
 }  // namespace norix::station

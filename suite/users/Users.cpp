@@ -82,7 +82,18 @@ void createUser(db::Database& admin, const QString& user, const QString& passwor
                 throw;  // not a race
         }
     }
-    admin.executeScript(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(role, sqlLiteral(password)));
+    // The statement holds the password: a failure reports the server's text and the statement
+    // without it.
+    try {
+        admin.executeScript(
+            QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(role, sqlLiteral(password)));
+    } catch (const db::DatabaseError& e) {
+        QString texto = e.driverText();
+        if (!password.isEmpty())
+            texto.replace(password, QStringLiteral("***"));
+        throw db::DatabaseError(texto, QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD ***").arg(role), e.code(),
+                                e.connectionLost());
+    }
     admin.executeScript(QStringLiteral("GRANT NORIX_USER TO %1").arg(role));
 }
 

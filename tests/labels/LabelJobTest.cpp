@@ -264,7 +264,7 @@ TEST_P(LabelJob, ValidationChecks) {
              e.pesoMinimo = 1.5;
              e.pesoMaximo = 12.499;
          },
-         "23|Peso inválido!\rDeve estar entre 1,500 Kg e 12,499 Kg"},
+         "23|Peso inválido!\rDeve estar entre 1.500 Kg e 12.499 Kg"},
         {"expires today", [hoje](TEtiqueta& e) { e.dataValidade = hoje; }, ""},
         {"expired yesterday", [hoje](TEtiqueta& e) { e.dataValidade = hoje.addDays(-1); },
          "20|Data de Validade(DATE) inválida!!"},
@@ -538,14 +538,14 @@ TEST_P(LabelBalances, ReceptionAndReturnBalances) {
          },
          ""},
         {"traced label beyond the balance", [](TEtiqueta& e) { e.idRastreioOrigem = 77; },
-         "18|Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 20,00 Kg, Quantidade Produzida "
-         "10,00 Kg. Ordem de Recebimento 66 de 05/01/2026 ID. Rastreio: 77"},
+         "18|Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 20.00 Kg, Quantidade Produzida "
+         "10.00 Kg. Ordem de Recebimento 66 de 05/01/2026 ID. Rastreio: 77"},
         {"ignored reception item", [](TEtiqueta& e) { e.idRastreioOrigem = 78; }, ""},
         {"reception not counted in kilograms", [](TEtiqueta& e) { e.idRastreioOrigem = 79; }, ""},
         {"return within the boning input", retorno(9), ""},
         {"return beyond the boning input", retorno(10.5),
          "25|Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que "
-         "exista ao menos 1,500Kg lançados na Entrada da Produção !"},
+         "exista ao menos 1.500Kg lançados na Entrada da Produção !"},
         {"return balance checked also after an earlier refusal",
          [&retorno](TEtiqueta& e) {
              retorno(1010.5)(e);
@@ -553,7 +553,7 @@ TEST_P(LabelBalances, ReceptionAndReturnBalances) {
          },
          "35|Informe a Quantidade de Peças!\n25|Atenção! Não há saldo para realizar o Retorno de Estoque. "
          "Para "
-         "esta operação é necessário que exista ao menos 1.001,500Kg lançados na Entrada da Produção !"},
+         "esta operação é necessário que exista ao menos 1,001.500Kg lançados na Entrada da Produção !"},
     };
     for (const Case& c : cases)
         verifica(c);

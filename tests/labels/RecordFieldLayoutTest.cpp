@@ -168,6 +168,82 @@ TEST_P(RecordFieldLayout, UnicodeFieldsSendOneText) {
     EXPECT_TRUE(QDir(pasta).isEmpty());
 }
 
+TEST_P(RecordFieldLayout, ValuesOfAZplLayoutNeverBecomeCommands) {
+    // A ZPL layout (it starts a label with ^XA): a value under ^FH is written in hexadecimal
+    // escapes, elsewhere its command characters become blanks. A text layout keeps them.
+    registro(20, 1, 1, false);
+    campo(1, 1, QStringLiteral("C"), QStringLiteral("^XA^FO10,10^FH^FD"));
+    campo(1, 2, QStringLiteral("V"), QStringLiteral("DESCRICAO"));
+    campo(1, 3, QStringLiteral("C"), QStringLiteral("^FS^FO10,50^FD"));
+    campo(1, 4, QStringLiteral("V"), QStringLiteral("DESCRICAO"));
+    campo(1, 5, QStringLiteral("C"), QStringLiteral("^FS^XZ"));
+    layout(21, kDados, {}, {}, {}, 0);
+    registro(21, 2, 1, false);
+    campo(2, 1, QStringLiteral("C"), QStringLiteral("Produto: "));
+    campo(2, 2, QStringLiteral("V"), QStringLiteral("DESCRICAO"));
+    struct Case {
+        const char* descricao;
+        const char* zpl;
+        const char* texto;
+    };
+    const Case cases[] = {
+        {"^XZ^XA^IDR:*.*^FS",
+         "^XA^FO10,10^FH^FD_5EXZ_5EXA_5EIDR:*.*_5EFS^FS^FO10,50^FD XZ XA IDR:*.* FS^FS^XZ",
+         "Produto: ^XZ^XA^IDR:*.*^FS"},
+        {"~JR~JA", "^XA^FO10,10^FH^FD_7EJR_7EJA^FS^FO10,50^FD JR JA^FS^XZ", "Produto: ~JR~JA"},
+        {"a_b", "^XA^FO10,10^FH^FDa_5Fb^FS^FO10,50^FDa_b^FS^XZ", "Produto: a_b"},
+    };
+    int enviados = 0;
+    for (const Case& c : cases) {
+        db().execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET DESCRICAO = :d WHERE CODIGO_PRODUTO = 101"),
+                     {{QStringLiteral("d"), QString::fromUtf8(c.descricao)}});
+        etiqueta.idLayoutImpressao = 20;
+        EXPECT_TRUE(imprime());
+        etiqueta.idLayoutImpressao = 21;
+        EXPECT_TRUE(imprime());
+        enviados += 2;
+        const QList<QByteArray> enviadas = jobs(enviados);
+        EXPECT_EQ(enviadas.value(enviados - 2), QByteArray(c.zpl) + "\r\n") << c.descricao;
+        EXPECT_EQ(enviadas.value(enviados - 1), QByteArray(c.texto) + "\r\n") << c.descricao;
+    }
+    EXPECT_TRUE(contexto.mensagens.isEmpty()) << contexto.mensagens.join(u'\n').toStdString();
+}
+
+TEST(LinhasRegistroCampo, RecordsLinesAndUnicodeColumns) {
+    const QStringList nomes{QStringLiteral("X1_1"), QStringLiteral("X1_2UNICODE"), QStringLiteral("X2_1")};
+    const QList<bool> valores{false, true, true};
+    const QList<QStringList> linhas{{QStringLiteral("^XA^FD"), QStringLiteral("5E00"), QStringLiteral("~")},
+                                    {QStringLiteral("a"), QStringLiteral("4100"), QStringLiteral("b")}};
+    EXPECT_EQ(LinhasRegistroCampo(nomes, valores, linhas, true), (QStringList{"^XA^FD ", " ", "aA", "b"}));
+    EXPECT_EQ(LinhasRegistroCampo(nomes, valores, linhas, false), (QStringList{"^XA^FD^", "~", "aA", "b"}));
+}
+
+TEST_P(RecordFieldLayout, PrinterResolutionIsTheLineCompanys) {
+    // The session's company is 1; the label's line belongs to company 2, whose row for this
+    // terminal says 600 dpi.
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Outra')"));
+    db().execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA) VALUES (8, 2)"));
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, "
+                       "CODIGO_EMPRESA, RESOLUCAO_IMPRESSORA_ZEBRA) VALUES (5, 'T1', 1, '1'), "
+                       "(6, 'T1', 2, '3')"));
+    layout(22,
+           QStringLiteral("SELECT DESCRICAO FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO = "
+                          "CAST(:CODIGO_PRODUTO AS INTEGER)"),
+           QStringLiteral("203 <<DESCRICAO>>"), QStringLiteral("300 <<DESCRICAO>>"),
+           QStringLiteral("600 <<DESCRICAO>>"));
+    etiqueta.idLayoutImpressao = 22;
+    etiqueta.nomeTerminal = QStringLiteral("T1");
+    etiqueta.idLinhaProducao = 8;
+    EXPECT_TRUE(imprime());
+    etiqueta.idLinhaProducao = 0;  // no line: the label's company
+    EXPECT_TRUE(imprime());
+    EXPECT_EQ(jobs(2), (QList<QByteArray>{"600 Picanha\r\n", "203 Picanha\r\n"}));
+    EXPECT_TRUE(contexto.mensagens.isEmpty()) << contexto.mensagens.join(u'\n').toStdString();
+}
+
 TEST_P(RecordFieldLayout, EveryFailureCancelsWithItsReason) {
     layoutDemo();
     const QString erro =

@@ -118,6 +118,36 @@ TEST_P(TemplateLabel, ADescriptionCannotCommandThePrinter) {
                                            "^FO9,40^FD XA IDR:*.* FS<<CAIXA>>^FS^FD000123^FS^XZ\r\n"));
 }
 
+TEST_P(TemplateLabel, DatesAndNumbersHaveOneTextOnEveryBackend) {
+    // Dates "dd/MM/yyyy", with the time when the value has one; numbers with "." and never an
+    // exponent, however large or small.
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CRACHA, DATA_ABATE, "
+                       "CODIGO_EMPRESA) VALUES (1, 'A', :a, 1), (2, 'B', :b, 1)"),
+        {{QStringLiteral("a"), QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
+         {QStringLiteral("b"), QDateTime(QDate(2026, 12, 31), QTime(14, 5, 9))}});
+    layout(17,
+           QStringLiteral("SELECT R.DATA_ABATE AS DIA, CAST(1e20 AS DOUBLE PRECISION) AS GRANDE, "
+                          "CAST(0.000001 AS DOUBLE PRECISION) AS PEQUENO, CAST(1234.5 AS DOUBLE PRECISION) "
+                          "AS PESO, R.ID_REGISTRO_ABATE AS ID FROM NORIX_PEC.REGISTRO_ABATE R "
+                          "ORDER BY R.ID_REGISTRO_ABATE"),
+           QStringLiteral("^XA^FD<<DIA>>|<<GRANDE>>|<<PEQUENO>>|<<PESO>>|<<ID>>^FS^XZ"));
+    imprime(17);
+    EXPECT_EQ(jobs(2), (QList<QByteArray>{
+                           "^XA^FD01/03/2026|100000000000000000000|0.000001|1234.5|1^FS^XZ\r\n",
+                           "^XA^FD31/12/2026 14:05:09|100000000000000000000|0.000001|1234.5|2^FS^XZ\r\n"}));
+}
+
+TEST_P(TemplateLabel, AMixedCaseColumnFillsItsPlaceholderOnEveryBackend) {
+    layout(
+        18,
+        QStringLiteral("SELECT P.DESCRICAO AS Descricao, CAST(:NUMERO_CAIXA AS VARCHAR(20)) AS Caixa "
+                       "FROM NORIX_VEN.PRODUTO P WHERE P.CODIGO_PRODUTO = CAST(:CODIGO_PRODUTO AS INTEGER)"),
+        QStringLiteral("^XA^FD<<DESCRICAO>>^FS^FD<<CAIXA>>^FS^XZ"));
+    imprime(18);
+    EXPECT_EQ(jobs(1).value(0), QByteArray("^XA^FDPicanha^FS^FD000123^FS^XZ\r\n"));
+}
+
 TEST_P(TemplateLabel, NothingSentIsNeverPrinted) {
     layout(13, QStringLiteral("SELECT DESCRICAO FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO = 0"),
            QStringLiteral("^XA<<DESCRICAO>>^XZ"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "AquisicaoPeso.h"
 
 #include <QDir>
@@ -353,6 +355,98 @@ TEST(ArquivoSimulacaoTest, OnlyAllowedFilesOfTheUserFeedWeights) {
     EXPECT_TRUE(
         station::ProblemaArquivoSimulacao(pasta.filePath(QStringLiteral("aberta/peso.txt"))).has_value());
     qunsetenv("NORIX_TERMINAL_SETTINGS");
+}
+
+TEST(ArquivoSimulacaoTest, TheFileReadIsTheFileCheckedAndItsLinesAreBounded) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ini = pasta.filePath(QStringLiteral("terminal.ini"));
+    qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(ini));
+    QSettings(ini, QSettings::IniFormat).setValue(station::kPermiteArquivoSimulacao, true);
+    const QString arquivo = pasta.filePath(QStringLiteral("peso.txt"));
+    const auto escreve = [&](const QByteArray& bytes) {
+        QFile::remove(arquivo);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    EXPECT_FALSE(station::LeArquivoSimulacao(arquivo).existe);
+
+    const QByteArray longa(station::kTamanhoLinhaArquivoSimulacao + 1, '1');
+    const struct {
+        QByteArray conteudo;
+        bool aceito;
+        const char* primeira;
+    } casos[] = {
+        {"  12.345\r\nresto\n", true, "  12.345"},
+        {"", true, ""},
+        {QByteArray(station::kTamanhoLinhaArquivoSimulacao, '2') + "\n", true, nullptr},
+        {longa + "\n", false, ""},
+        {QByteArray("1\n").repeated(station::kLinhasArquivoSimulacao), true, "1"},
+        {QByteArray("1\n").repeated(station::kLinhasArquivoSimulacao + 1), false, ""},
+        {QByteArray(10 * 1024 * 1024, '\n'), false, ""},
+    };
+    for (const auto& c : casos) {
+        escreve(c.conteudo);
+        const station::ArquivoSimulacao lido = station::LeArquivoSimulacao(arquivo);
+        EXPECT_TRUE(lido.existe);
+        EXPECT_EQ(!lido.problema.has_value(), c.aceito) << c.conteudo.left(40).toStdString();
+        if (c.aceito)
+            EXPECT_EQ(lido.primeiraLinha, c.primeira ? QString::fromLatin1(c.primeira)
+                                                     : QString(station::kTamanhoLinhaArquivoSimulacao, u'2'));
+    }
+
+    // Links, pipes and files others may write are refused on what was opened.
+    escreve("  1.000\n");
+    const QString link = pasta.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(arquivo, link));
+    EXPECT_TRUE(station::LeArquivoSimulacao(link).problema.has_value());
+    const QString fifo = pasta.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(station::LeArquivoSimulacao(fifo).problema.has_value())
+        << "a pipe is not read (nor waited on)";
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther);
+    EXPECT_TRUE(station::LeArquivoSimulacao(arquivo).problema.has_value());
+    qunsetenv("NORIX_TERMINAL_SETTINGS");
+}
+
+TEST(CicloPesagemTest, NeverTheCurrentFolderAndRotatedAtItsSize) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString atual = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    EXPECT_FALSE(station::GravaCicloPesagem(QString(), QStringLiteral("h"), QStringLiteral("l")));
+    EXPECT_FALSE(
+        station::GravaCicloPesagem(QStringLiteral("relativa"), QStringLiteral("h"), QStringLiteral("l")));
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    QDir::setCurrent(atual);
+
+    const QString arquivo = pasta.filePath(QStringLiteral("ciclos-pesagem.csv"));
+    const QString linha(999, u'x');  // 1000 bytes a line
+    EXPECT_TRUE(station::GravaCicloPesagem(pasta.path(), QStringLiteral("cab"), linha));
+    const auto conteudo = [](const QString& nome) {
+        QFile f(nome);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(conteudo(arquivo), "cab\n" + linha.toUtf8() + "\n");
+    EXPECT_EQ(QFile::permissions(arquivo) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const int porArquivo = int((station::kTamanhoArquivoCiclos - 4) / 1000);
+    for (int i = 1; i < porArquivo; ++i)
+        ASSERT_TRUE(station::GravaCicloPesagem(pasta.path(), QStringLiteral("cab"), linha));
+    EXPECT_FALSE(QFile::exists(arquivo + QStringLiteral(".1")));
+    // The line that would pass the size begins a new file; the full one is kept beside it.
+    const QString outra(999, u'y');
+    EXPECT_TRUE(station::GravaCicloPesagem(pasta.path(), QStringLiteral("cab"), outra));
+    EXPECT_EQ(conteudo(arquivo), "cab\n" + outra.toUtf8() + "\n");
+    EXPECT_EQ(QFileInfo(arquivo + QStringLiteral(".1")).size(), 4 + qint64(porArquivo) * 1000);
+    // The next turn replaces the kept one: never more than two files.
+    for (int i = 0; i < porArquivo; ++i)
+        ASSERT_TRUE(station::GravaCicloPesagem(pasta.path(), QStringLiteral("cab"), linha));
+    EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("ciclos-pesagem*")}, QDir::Files).size(), 2);
+    EXPECT_TRUE(conteudo(arquivo + QStringLiteral(".1")).startsWith("cab\n" + outra.toUtf8() + "\n"));
+    EXPECT_EQ(conteudo(arquivo), "cab\n" + linha.toUtf8() + "\n");
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ TEST_P(SuiteRoutinesTest, UsersLogInOnlyWithTheirPassword) {
     EXPECT_GT(q.asInteger(QStringLiteral("USER_ID")), 0);
 }
 
+TEST_P(SuiteRoutinesTest, AFailedPasswordChangeNeverShowsThePassword) {
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite keeps a hash, set with a bound parameter";
+    const QString user = QStringLiteral("op%1").arg(QRandomGenerator::global()->bounded(1000000));
+    suite::createUser(db(), user, QStringLiteral("primeira"));
+    // A server that refuses the change (here: a read-only session).
+    db().executeScript(QStringLiteral("SET default_transaction_read_only = on"));
+    try {
+        suite::createUser(db(), user, QStringLiteral("Segredo-987"));
+        ADD_FAILURE() << "the change was not refused";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_FALSE(QString::fromStdString(e.what()).contains(QStringLiteral("Segredo-987"))) << e.what();
+        EXPECT_FALSE(e.statement().contains(QStringLiteral("Segredo-987")));
+        EXPECT_FALSE(e.driverText().isEmpty());
+    }
+    db().executeScript(QStringLiteral("SET default_transaction_read_only = off"));
+    EXPECT_TRUE(suite::checkPassword(db(), user, QStringLiteral("primeira")));
+}
+
 TEST_P(SuiteRoutinesTest, SqliteKeepsOnlyAnArgon2idHash) {
     if (!isSqlite())
         GTEST_SKIP() << "PostgreSQL keeps its own role passwords";

@@ -352,6 +352,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     BuscaResumoProducao(ordens->ordemSelecionada());
     UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
     ConfiguraTarasInicio();
+    VerificaCaixasPendentes();
 }
 
 void TF_ImpressaoEtiquetas::FormClose() {

@@ -309,6 +309,8 @@ void EnviaTextoImpressora(const QString& texto, const QString& porta) {
         printing::sendToPort(porta, (texto + QStringLiteral("\r\n")).toUtf8(), false);
         MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
     } catch (const printing::PrinterError& erro) {
+        if (erro.bytesSent())
+            throw;  // sent but unconfirmed: the label job decides, never a cancellation
         QString mensagem =
             QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta);
         if (erro.stage() == printing::Stage::NotReady)

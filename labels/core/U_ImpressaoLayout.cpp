@@ -419,6 +419,8 @@ bool TImpressaoLayout::ImprimirArquivoPorta(const QString& arquivo, const QStrin
             printing::sendToPort(porta, printing::toAnsi(texto + QStringLiteral("\r\n")));
         MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
     } catch (const printing::PrinterError& e) {
+        if (e.bytesSent())
+            throw;  // sent but unconfirmed: the label job decides, never a cancellation
         switch (e.stage()) {
             case printing::Stage::Resolve:
                 falha(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
@@ -470,6 +472,8 @@ int TImpressaoLayout::ImprimirArquivoSpooler(const QString& arquivo, const QStri
         MarcaUltimoByteEnviado(seam::monotonicMilliseconds());
         return 0;
     } catch (const printing::PrinterError& e) {
+        if (e.bytesSent())
+            throw;  // sent but unconfirmed: the label job decides, never a cancellation
         contexto_.MostraMensagem(
             QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
                            "Técnico do Erro => %1")

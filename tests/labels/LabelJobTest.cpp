@@ -77,6 +77,7 @@ protected:
         planta(db());
         ambiente.pastaTemporaria = folder;
         ambiente.diario = folder + QStringLiteral("/cancelamentos.jsonl");
+        ambiente.pastaDiario = folder + QStringLiteral("/diario");
     }
     // The line, order, item, lot and layout 30 the labels are made for.
     static void planta(db::Database& em) {

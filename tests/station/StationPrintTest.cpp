@@ -286,6 +286,7 @@ protected:
         QSettings(pasta + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
             .setValue(printing::kTcpStatusTimeout, 2000);
         ambiente_.pastaTemporaria = pasta;
+        ambiente_.pastaDiario = pasta + QStringLiteral("/diario");
     }
 
     labels::AmbienteTrabalho ambiente_;

@@ -725,8 +725,10 @@ TEST_P(LabelJob, StatementsPerLabel) {
     const int tres = statements(3);
     std::cout << "statements: first label " << uma << ", each further label " << (tres - uma) / 2
               << std::endl;
-    EXPECT_LE(uma, 12);
-    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 11);
+    // Each printed label also writes its confirmation row; on PostgreSQL the journal records the
+    // label's transaction id before the commit.
+    EXPECT_LE(uma, isSqlite() ? 12 : 14);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 10 : 13);
     verificaInvariantes();
 }
 

@@ -28,24 +28,6 @@ namespace {
 const QString kModelo = QStringLiteral("^XA^FD<<CAIXA>>^XZ");
 const QString kDados = QStringLiteral("SELECT CAST(:NUMERO_CAIXA AS VARCHAR(30)) AS CAIXA FROM DUAL");
 
-// The line, order, item, lot and layout 30 the boxes are made for.
-void planta(db::Database& em) {
-    for (const char* sql : {
-             "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
-             "CODIGO_FABRICA) "
-             "VALUES (1, 1, 'Desossa', '7')",
-             "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, SITUACAO) VALUES (500, 1, "
-             "'A')",
-             "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, "
-             "SITUACAO, QUANTIDADE_PRODUZIR, QUANTIDADE_PRODUZIDA) VALUES (600, 500, 101, 'A', 100000, 0)",
-             "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, "
-             "DESCRICAO) "
-             "VALUES (1, 1, 42, 'Lote 42')",
-         })
-        em.execute(QString::fromUtf8(sql));
-    test::LabelFixture::layoutEm(em, 30, kDados, kModelo);
-}
-
 TEtiqueta caixa(const QString& impressora) {
     TEtiqueta e;
     e.geraLoteEntrada = true;
@@ -155,6 +137,27 @@ public:
 
 class LabelJournal : public test::LabelFixture {
 protected:
+    // The line, order, item, lot and layout 30 the boxes are made for.
+    static void planta(db::Database& em) {
+        for (const char* sql : {
+                 "INSERT INTO NORIX_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+                 "CODIGO_FABRICA) "
+                 "VALUES (1, 1, 'Desossa', '7')",
+                 "INSERT INTO NORIX_PCP.TABELA_PCP (ID_TABELA_PCP, ID_LINHA_PRODUCAO, SITUACAO) VALUES (500, "
+                 "1, "
+                 "'A')",
+                 "INSERT INTO NORIX_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, "
+                 "SEQUENCIAL_PRODUTO, "
+                 "SITUACAO, QUANTIDADE_PRODUZIR, QUANTIDADE_PRODUZIDA) VALUES (600, 500, 101, 'A', 100000, "
+                 "0)",
+                 "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, "
+                 "DESCRICAO) "
+                 "VALUES (1, 1, 42, 'Lote 42')",
+             })
+            em.execute(QString::fromUtf8(sql));
+        layoutEm(em, 30, kDados, kModelo);
+    }
+
     void SetUp() override {
         LabelFixture::SetUp();
         planta(db());
@@ -497,6 +500,7 @@ TEST(LabelJournalChild, RunsTheBoxesItIsGiven) {
     s.port = qEnvironmentVariable("NORIX_CHILD_PORT").toInt();
     s.user = qEnvironmentVariable("NORIX_CHILD_USER");
     s.password = qEnvironmentVariable("NORIX_CHILD_PASSWORD");
+    suite::installSessionSupport();
     auto database = db::Database::connect(s);
     suite::setEmpresa(*database, 1);
     const QString pasta = qEnvironmentVariable("NORIX_CHILD_FOLDER");

@@ -489,7 +489,9 @@ void TGeraEtiquetaTesteira::imprime() {
     } catch (const printing::PrinterError& e) {
         // Bytes went out and the printer never confirmed the label: it may be on the box or
         // still come out, so the box is never cancelled for it.
-        if (secundariaPendente_) {
+        if (!e.bytesSent()) {
+            MostraMensagem(e.detail(), 20, true);  // nothing went out: cancelled below
+        } else if (secundariaPendente_) {
             registraFalhaSecundaria(QStringLiteral("04-") + e.detail());
         } else {
             naoConfirmada_ = true;

@@ -1,20 +1,62 @@
 #include "TrabalhoEtiquetas.h"
 
+#include "PendenciasEtiquetas.h"
+
 #include <QCoreApplication>
+#include <chrono>
 
 namespace norix::labels {
 
+struct PonteTelaEtiquetas::Espera {
+    bool respondida = false;
+};
+
+void PonteTelaEtiquetas::Silencia() {
+    {
+        std::lock_guard lock(mutex_);
+        silenciosa_ = true;
+    }
+    respondeu_.notify_all();
+}
+
 void PonteTelaEtiquetas::MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
-    if (!mostra_) {
-        TelaEtiquetas::MostraMensagem(texto, tamanhoFonte, disparaSomErro);
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (silenciosa_) {
+            qInfo("label message while the station closes: %s", qPrintable(texto));
+            return;
+        }
     }
+    const auto mostra = [this](const QString& t, int f, bool s) {
+        if (mostra_)
+            mostra_(t, f, s);
+        else
+            TelaEtiquetas::MostraMensagem(t, f, s);
+    };
     if (QThread::currentThread() == thread()) {
-        mostra_(texto, tamanhoFonte, disparaSomErro);
+        mostra(texto, tamanhoFonte, disparaSomErro);
         return;
     }
+    // The worker waits for the operator, unless the station closes meanwhile.
+    auto espera = std::make_shared<Espera>();
     QMetaObject::invokeMethod(
-        this, [&] { mostra_(texto, tamanhoFonte, disparaSomErro); }, Qt::BlockingQueuedConnection);
+        this,
+        [this, espera, mostra, texto, tamanhoFonte, disparaSomErro] {
+            {
+                std::lock_guard lock(mutex_);
+                if (silenciosa_)
+                    return;
+            }
+            mostra(texto, tamanhoFonte, disparaSomErro);
+            {
+                std::lock_guard lock(mutex_);
+                espera->respondida = true;
+            }
+            respondeu_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex_);
+    respondeu_.wait(lock, [&] { return espera->respondida || silenciosa_; });
 }
 
 ExecutorEtiquetas::ExecutorEtiquetas(db::Database::WorkerSession sessao, AmbienteTrabalho ambiente,
@@ -25,29 +67,69 @@ ExecutorEtiquetas::ExecutorEtiquetas(db::Database::WorkerSession sessao, Ambient
 }
 
 ExecutorEtiquetas::~ExecutorEtiquetas() {
+    Encerra();
+}
+
+bool ExecutorEtiquetas::Encerra(int prazoMs) {
+    if (!thread_)
+        return true;
+    tela_.Silencia();
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazoMs);
+    bool drenou = false;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        encerrando_ = true;
+        if (atual_)
+            atual_->SolicitaPressa();
+        for (auto& job : fila_)
+            job->estado()->SolicitaPressa();
+        drenou = vazia_.wait_until(lock, prazo, [this] { return fila_.empty() && !atual_; });
         parar_ = true;
         if (atual_)
             atual_->SolicitaTermino();
+        // What did not run stays in the journal: the next start shows it.
         for (auto& job : fila_)
             job->estado()->setProcessoTerminado(true);
         fila_.clear();
     }
     mudou_.notify_all();
-    while (!thread_->wait(20))
-        QCoreApplication::processEvents();
+    thread_->wait();
+    thread_.reset();
+    return drenou;
 }
 
-std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::Envia(const TEtiqueta& etq, bool etqInterna) {
-    std::unique_ptr<TGeraEtiquetaTesteira> job = TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna);
+std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::enfileira(std::unique_ptr<TGeraEtiquetaTesteira> job) {
     std::shared_ptr<EstadoTrabalho> estado = job->estado();
+    QString erro;
+    bool aceito = false;
     {
         std::lock_guard lock(mutex_);
-        fila_.push_back(std::move(job));
+        if (!encerrando_) {
+            aceito = job->Enfileira(ambiente_, IdentidadeBanco(sessao_.settings), &erro);
+            if (aceito)
+                fila_.push_back(std::move(job));
+        } else {
+            erro = QStringLiteral("A estação está sendo fechada.");
+        }
+    }
+    if (!aceito) {
+        estado->setProcessoTerminado(true);
+        tela_.MostraMensagem(MensagemSemDiario(erro), 12, true);
+        // The station hears of it as of any job's end, after it took the state.
+        QMetaObject::invokeMethod(
+            &tela_, [this, estado] { emit tela_.trabalhoTerminado(estado); }, Qt::QueuedConnection);
+        return estado;
     }
     mudou_.notify_one();
     return estado;
+}
+
+std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::Envia(const TEtiqueta& etq, bool etqInterna) {
+    return enfileira(TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna));
+}
+
+std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::EnviaReimpressao(const EntradaDiario& entrada) {
+    return enfileira(TGeraEtiquetaTesteira::CriarReimpressao(entrada));
 }
 
 // A connection that answers is kept; a lost one is opened again (the plant's server came back).
@@ -100,6 +182,7 @@ void ExecutorEtiquetas::trabalha() {
         }
         job.reset();
         emit tela_.trabalhoTerminado(std::move(estado));
+        vazia_.notify_all();
     }
     database.reset();  // closed on the thread that opened it
 }

@@ -28,6 +28,9 @@ public:
     using Mensagem = std::function<void(const QString& texto, int tamanhoFonte, bool disparaSomErro)>;
     explicit PonteTelaEtiquetas(QObject* parent = nullptr) : QObject(parent) {}
     void setMostraMensagem(Mensagem mostra) { mostra_ = std::move(mostra); }
+    // The station is closing (its window may be gone): messages are logged, not shown, and a
+    // worker waiting for one goes on.
+    void Silencia();
 
     void IniciaBarraStatus(const QString& texto) override { emit barraStatus(texto); }
     void IniciaBarraProgresso(int maximo) override { emit progressoIniciado(maximo); }
@@ -49,7 +52,11 @@ signals:
     void trabalhoTerminado(std::shared_ptr<norix::labels::EstadoTrabalho> estado);
 
 private:
+    struct Espera;
     Mensagem mostra_;
+    std::mutex mutex_;
+    std::condition_variable respondeu_;
+    bool silenciosa_ = false;
 };
 
 class ExecutorEtiquetas : public QObject {
@@ -59,18 +66,29 @@ public:
     // own connection with it when it starts, and writes the journal's pending cancellations.
     ExecutorEtiquetas(db::Database::WorkerSession sessao, AmbienteTrabalho ambiente,
                       QObject* parent = nullptr);
-    // Asks the running job to stop before its next label, drops the queued ones and waits for the
-    // worker, running the screen's events meanwhile (a job may be waiting for a message).
+    // Closes as Encerra does, with the default time.
     ~ExecutorEtiquetas() override;
     ExecutorEtiquetas(const ExecutorEtiquetas&) = delete;
     ExecutorEtiquetas& operator=(const ExecutorEtiquetas&) = delete;
 
     // Queues a job made from a copy of `etq`; the state stays valid as long as the caller keeps it.
+    // Refused (the state is already ended, the operator told why) when the terminal's label
+    // journal cannot take the job's entry: no label without the journal.
     std::shared_ptr<EstadoTrabalho> Envia(const TEtiqueta& etq, bool etqInterna = false);
+    // Prints the label of a box a process left registered (the pending-box dialog's "Imprimir").
+    std::shared_ptr<EstadoTrabalho> EnviaReimpressao(const EntradaDiario& entrada);
+    // Closing the station: no new job; the running and queued jobs go on, without messages and
+    // without the confirmation panel's pause, for at most `prazoMs`; then the running job stops
+    // before its next label and the queued ones are left in the journal for the next start.
+    // Returns true when every job ended. Needs no event loop.
+    bool Encerra(int prazoMs = kPrazoEncerramento);
+    static constexpr int kPrazoEncerramento = 15000;
+    const AmbienteTrabalho& ambiente() const { return ambiente_; }
     PonteTelaEtiquetas& tela() { return tela_; }
 
 private:
     void trabalha();
+    std::shared_ptr<EstadoTrabalho> enfileira(std::unique_ptr<TGeraEtiquetaTesteira> job);
     std::unique_ptr<db::WorkerConnection> conecta(std::unique_ptr<db::WorkerConnection> atual);
 
     const db::Database::WorkerSession sessao_;
@@ -81,6 +99,8 @@ private:
     std::deque<std::unique_ptr<TGeraEtiquetaTesteira>> fila_;
     std::shared_ptr<EstadoTrabalho> atual_;
     bool parar_ = false;
+    bool encerrando_ = false;
+    std::condition_variable vazia_;
     std::unique_ptr<QThread> thread_;
 };
 

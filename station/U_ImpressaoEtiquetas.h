@@ -237,6 +237,8 @@ public:
     // The station's label worker (one per station, its own connection), started with the first
     // label; its jobs report through the bridge's signals, so the screen never waits for one.
     labels::ExecutorEtiquetas& executorEtiquetas();
+    // At the start: the boxes an earlier run left unfinished, one by one to the operator.
+    void VerificaCaixasPendentes();
     std::unique_ptr<ImpressaoEtiqueta> impressao;
     std::shared_ptr<labels::EstadoTrabalho> v_gera_etiqueta;  // the latest job
     // The printing-date and traceability refreshes of `ConfiguraDataImpressao`, for a product

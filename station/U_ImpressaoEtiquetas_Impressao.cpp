@@ -3,6 +3,8 @@
 // filled by the core (ImpressaoEtiqueta); these handlers read the controls and refresh them.
 #include "U_ImpressaoEtiquetas.h"
 
+#include "PendenciasEtiquetasTela.h"
+
 #include "Rotinas.h"
 #include "U_MensagemPadrao.h"
 #include "U_RotinasBanco.h"
@@ -52,6 +54,7 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
     ambiente.pastaTemporaria = PastaTemporaria();
     if (!ambiente.pastaTemporaria.isEmpty())
         ambiente.diario = QDir(ambiente.pastaTemporaria).filePath(QStringLiteral("cancelamentos.jsonl"));
+    ambiente.pastaDiario = labels::DiarioEtiquetas::PastaPadrao();
     executor_.reset(new labels::ExecutorEtiquetas(db::aliases::get(db::kDataBase).workerSession(), ambiente));
     labels::PonteTelaEtiquetas& ponte = executor_->tela();
     ponte.setMostraMensagem(forms::MostraMensagemPadrao);
@@ -81,6 +84,27 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
                 trabalhosEtiqueta.trabalhoTerminado();  // may close the station: last
             });
     return *executor_;
+}
+
+void TF_ImpressaoEtiquetas::VerificaCaixasPendentes() {
+    db::Database& database = db::aliases::get(db::kDataBase);
+    const QString pendentes = labels::DiarioEtiquetas::PastaPadrao();
+    if (!pendentes.isEmpty() && labels::DiarioEtiquetas(pendentes)
+                                    .Pendentes(labels::IdentidadeBanco(database.settings()))
+                                    .isEmpty()) {
+        // Nothing left by an earlier run: only the kept cancellations are written.
+        const QString pasta = PastaTemporaria();
+        if (!pasta.isEmpty()) {
+            try {
+                labels::DiarioCancelamentos(QDir(pasta).filePath(QStringLiteral("cancelamentos.jsonl")))
+                    .Reaplica(database);
+            } catch (const db::DatabaseError&) {
+            }
+        }
+        return;
+    }
+    for (const auto& trabalho : labels::MostraPendenciasEtiquetas(database, executorEtiquetas()))
+        trabalhosEtiqueta.acompanha(trabalho);
 }
 
 void TF_ImpressaoEtiquetas::FechaExecutor::operator()(labels::ExecutorEtiquetas* executor) const {

@@ -317,6 +317,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     BuscaResumoProducao(ordens->ordemSelecionada());
     estado.UltimaLinhaSelecionada = DBLookupComboBox2->currentText();
     ConfiguraTarasInicio();
+    VerificaCaixasPendentes();
 }
 
 void TF_ImpressaoEtiquetas::FormClose() {

@@ -20,7 +20,8 @@ QJsonObject paraJson(const Cancelamento& c) {
                        {QStringLiteral("quando"), c.quando.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("idItemConcluido"), QJsonValue::fromVariant(c.idItemConcluido)},
                        {QStringLiteral("idLoteAnteriorRep"), QJsonValue::fromVariant(c.idLoteAnteriorRep)},
-                       {QStringLiteral("idContaCorrente"), QJsonValue::fromVariant(c.idContaCorrente)}};
+                       {QStringLiteral("idContaCorrente"), QJsonValue::fromVariant(c.idContaCorrente)},
+                       {QStringLiteral("chave"), c.chave}};
 }
 
 QVariant id(const QJsonValue& v) {
@@ -37,6 +38,7 @@ Cancelamento deJson(const QJsonObject& o) {
     c.idItemConcluido = id(o.value(QStringLiteral("idItemConcluido")));
     c.idLoteAnteriorRep = id(o.value(QStringLiteral("idLoteAnteriorRep")));
     c.idContaCorrente = id(o.value(QStringLiteral("idContaCorrente")));
+    c.chave = o.value(QStringLiteral("chave")).toString();
     return c;
 }
 
@@ -46,9 +48,30 @@ QByteArray linha(const Cancelamento& c) {
 
 }  // namespace
 
-void GravaCancelamento(db::Database& database, const Cancelamento& c) {
+QString ChaveCancelamento(const Cancelamento& c) {
+    if (!c.idLoteEntrada.isNull() && c.idLoteEntrada.isValid())
+        return QStringLiteral("L") + QString::number(c.idLoteEntrada.toLongLong());
+    return c.chave.isEmpty() ? QString() : QStringLiteral("C") + c.chave;
+}
+
+bool GravaCancelamento(db::Database& database, const Cancelamento& c) {
+    const QString chave = ChaveCancelamento(c);
     db::WriteTransaction transacao(database);
-    suite::cancelaLoteEntrada(database, c.idLoteEntrada, c.numeroCaixa, c.nomeTerminal, c.motivo, c.quando);
+    if (!chave.isEmpty() &&
+        database.scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM NORIX_PCP.CANCELAMENTO_ETIQUETA WHERE CHAVE = :chave"),
+                        {{QStringLiteral("chave"), chave}})
+                .toInt() > 0)
+        return false;  // recorded before: nothing to do again
+    const qint64 registro = suite::cancelaLoteEntrada(database, c.idLoteEntrada, c.numeroCaixa,
+                                                      c.nomeTerminal, c.motivo, c.quando);
+    if (!chave.isEmpty())
+        database.execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.CANCELAMENTO_ETIQUETA (CHAVE, "
+                           "ID_LOTE_ENTRADA_CANCELADO, DATA_HORA) VALUES (:chave, :registro, :agora)"),
+            {{QStringLiteral("chave"), chave},
+             {QStringLiteral("registro"), registro},
+             {QStringLiteral("agora"), database.serverTime()}});
     if (!c.idLoteAnteriorRep.isNull()) {
         database.execute(
             QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 "
@@ -63,6 +86,7 @@ void GravaCancelamento(db::Database& database, const Cancelamento& c) {
                                         "WHERE ID_ITEM_TABELA_PCP = :id AND SITUACAO = 'C'"),
                          {{QStringLiteral("id"), c.idItemConcluido}});
     transacao.commit();
+    return true;
 }
 
 bool DiarioCancelamentos::Anota(const Cancelamento& cancelamento) {

@@ -25,11 +25,20 @@ struct Cancelamento {
     // created.
     QVariant idLoteAnteriorRep;
     QVariant idContaCorrente;
+    // Identifies the cancellation when no production row was written (the row's id does
+    // otherwise); see ChaveCancelamento.
+    QString chave;
 };
 
+// The key under which a cancellation is recorded once: "L" and the production row's id, else
+// "C" and the cancellation's own key.
+QString ChaveCancelamento(const Cancelamento& cancelamento);
+
 // One transaction: frees the shelf position, deletes the production row under the cancel mark
-// (which records it), undoes a reprocessing and reopens a completed item.
-void GravaCancelamento(db::Database& database, const Cancelamento& cancelamento);
+// (which records it), undoes a reprocessing and reopens a completed item. A cancellation whose key
+// is already recorded is not written again (a replay after a lost reply or a crash); returns
+// false then.
+bool GravaCancelamento(db::Database& database, const Cancelamento& cancelamento);
 
 class DiarioCancelamentos {
 public:

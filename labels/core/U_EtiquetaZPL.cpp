@@ -328,7 +328,7 @@ void MarcaUtilizacaoLayout(db::Database& database, double idLayout) {
 QString MensagemNaoConfirmada(const QString& porta, const QString& detalhe) {
     return QStringLiteral(
                "A etiqueta foi enviada para a impressora %1, mas a impressão não foi confirmada!\r"
-               "Confira se a etiqueta saiu antes de pesar a caixa novamente.\r")
+               "Confira se a etiqueta saiu. A caixa fica pendente até a sua decisão ao abrir a estação.\r")
                .arg(porta) +
            detalhe;
 }

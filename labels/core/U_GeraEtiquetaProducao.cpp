@@ -1,11 +1,14 @@
 #include "U_GeraEtiquetaProducao.h"
 
 #include "NumeroCaixa.h"
+#include "PendenciasEtiquetas.h"
 #include "U_EtiquetaZPL.h"
 #include "errors/UnexpectedErrors.h"
+#include "printing/PrinterChannel.h"
 #include "seam/Seam.h"
 
 #include <QMutexLocker>
+#include <QUuid>
 
 namespace norix::labels {
 
@@ -35,18 +38,62 @@ std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEt
     return job;
 }
 
+std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarReimpressao(const EntradaDiario& entrada) {
+    std::unique_ptr<TGeraEtiquetaTesteira> job(new TGeraEtiquetaTesteira);
+    job->etiqueta = entrada.etiqueta;
+    job->quantidadeEtiquetasInternas = entrada.quantidadeEtiquetasInternas;
+    job->etiqueta.etiquetaInterna = entrada.etiquetaInterna;
+    job->etiqueta.qtdEtiquetas = 1;  // the box of the entry; the rest of its job is weighed again
+    job->etiqueta.numeroCaixa = entrada.numeroCaixa;
+    job->dataBaseNameThread = QStringLiteral("data_base");
+    job->entrada_ = entrada;
+    job->entrada_->etiquetasConcluidas = 0;
+    job->entrada_->etiqueta.qtdEtiquetas = 1;
+    job->reimpressao_ = true;
+    return job;
+}
+
+bool TGeraEtiquetaTesteira::Enfileira(const AmbienteTrabalho& ambiente, const QString& banco, QString* erro) {
+    if (entrada_) {
+        diarioEtiquetas_.emplace(ambiente.pastaDiario);
+        return true;
+    }
+    DiarioEtiquetas diario(ambiente.pastaDiario);
+    if (!diario.Prepara(erro))
+        return false;
+    EntradaDiario e;
+    e.chave = DiarioEtiquetas::NovaChave();
+    e.banco = banco;
+    e.criada = QDateTime::currentDateTime();
+    e.etiqueta = etiqueta;
+    e.etiquetaInterna = etiqueta.etiquetaInterna;
+    e.quantidadeEtiquetasInternas = quantidadeEtiquetasInternas;
+    if (!diario.Grava(e, erro))
+        return false;
+    entrada_ = e;
+    diarioEtiquetas_.emplace(std::move(diario));
+    return true;
+}
+
 void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela,
                                     const AmbienteTrabalho& ambiente) {
     database_ = &database;
     tela_ = &tela;
     ambiente_ = &ambiente;
     estado_->setProcessoTerminado(false);
+    // No journal, no label: a box the process might not finish must be found again.
+    if (!diarioEtiquetas_) {
+        QString erro;
+        if (!Enfileira(ambiente, IdentidadeBanco(database.settings()), &erro)) {
+            MostraMensagem(MensagemSemDiario(erro), 12, true);
+            estado_->setProcessoTerminado(true);
+            return;
+        }
+    }
     {
         std::optional<QMutexLocker<QMutex>> trava;
         if (!etiqueta.usaSpoolImpressora)
             trava.emplace(&TravaImpressao());
-        if (!ambiente.diario.isEmpty())
-            DiarioCancelamentos(ambiente.diario).Reaplica(database);
         etiqueta.iteracaoEtiquetas = 0;
         tela.IniciaBarraStatus(QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas));
         if (etiqueta.qtdEtiquetas <= 0)
@@ -64,6 +111,10 @@ void TGeraEtiquetaTesteira::Execute(db::Database& database, TelaEtiquetas& tela,
         } catch (const std::exception& erro) {
             errors::report(errors::messageOf(erro));  // shown by the error dialog, on the screen thread
         }
+        // Labels the job did not make were never registered: nothing is left to decide, unless
+        // the station closed before their turn (they stay for the next start).
+        if (entrada_ && entrada_->fase == FaseEtiqueta::Enfileirada && !estado_->pressaSolicitada())
+            diarioEtiquetas_->Remove(entrada_->chave);
     }
     estado_->setProcessoTerminado(true);
 }
@@ -79,14 +130,100 @@ bool TGeraEtiquetaTesteira::produzEtiqueta() {
     etiquetaImpressa = false;
     validouEtq = true;
     etiqueta.retornoValidacaoTesteira = true;
+    cancelamentoGuardado_ = false;
+    naoConfirmada_ = false;
+    registroIncerto_ = false;
 
-    if (!registra())
-        return false;
-    if (validouEtq && etiqueta.imprimeTesteira)
+    if (reimpressao_) {
+        // Registered by the job the process did not finish: its row and number are kept.
+        etiqueta.idLoteEntradaGerado = entrada_->idLoteEntrada;
+        etiqueta.numeroCaixa = entrada_->numeroCaixa;
+        itemConcluido_ = entrada_->idItemConcluido;
+        contaCorrente_ = entrada_->idContaCorrente;
+    } else {
+        if (!registra()) {
+            conclui();
+            return false;
+        }
+        if (!validouEtq || !etiqueta.imprimeTesteira) {
+            const bool continua = conclui();
+            etiqueta.retornoValidacaoTesteira = validouEtq;
+            confirma();
+            return continua;
+        }
+    }
+    try {
         imprime();
+    } catch (const TrabalhoAbortado&) {
+        conclui();
+        mostraMensagensAdiadas();
+        throw;
+    }
+    const bool continua = conclui();
+    mostraMensagensAdiadas();
     etiqueta.retornoValidacaoTesteira = validouEtq;
     confirma();
+    return continua && !naoConfirmada_;
+}
+
+void TGeraEtiquetaTesteira::gravaDiario(FaseEtiqueta fase) {
+    entrada_->fase = fase;
+    entrada_->numeroCaixa = etiqueta.numeroCaixa;
+    entrada_->idLoteEntrada = etiqueta.idLoteEntradaGerado;
+    entrada_->idItemConcluido = itemConcluido_;
+    entrada_->idContaCorrente = contaCorrente_;
+    QString erro;
+    if (!diarioEtiquetas_->Grava(*entrada_, &erro))
+        throw FalhaDiario{erro};
+}
+
+bool TGeraEtiquetaTesteira::conclui() {
+    const bool registrada = etiqueta.idLoteEntradaGerado.isValid() && !etiqueta.idLoteEntradaGerado.isNull();
+    if (naoConfirmada_ || registroIncerto_)
+        return false;  // the entry stays: the operator decides at the next start
+    if (registrada && etiquetaImpressa) {
+        try {
+            GravaConfirmacaoImpressao(
+                *database_, etiqueta.idLoteEntradaGerado, etiqueta.numeroCaixa, etiqueta.nomeTerminal,
+                reimpressao_ ? OrigemConfirmacao::Reimpressao : OrigemConfirmacao::Impressora);
+        } catch (const db::DatabaseError& e) {
+            // The label is out: its confirmation is written from the journal at the next start.
+            qWarning("label %s: its print confirmation waits in the journal: %s",
+                     qPrintable(etiqueta.numeroCaixa), qPrintable(e.driverText()));
+            try {
+                gravaDiario(FaseEtiqueta::Impressa);
+            } catch (const FalhaDiario&) {
+            }
+            return false;
+        }
+    } else if (registrada && !etiquetaImpressa && etiqueta.imprimeTesteira && !cancelamentoGuardado_) {
+        return false;  // neither printed nor its cancellation kept: the entry keeps the box
+    }
+    ++entrada_->etiquetasConcluidas;
+    QString erro;
+    const bool ultima = entrada_->etiquetasConcluidas >= etiqueta.qtdEtiquetas || reimpressao_;
+    bool gravou = false;
+    if (ultima) {
+        gravou = diarioEtiquetas_->Remove(entrada_->chave, &erro);
+    } else {
+        entrada_->fase = FaseEtiqueta::Enfileirada;
+        entrada_->numeroCaixa.clear();
+        entrada_->idLoteEntrada = QVariant();
+        entrada_->idTransacao = QVariant();
+        gravou = diarioEtiquetas_->Grava(*entrada_, &erro);
+    }
+    if (!gravou) {
+        MostraMensagem(MensagemSemDiario(erro), 12, true);
+        return false;
+    }
     return true;
+}
+
+void TGeraEtiquetaTesteira::mostraMensagensAdiadas() {
+    imprimindo_ = false;
+    const auto mensagens = std::exchange(mensagensAdiadas_, {});
+    for (const auto& [texto, fonte, som] : mensagens)
+        MostraMensagem(texto, fonte, som);
 }
 
 bool TGeraEtiquetaTesteira::registra() {
@@ -131,13 +268,24 @@ bool TGeraEtiquetaTesteira::registra() {
                     EnderecaPrateleira();
             }
         }
-        if (etiqueta.idLoteEntradaGerado.isValid())
+        if (etiqueta.idLoteEntradaGerado.isValid()) {
+            // The journal knows the box, and on PostgreSQL its transaction, before the database
+            // does.
             transacaoId = db.currentTransactionId();
+            if (entrada_ && !transacaoId.isEmpty())
+                entrada_->idTransacao = transacaoId;
+            gravaDiario(FaseEtiqueta::Registrada);
+        }
         confirmaTransacao(transacao, transacaoId);
         if (etiqueta.idLoteEntradaGerado.isValid())
             estado_->marcaRegistro(seam::monotonicMilliseconds());
     } catch (const FalhaRegistro& f) {
         falha = f;
+        // A COMMIT whose reply was lost and whose outcome the server could not tell: the journal
+        // keeps the box until the database answers whether it was kept (see PendenciasEtiquetas).
+        registroIncerto_ = f.resultadoIncerto;
+    } catch (const FalhaDiario& e) {
+        falha = FalhaRegistro{QStringLiteral("05-"), MensagemSemDiario(e.text), true};
     } catch (const db::DatabaseError& e) {
         falha =
             FalhaRegistro{QStringLiteral("05-"),
@@ -146,11 +294,19 @@ bool TGeraEtiquetaTesteira::registra() {
 
     if (gravouLotesAbate && !falha)
         etiqueta.listaLoteAbate.clear();  // later labels of the job write no links
+    if (falha && registroIncerto_) {
+        // Kept or not, only the database can tell: the journal holds the box (number, row id,
+        // transaction id) for the next start, and nothing is cancelled on a guess.
+        validouEtq = false;
+        etiqueta.listaLoteAbate.clear();
+        MostraMensagem(falha->mensagem, 12, true);
+        return false;
+    }
     if (falha) {
-        // Nothing of this label was kept: the cancellation records its number and reason (and
-        // its row, when whether it was kept is not known).
-        if (!falha->resultadoIncerto)
-            etiqueta.idLoteEntradaGerado = QVariant();
+        // Nothing of this label was kept: the cancellation records its number and reason.
+        etiqueta.idLoteEntradaGerado = QVariant();
+        if (entrada_)
+            entrada_->idTransacao = QVariant();
         itemConcluido_ = QVariant();
         contaCorrente_ = QVariant();
         validouEtq = false;
@@ -241,9 +397,13 @@ void TGeraEtiquetaTesteira::CancelaEtiqueta(const QString& Motivo) {
         return;
     }
     cancelada_ = true;
-    if (!etiqueta.geraLoteEntrada)
+    if (!etiqueta.geraLoteEntrada && !reimpressao_) {
+        cancelamentoGuardado_ = true;
         return;  // nothing of this label was registered (a second copy, a reprint)
+    }
     Cancelamento c;
+    c.chave = entrada_ ? entrada_->chave + u'-' + QString::number(etiqueta.iteracaoEtiquetas)
+                       : QUuid::createUuid().toString(QUuid::WithoutBraces);
     c.idLoteEntrada = etiqueta.idLoteEntradaGerado;
     c.numeroCaixa = etiqueta.numeroCaixa;
     c.nomeTerminal = etiqueta.nomeTerminal;
@@ -255,10 +415,13 @@ void TGeraEtiquetaTesteira::CancelaEtiqueta(const QString& Motivo) {
     }
     try {
         GravaCancelamento(*database_, c);
+        cancelamentoGuardado_ = true;
     } catch (const db::DatabaseError&) {
         c.quando = QDateTime::currentDateTime();
         if (ambiente_->diario.isEmpty() || !DiarioCancelamentos(ambiente_->diario).Anota(c))
             qWarning("label %s: its cancellation could not be kept", qPrintable(c.numeroCaixa));
+        else
+            cancelamentoGuardado_ = true;
     }
 }
 
@@ -292,6 +455,12 @@ void TGeraEtiquetaTesteira::MostraMensagem(const QString& texto, int tamanhoFont
     mensagemSincronizada = texto;
     tamanhoFonteMsg = tamanhoFonte;
     disparaSomErro = somErro;
+    // While the label is being printed, a failure is recorded (cancelled) before the operator
+    // hears of it.
+    if (imprimindo_) {
+        mensagensAdiadas_.append({texto, tamanhoFonte, somErro});
+        return;
+    }
     tela_->MostraMensagem(texto, tamanhoFonte, somErro);
 }
 
@@ -306,12 +475,24 @@ void TGeraEtiquetaTesteira::imprime() {
     }
     impressao.resolucao = resolucao_;
     MarcaUltimoByteEnviado(0);
+    try {
+        gravaDiario(FaseEtiqueta::Enviando);
+    } catch (const FalhaDiario& e) {
+        // Not one byte without the journal knowing: the box is cancelled, not printed.
+        etiquetaImpressa = false;
+        CancelaEtiqueta(QStringLiteral("04-") + MensagemSemDiario(e.text));
+        MostraMensagem(MensagemSemDiario(e.text), 12, true);
+        return;
+    }
+    imprimindo_ = true;
     bool impressa = false;
     // Once the primary label is out, the box exists: a failing secondary layout is recorded, not
     // cancelled (see CancelaEtiqueta).
     secundariaPendente_ = false;
     try {
         impressa = impressao.ImprimeLayout(false);
+        // Sent but unconfirmed (the layout told the operator): the box is never cancelled for it.
+        naoConfirmada_ = !impressa && impressao.envio == Envio::NaoConfirmado;
         if (impressa) {
             marcaUltimoByte();
             secundariaPendente_ = true;
@@ -331,12 +512,22 @@ void TGeraEtiquetaTesteira::imprime() {
         MostraMensagem(e.driverText(), 20, true);
         if (!cancelada_)
             CancelaEtiqueta(QStringLiteral("03-") + e.driverText());
+    } catch (const printing::PrinterError& e) {
+        // Bytes went out and the printer never confirmed the label: it may be on the box or
+        // still come out, so the box is never cancelled for it.
+        if (!e.bytesSent()) {
+            MostraMensagem(e.detail(), 20, true);  // nothing went out: cancelled below
+        } else if (secundariaPendente_) {
+            registraFalhaSecundaria(QStringLiteral("04-") + e.detail());
+        } else {
+            naoConfirmada_ = true;
+            mensagensAdiadas_.append({MensagemCaixaNaoConfirmada(etiqueta.numeroCaixa, e.detail()), 12, true});
+        }
     }
     impressa = impressa || secundariaPendente_;
     secundariaPendente_ = false;
     etiquetaImpressa = impressa;
-    // A label sent but not confirmed may be on the box: the box is never cancelled for it.
-    if (!impressa && !cancelada_ && impressao.envio != Envio::NaoConfirmado)
+    if (!impressa && !cancelada_ && !naoConfirmada_)
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     if (impressa && etiqueta.seta2ViaImpressa)
         gravaSegundaVia();
@@ -387,7 +578,8 @@ void TGeraEtiquetaTesteira::confirma() {
         return;
     }
     tela_->MostraConfirmaPesagem();
-    seam::sleep(ambiente_->esperaConfirmacao);
+    if (!estado_->pressaSolicitada())
+        seam::sleep(ambiente_->esperaConfirmacao);
     tela_->EscondeConfirmaPesagem();
 }
 

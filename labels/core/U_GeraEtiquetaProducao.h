@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiarioCancelamentos.h"
+#include "DiarioEtiquetas.h"
 #include "TEtiqueta.h"
 #include "U_ImpressaoLayout.h"
 #include "database/Database.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 // The label job: for each label of a job it takes a label number, validates the label, registers
 // it (production row, internal-label, pre-label and slaughter-lot links, shelf position: one
@@ -54,6 +56,9 @@ public:
     void SolicitaTermino() { terminar_.store(true); }
     bool terminoSolicitado() const { return terminar_.load(); }
     void setProcessoTerminado(bool valor) { terminado_.store(valor); }
+    // The station is closing: the job goes on, without the confirmation panel's pause.
+    void SolicitaPressa() { pressa_.store(true); }
+    bool pressaSolicitada() const { return pressa_.load(); }
 
     void setInicioCiclo(qint64 estavel, qint64 confirmacao) {
         estavel_.store(estavel);
@@ -68,6 +73,7 @@ public:
 private:
     std::atomic<bool> terminado_{false};
     std::atomic<bool> terminar_{false};
+    std::atomic<bool> pressa_{false};
     std::atomic<qint64> estavel_{0};
     std::atomic<qint64> confirmacao_{0};
     std::atomic<qint64> registro_{0};
@@ -78,6 +84,7 @@ private:
 struct AmbienteTrabalho {
     QString pastaTemporaria;  // private folder (mode 0700) for label files
     QString diario;           // the cancellation journal
+    QString pastaDiario;      // the terminal's label journal (DiarioEtiquetas): none, no print
     int esperaConfirmacao = 800;
 };
 
@@ -88,6 +95,14 @@ class TGeraEtiquetaTesteira : public ContextoImpressao {
 public:
     // Copies the record; for an internal-label job the label count becomes one label.
     static std::unique_ptr<TGeraEtiquetaTesteira> CriarEtq(const TEtiqueta& etq, bool etqInterna);
+    // A job that prints the label of a box registered by a job the process did not finish (its
+    // journal entry): nothing is registered again.
+    static std::unique_ptr<TGeraEtiquetaTesteira> CriarReimpressao(const EntradaDiario& entrada);
+
+    // Writes the job's entry in the terminal's label journal (queued); false, with the reason,
+    // when it cannot: the job must not run. `banco` names the database (IdentidadeBanco).
+    bool Enfileira(const AmbienteTrabalho& ambiente, const QString& banco, QString* erro);
+    const std::optional<EntradaDiario>& entradaDiario() const { return entrada_; }
 
     std::shared_ptr<EstadoTrabalho> estado() const { return estado_; }
     bool processoTerminado() const { return estado_->processoTerminado(); }
@@ -135,6 +150,10 @@ private:
     void gravaSegundaVia();
     void registraFalhaSecundaria(const QString& motivo);
     void confirma();
+    // The label's outcome in the journal and the database; false when the job must end.
+    bool conclui();
+    void gravaDiario(FaseEtiqueta fase);
+    void mostraMensagensAdiadas();
     // Marks the label invalid with the check's message; returns false.
     bool invalida(const QString& texto, int fonte);
     // The order item as checks 10 and 11 need it.
@@ -181,6 +200,16 @@ private:
     QVariant itemConcluido_;
     QVariant contaCorrente_;
     QList<std::pair<QString, int>> mensagensValidacao_;
+    bool cancelamentoGuardado_ = false;  // the cancellation is in the database or its journal
+    bool naoConfirmada_ = false;         // bytes went out, the printer never confirmed the label
+    bool registroIncerto_ = false;       // ... and its reply lost: registered or not is unknown
+    bool imprimindo_ = false;            // messages wait until the label's outcome is recorded
+    QList<std::tuple<QString, int, bool>> mensagensAdiadas_;
+
+    // The job's entry in the terminal's label journal.
+    std::optional<EntradaDiario> entrada_;
+    std::optional<DiarioEtiquetas> diarioEtiquetas_;
+    bool reimpressao_ = false;
 };
 
 }  // namespace norix::labels

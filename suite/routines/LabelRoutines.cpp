@@ -2,8 +2,8 @@
 
 namespace norix::suite {
 
-void cancelaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, const QString& numeroCaixa,
-                        const QString& nomeTerminal, const QString& motivo, const QDateTime& quando) {
+qint64 cancelaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, const QString& numeroCaixa,
+                          const QString& nomeTerminal, const QString& motivo, const QDateTime& quando) {
     const qint64 registro = database.nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA_CANCELADO"));
     database.execute(
         QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA_CANCELADO (ID_LOTE_ENTRADA_CANCELADO, "
@@ -16,7 +16,7 @@ void cancelaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, c
          {QStringLiteral("agora"), quando.isValid() ? quando : database.serverTime()},
          {QStringLiteral("motivo"), motivo}});
     if (idLoteEntrada.isNull())
-        return;
+        return registro;
     const QVariantMap lote{{QStringLiteral("lote"), idLoteEntrada}};
     for (const char* sql :
          {"DELETE FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE WHERE ID_LOTE_ENTRADA = :lote",
@@ -25,6 +25,7 @@ void cancelaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, c
           "UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL WHERE ID_LOTE_ENTRADA = :lote",
           "DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :lote"})
         database.execute(QString::fromLatin1(sql), lote);
+    return registro;
 }
 
 qint64 incluirContaCorrenteLote(db::Database& database, const MovimentoContaCorrente& m) {

@@ -14,9 +14,10 @@ namespace norix::suite {
 // NORIX_PCP.PKG_LOTE_ENTRADA, deleting under the cancel mark: records the label (number,
 // terminal, time, reason) and removes its production row with what hangs from it (slaughter-lot
 // links, pre-label production; internal labels and shelf positions become free). A label whose
-// row was never written (`idLoteEntrada` null) is only recorded. `quando` null: now.
-void cancelaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, const QString& numeroCaixa,
-                        const QString& nomeTerminal, const QString& motivo, const QDateTime& quando = {});
+// row was never written (`idLoteEntrada` null) is only recorded. `quando` null: now. Returns the
+// cancellation record's id.
+qint64 cancelaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, const QString& numeroCaixa,
+                          const QString& nomeTerminal, const QString& motivo, const QDateTime& quando = {});
 
 // One entry of the lot current account (NORIX_PCP.PKG_CONTA_CORRENTE_LOTE.INCLUIR); returns the
 // id of the row it created, so that exactly that row can be undone.

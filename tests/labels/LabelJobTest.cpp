@@ -78,6 +78,7 @@ protected:
         planta(db());
         ambiente.pastaTemporaria = folder;
         ambiente.diario = folder + QStringLiteral("/cancelamentos.jsonl");
+        ambiente.pastaDiario = folder + QStringLiteral("/diario");
     }
     // The line, order, item, lot and layout 30 the labels are made for.
     static void planta(db::Database& em) {
@@ -740,10 +741,10 @@ TEST_P(LabelJob, StatementsPerLabel) {
     const int tres = statements(3);
     std::cout << "statements: first label " << uma << ", each further label " << (tres - uma) / 2
               << std::endl;
-    // PostgreSQL also reads the transaction's id before its COMMIT (to ask about a COMMIT whose
-    // answer is lost).
-    EXPECT_LE(uma, isSqlite() ? 12 : 13);
-    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 12);
+    // Each printed label also writes its confirmation row; PostgreSQL also reads the transaction's
+    // id before its COMMIT (the journal keeps it, to ask about a COMMIT whose answer is lost).
+    EXPECT_LE(uma, isSqlite() ? 13 : 14);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 10 : 13);
     verificaInvariantes();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoPlant.h"
+#include "DiarioEtiquetas.h"
 #include "ImpressaoEtiqueta.h"
 #include "PrinterCapture.h"
 #include "ScriptedSeam.h"
@@ -64,6 +65,8 @@ protected:
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         contexto_->portaImpressora = printer_.address();
+        // The terminal's label journal, private to the test.
+        qputenv("NORIX_STATE_DIRECTORY", folder_.toLocal8Bit());
         form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
         form_->show();
     }
@@ -161,6 +164,35 @@ TEST_P(StationPrintTest, OneLabelFromTheStationReachesThePrinterAndItsRow) {
     EXPECT_EQ(linha.asString(QStringLiteral("NOME_TERMINAL")), kTerminal);
     EXPECT_EQ(linha.asString(QStringLiteral("ESPECIE_MOVIMENTO")), QStringLiteral("PRD"));
     EXPECT_FALSE(form_->estado.validou);
+}
+
+// Esc with boxes still queued: the station closes once its label worker finished them, without a
+// message; every box has its label and its confirmation row, and the journal is left empty.
+TEST_P(StationPrintTest, EscWithQueuedBoxesFinishesThemBeforeClosing) {
+    entraProduto();
+    const QString primeiro = form_->ImprimeEtiqueta(1, QString(), false);
+    const QString segundo = form_->ImprimeEtiqueta(1, QString(), false);
+    ASSERT_NE(primeiro, segundo);
+    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    form_.reset();
+    ASSERT_TRUE(printer_.waitForJobs(2));
+    const auto numeros = [&](const QString& sql) {
+        db::Query q(db());
+        q.setSql(sql);
+        q.open();
+        QStringList lista;
+        for (q.first(); !q.eof(); q.next())
+            lista << q.value(q.recNo(), 0).toString();
+        return lista;
+    };
+    const QStringList caixas{primeiro, segundo};
+    EXPECT_EQ(
+        numeros(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA")),
+        caixas);
+    EXPECT_EQ(numeros(QStringLiteral(
+                  "SELECT NUMERO_CAIXA FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO ORDER BY ID_LOTE_ENTRADA")),
+              caixas);
+    EXPECT_TRUE(labels::DiarioEtiquetas(labels::DiarioEtiquetas::PastaPadrao()).Pendentes().isEmpty());
 }
 
 TEST_P(StationPrintTest, EmptyProductFieldStartsNoJob) {
@@ -371,6 +403,7 @@ protected:
         QSettings(pasta + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
             .setValue(printing::kTcpStatusTimeout, 2000);
         ambiente_.pastaTemporaria = pasta;
+        ambiente_.pastaDiario = pasta + QStringLiteral("/diario");
     }
 
     labels::AmbienteTrabalho ambiente_;

@@ -45,7 +45,6 @@ std::unique_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarReimpressao(c
     job->etiqueta.etiquetaInterna = entrada.etiquetaInterna;
     job->etiqueta.qtdEtiquetas = 1;  // the box of the entry; the rest of its job is weighed again
     job->etiqueta.numeroCaixa = entrada.numeroCaixa;
-    job->dataBaseNameThread = QStringLiteral("data_base");
     job->entrada_ = entrada;
     job->entrada_->etiquetasConcluidas = 0;
     job->entrada_->etiqueta.qtdEtiquetas = 1;

@@ -330,6 +330,7 @@ TEST_P(StationPrintTest, EachBoxIsRegisteredOnItsProductionDay) {
         form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
         form_->show();
         caixaConfirmavel();
+        form_->AdrockSpinEdit1->setValue(1);
         form_->BitBtn3Click();
         ASSERT_TRUE(form_->v_gera_etiqueta);
         ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));

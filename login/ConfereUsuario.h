@@ -9,8 +9,15 @@
 namespace norix::login {
 
 // Whether `senha` is the password of `usuario`. A server that cannot be reached, an unknown user
-// or any other failure answers false.
+// or any other failure answers false. After `kFalhasSemEspera` failures in a row for a user, each
+// further check first waits (through the seam, the screen kept alive) `EsperaAntesDaConferencia`.
 bool SenhaConfere(const QString& usuario, const QString& senha);
+
+inline constexpr int kFalhasSemEspera = 5;
+inline constexpr int kEsperaMaximaMs = 30000;
+// The wait before a check that follows `falhasSeguidas` failures: none up to five, then 1 s,
+// 2 s, 4 s ... up to 30 s.
+int EsperaAntesDaConferencia(int falhasSeguidas);
 
 // The user's numeric id in ALL_USERS, or Null when there is no such user.
 QVariant CodigoUsuario(const QString& usuario);

@@ -266,16 +266,17 @@ void TF_ImpressaoEtiquetas::RegistraCiclo(const CicloCaixa& tempos) {
     const qint64 total = inicio ? fim - inicio : 0;
     lblCicloPesagem->setText(QStringLiteral("Ciclo da última caixa: %1 ms").arg(total));
 
-    QFile arquivo(QDir(PastaTemporaria()).filePath(QStringLiteral("ciclos-pesagem.csv")));
-    const bool novo = !arquivo.exists();
-    if (arquivo.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream out(&arquivo);
-        if (novo)
-            out << "momento;origem;estavel_ms;confirmacao_ms;registro_ms;ultimo_byte_ms;ciclo_ms\n";
-        out << seam::now().toString(Qt::ISODateWithMs) << ';' << (usaArquivoBalanca ? "arquivo" : "balanca")
-            << ';' << tempos.estavel << ';' << tempos.confirmacao << ';' << tempos.registro << ';'
-            << tempos.ultimoByte << ';' << total << '\n';
-    }
+    GravaCicloPesagem(
+        PastaTemporaria(),
+        QStringLiteral("momento;origem;estavel_ms;confirmacao_ms;registro_ms;ultimo_byte_ms;ciclo_ms"),
+        QStringLiteral("%1;%2;%3;%4;%5;%6;%7")
+            .arg(seam::now().toString(Qt::ISODateWithMs),
+                 usaArquivoBalanca ? QStringLiteral("arquivo") : QStringLiteral("balanca"))
+            .arg(tempos.estavel)
+            .arg(tempos.confirmacao)
+            .arg(tempos.registro)
+            .arg(tempos.ultimoByte)
+            .arg(total));
 }
 
 }  // namespace norix::station

@@ -382,16 +382,17 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
     VerificaArquivoBalanca();  // the file is checked each time it is written again
     if (!usaArquivoBalanca)
         return;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QFile::remove(arquivo);
+    // Read once, on the descriptor that was checked: positions count from the first line's first
+    // character.
+    const ArquivoSimulacao lido = LeArquivoSimulacao(arquivo);
+    if (!lido.existe)
+        return;
+    if (lido.problema) {
+        usaArquivoBalanca = false;
+        lblArquivoBalanca->setText(*lido.problema);
         return;
     }
-    QString primeira = QString::fromLocal8Bit(f.readLine());  // positions count from its first character
-    while (primeira.endsWith(u'\n') || primeira.endsWith(u'\r'))
-        primeira.chop(1);
-    f.close();
-    const LeituraPeso leitura = aquisicao->LeituraArquivo(primeira, contexto_->v_origem);
+    const LeituraPeso leitura = aquisicao->LeituraArquivo(lido.primeiraLinha, contexto_->v_origem);
     lblPesoBruto->setText(formataPeso(leitura.bruto, false));
     lblPesoLiq->setText(formataPeso(leitura.liquido, false));
     HabilitaConfirmacao(leitura.estavel);

@@ -399,8 +399,9 @@ TEST_P(LabelJournal, KilledBetweenCommitAndPrintThenTheOperatorDecides) {
         const QList<Pendencia> lista = pendencias.Levanta();
         ASSERT_EQ(lista.size(), 1);
         EXPECT_EQ(lista[0].situacao, caso.situacao);
-        if (registrada)
+        if (registrada) {
             EXPECT_EQ(lista[0].entrada.numeroCaixa, novas[0]);
+        }
         const QString texto = PendenciasEtiquetas::Descricao(lista[0]);
         EXPECT_TRUE(texto.contains(QStringLiteral("101 - Picanha"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("12,500 kg"))) << texto.toStdString();
@@ -514,7 +515,7 @@ TEST(LabelJournalChild, RunsTheBoxesItIsGiven) {
     for (int i = 0; i < qEnvironmentVariable("NORIX_CHILD_JOBS").toInt(); ++i)
         estados << worker.Envia(caixa(qEnvironmentVariable("NORIX_CHILD_PRINTER")));
     for (const auto& estado : estados)
-        QTest::qWaitFor([&] { return estado->processoTerminado(); }, 60000);
+        (void)QTest::qWaitFor([&] { return estado->processoTerminado(); }, 60000);
     ADD_FAILURE() << "the child was not killed";
 }
 

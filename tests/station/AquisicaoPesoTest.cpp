@@ -393,9 +393,10 @@ TEST(ArquivoSimulacaoTest, TheFileReadIsTheFileCheckedAndItsLinesAreBounded) {
         const station::ArquivoSimulacao lido = station::LeArquivoSimulacao(arquivo);
         EXPECT_TRUE(lido.existe);
         EXPECT_EQ(!lido.problema.has_value(), c.aceito) << c.conteudo.left(40).toStdString();
-        if (c.aceito)
+        if (c.aceito) {
             EXPECT_EQ(lido.primeiraLinha, c.primeira ? QString::fromLatin1(c.primeira)
                                                      : QString(station::kTamanhoLinhaArquivoSimulacao, u'2'));
+        }
     }
 
     // Links, pipes and files others may write are refused on what was opened.

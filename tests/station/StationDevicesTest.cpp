@@ -92,10 +92,18 @@ protected:
     void pesaCaixa(TestPty& escala, int gramas, int caixas) {
         for (int i = 0; i < 4; ++i)
             escala.write(toledo('E', i == 0 ? 0 : gramas));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->caixasEntregues == caixas; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == caixas; }, 10000))
             << form_->lblPesoBruto->text().toStdString();
-        EXPECT_DOUBLE_EQ(form_->pesoEntregue, gramas / 1000.0);
+        EXPECT_DOUBLE_EQ(form_->estado.Peso_Gravar, gramas / 1000.0);
     }
+    // The boxes handed to the label worker so far: each is one job of the station's.
+    int entregues() {
+        const auto& atual = form_->v_gera_etiqueta;
+        if (atual && (jobs_.empty() || jobs_.back() != atual))
+            jobs_.push_back(atual);
+        return int(jobs_.size());
+    }
+    std::vector<std::shared_ptr<labels::EstadoTrabalho>> jobs_;
 
     ScriptedSeam seam_{ScriptedSeam::Time::Real};
     DeviceEnvironment ambiente_;

@@ -520,7 +520,8 @@ void TGeraEtiquetaTesteira::imprime() {
             registraFalhaSecundaria(QStringLiteral("04-") + e.detail());
         } else {
             naoConfirmada_ = true;
-            mensagensAdiadas_.append({MensagemCaixaNaoConfirmada(etiqueta.numeroCaixa, e.detail()), 12, true});
+            mensagensAdiadas_.append(
+                {MensagemCaixaNaoConfirmada(etiqueta.numeroCaixa, e.detail()), 12, true});
         }
     }
     impressa = impressa || secundariaPendente_;

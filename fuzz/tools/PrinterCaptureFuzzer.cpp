@@ -1,7 +1,7 @@
 // Fuzzes the printer capture's framing through its socket, as a label channel talks to it: each
 // input is one connection's bytes, sent in pieces (a 0xFF byte ends a piece). The capture keeps
-// the connection's bytes as the job, less the host status requests ("~HS") that start it, and
-// answers each of those with the three framed status strings.
+// the connection's bytes as the job, less the host status requests ("~HS") wherever they stand,
+// and answers each of those with the three framed status strings.
 #include "PrinterCapture.h"
 
 #include <arpa/inet.h>
@@ -69,10 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::close(fd);
     // A connection that sent nothing but status requests is no job; the others are one each.
+    // Status requests are taken out wherever they stand, left to right, each answered.
     qsizetype requests = 0;
-    QByteArray job = sent;
-    while (job.startsWith("~HS")) {
-        job.remove(0, 3);
+    QByteArray job;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = sent.indexOf("~HS", from);
+        if (at < 0) {
+            job += sent.mid(from);
+            break;
+        }
+        job += sent.mid(from, at - from);
+        from = at + 3;
         ++requests;
     }
     const QByteArray oneAnswer = norix::tools::PrinterCapture::statusAnswer({});

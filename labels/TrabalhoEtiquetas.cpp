@@ -133,11 +133,18 @@ std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::EnviaReimpressao(const Entrad
 }
 
 // A connection that answers is kept; a lost one is opened again (the plant's server came back).
+// Cancellations the journal kept while there was no server are written before the next job, also
+// when the connection found its server again by itself.
 std::unique_ptr<db::WorkerConnection> ExecutorEtiquetas::conecta(
     std::unique_ptr<db::WorkerConnection> atual) {
     if (atual) {
         try {
             atual->database().scalar(QStringLiteral("SELECT 1 FROM DUAL"));
+            if (!ambiente_.diario.isEmpty()) {
+                DiarioCancelamentos diario(ambiente_.diario);
+                if (!diario.Vazio())
+                    diario.Reaplica(atual->database());
+            }
             return atual;
         } catch (const db::DatabaseError&) {
             atual.reset();

@@ -532,7 +532,7 @@ bool Database::reconnect() {
         const QVariantMap kept = session_;
         setUpSession(&kept);
         for (const QString& sql : sessionStatements_)
-            runWithMap(*this, sql, {}).finish();
+            executeScript(sql);
         settingUp_ = false;
     } catch (const DatabaseError&) {
         settingUp_ = false;
@@ -561,8 +561,9 @@ void Database::reopenQueries() {
     }
 }
 
+// Run as a script, not prepared: PostgreSQL cannot prepare some of them (SET ROLE).
 void Database::executeSessionStatement(const QString& sql) {
-    runWithMap(*this, sql, {}).finish();
+    executeScript(sql);
     if (!sessionStatements_.contains(sql))
         sessionStatements_.append(sql);
 }

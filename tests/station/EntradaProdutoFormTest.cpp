@@ -458,11 +458,12 @@ TEST_P(EntradaProdutoFormTest, AClickInTheProductGridEntersTheProduct) {
              "UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 2 WHERE SEQUENCIAL_PRODUTO = 2",
              "INSERT INTO NORIX_PCP.PROCESSO (ID_PROCESSO, DESCRICAO_PROCESSO) VALUES (3, 'EMBALAGEM')",
              "INSERT INTO NORIX_PCP.LINHA_PRODUCAO_PROCESSO (ID_LINHA_PRODUCAO_PROCESSO, ID_LINHA_PRODUCAO, "
-             "ID_PROCESSO, SEQUENCIA) VALUES (1, 1, 3, 1)",
+             "ID_PROCESSO, SEQUENCIA, PESAGEM_SAIDA) VALUES (1, 1, 3, 1, 'M')",
              "UPDATE NORIX_PCP.LINHA_PRODUCAO SET POSSUI_ETAPAS_PRODUCAO = 1 WHERE ID_LINHA_PRODUCAO = 1",
              "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_PROCESSO = 3 WHERE ID_TABELA_PCP = 500",
          })
         execute(QString::fromUtf8(sql));
+    naLinha(kDesossa);  // the login lists the line again, now with its process
     TF_ImpressaoEtiquetas& form = abre();
     ScriptedSeam seam;
     digita(QStringLiteral("10101"));

@@ -77,15 +77,7 @@ void StationCoreFixture::SetUp() {
     linhas_->setSql(login::consultas::sqlLinha());
     processos_ = new db::Query(db::kDataBase, dono_.get());
     processos_->setSql(login::consultas::sqlProcesso());
-    QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] {
-        if (linhas_->isEmpty() || linhas_->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() != 1)
-            return;
-        processos_->close();
-        processos_->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
-                             linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
-        processos_->open();
-        processos_->first();
-    });
+    QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] { abreProcessosDaLinha(); });
     direitos_ = new db::Query(db::kDataBase, dono_.get());
     direitos_->setSql(login::consultas::sqlDireitosUsuarioEstorno());
     QObject::connect(direitos_, &db::Query::beforeOpen, dono_.get(), [this] {
@@ -111,6 +103,17 @@ void StationCoreFixture::TearDown() {
     DatabaseTest::TearDown();
 }
 
+// The processes of the current line, as the login lists them for a line with process steps.
+void StationCoreFixture::abreProcessosDaLinha() {
+    if (linhas_->isEmpty() || linhas_->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() != 1)
+        return;
+    processos_->close();
+    processos_->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+                         linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
+    processos_->open();
+    processos_->first();
+}
+
 void StationCoreFixture::naLinha(int idLinha) {
     // The user is assigned every line of the plant (a test may have added some).
     execute(QStringLiteral("INSERT INTO NORIX_PCP.USUARIO_LINHA_PRODUCAO (USUARIO, ID_LINHA_PRODUCAO) "
@@ -129,6 +132,7 @@ void StationCoreFixture::naLinha(int idLinha) {
     linhas_->open();
     ASSERT_TRUE(linhas_->locate(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha))
         << "line " << idLinha << " is not in the login's list";
+    abreProcessosDaLinha();  // also when the line was already the current row
     if (contexto_)
         contexto_->v_origem = contexto_->tipoProcesso();
     direitos_->close();

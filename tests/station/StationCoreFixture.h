@@ -42,6 +42,7 @@ protected:
                  const QString& ip = {}, int ipPorta = 0, int padrao = 0);
     // Puts the station on a line of the login's list (opened again, with lines a test added).
     void naLinha(int idLinha);
+    void abreProcessosDaLinha();
     QList<qint64> candidatos();  // CLAUSULA_IN key 9 of this session
     QVariant valor(const QString& sql, const QVariantMap& params = {});
 

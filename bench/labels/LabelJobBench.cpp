@@ -134,7 +134,8 @@ int contaStatement(unsigned, void* contador, void*, void*) {
 void umTrabalho(db::Backend backend, bool imprime) {
     Planta planta(backend);
     tools::PrinterCapture printer;
-    AmbienteTrabalho ambiente{planta.pasta.path(), planta.pasta.filePath(QStringLiteral("diario")), 800};
+    AmbienteTrabalho ambiente{planta.pasta.path(), planta.pasta.filePath(QStringLiteral("diario")),
+                              planta.pasta.filePath(QStringLiteral("diario-etiquetas")), 800};
     qint64 statements = -1;
     sqlite3* sqlite = nullptr;
     if (planta.database->isSqlite()) {
@@ -176,7 +177,9 @@ void vinteConexoes() {
     for (int i = 0; i < kConexoes; ++i)
         estacoes.emplace_back([&, i] {
             auto conexao = db::Database::connectWorker(sessao);
-            AmbienteTrabalho ambiente{planta.pasta.path(), QString(), 800};
+            AmbienteTrabalho ambiente{planta.pasta.path(), QString(),
+                                      planta.pasta.filePath(QStringLiteral("diario-etiquetas-%1").arg(i)),
+                                      800};
             TEtiqueta e = etiqueta(QString(), kPorConexao);
             e.imprimeTesteira = false;
             e.usaSpoolImpressora = true;  // no printing, so no printing lock between the stations

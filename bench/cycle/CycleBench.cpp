@@ -60,14 +60,17 @@ public:
     }
     seam::Button showMessage(const seam::Message& message) override {
         ++perguntas_;
+        std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
         return RealTimeSeam::showMessage(message);
     }
     bool askYesNo(const seam::Message& question) override {
         ++perguntas_;
+        std::fprintf(stderr, "question: %s\n", qPrintable(question.text));
         return RealTimeSeam::askYesNo(question);
     }
     int pickOne(const seam::Choice& choice) override {
         ++perguntas_;
+        std::fprintf(stderr, "choice: %s\n", qPrintable(choice.caption + u' ' + choice.text));
         return RealTimeSeam::pickOne(choice);
     }
     std::optional<double> askNumber(const seam::NumberQuestion& question) override {

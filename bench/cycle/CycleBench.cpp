@@ -13,6 +13,7 @@
 #include "Rotinas.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "database/Query.h"
+#include "printing/PrinterSettings.h"
 #include "routines/SuiteRoutines.h"
 #include "seam/ProductionSeam.h"
 #include "serial/ComPort.h"
@@ -181,6 +182,9 @@ int correUm(db::Backend backend, int caixas) {
         for (int numero = 2; numero <= 20; ++numero)
             ini.setValue(serial::comPortKey(numero), pasta.filePath(QStringLiteral("no-tty%1").arg(numero)));
         ini.setValue(serial::comPortKey(1), balanca.path());
+        // The bench's printer answers its status once, before a label: the label counts as
+        // confirmed when its bytes are acknowledged.
+        ini.setValue(printing::kTcpAskStatus, false);
     }
     SemEsperas seam;
     seam::install(&seam);
@@ -254,7 +258,8 @@ int correUm(db::Backend backend, int caixas) {
             const double kg = 10.0 + 0.137 * (i % 50);
             const qint64 inicio = bench::agoraNs();
             balanca.escreve(quadro('E', kg));
-            exige(impressora.aguarda(i + 1, 15000), "no label at the printer", i);
+            // The station reads the frame and confirms the box on this thread: wait with its events.
+            exige(processaAte([&] { return impressora.aguarda(i + 1, 0); }), "no label at the printer", i);
             ciclos.push_back(double(impressora.chegada(i) - inicio) / 1e6);
             // The job's end and the screen's refreshes that follow it, before the next box.
             const auto trabalho = f.v_gera_etiqueta;

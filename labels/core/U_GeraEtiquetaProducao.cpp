@@ -325,8 +325,8 @@ bool TGeraEtiquetaTesteira::registra() {
 // A COMMIT whose answer the lost connection took: the server is asked, once connected again,
 // what became of the transaction instead of guessing. Committed: the box is registered and
 // goes on to its label. Aborted: nothing was kept and the label is cancelled as any failed
-// registration. Unknown (no server): cancelled under its row id, so that the cancellation, kept
-// for later when it cannot be written now, removes the row if the commit did happen.
+// registration. Unknown (no server): nothing is cancelled on a guess; the journal keeps the box
+// (number, row id, transaction id) until the database can answer, at the next start.
 void TGeraEtiquetaTesteira::confirmaTransacao(db::WriteTransaction& transacao, const QString& transacaoId) {
     try {
         transacao.commit();

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "PrinterCapture.h"
+#include "TEtiqueta.h"
 #include "TestDatabase.h"
 
 #include <QString>
 
 namespace norix::test {
+
+// One box of the label tests' plant (order 500, item 600, layout 30, lot 42, product 101) for the
+// printer at `impressora`.
+labels::TEtiqueta CaixaDaPlanta(const QString& impressora);
 
 // A plant with one company and three products, layouts written by the test, the terminal's
 // settings in a private file, and a loopback TCP printer.

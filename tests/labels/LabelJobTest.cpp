@@ -101,30 +101,8 @@ protected:
     }
 
     TEtiqueta etiqueta() const {
-        TEtiqueta e;
-        e.geraLoteEntrada = true;
-        e.validaTesteira = true;
-        e.imprimeTesteira = true;
-        e.OrdemProducaoGenerica = true;
+        TEtiqueta e = test::CaixaDaPlanta(printer.address());
         e.qtdEtiquetas = 1;
-        e.idLayoutImpressao = 30;
-        e.portaImpressora = printer.address();
-        e.idLinhaProducao = 1;
-        e.idTabelaPcp = 500;
-        e.idItemTabelaPcp = 600;
-        e.numeroLote = 42;
-        e.idParametroLote = 1;
-        e.codigoProduto = QStringLiteral("101");
-        e.sequencialProduto = 101;
-        e.unidadeMedidaProduto = QStringLiteral("K");
-        e.qtdPC = 10;
-        e.pesoLiquido = 12.5;
-        e.origemProcessoLinha = QStringLiteral("P");
-        e.operacaoProcessoTela = QStringLiteral("PR");
-        e.nomeTerminal = QStringLiteral("BALANCA-01");
-        e.dataProducao = QDateTime::currentDateTime();
-        e.dataImpressa = e.dataProducao;
-        e.dataValidade = e.dataProducao.addDays(30);
         return e;
     }
     std::unique_ptr<TGeraEtiquetaTesteira> executa(const TEtiqueta& e, bool interna = false) {

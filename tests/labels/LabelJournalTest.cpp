@@ -29,30 +29,7 @@ const QString kModelo = QStringLiteral("^XA^FD<<CAIXA>>^XZ");
 const QString kDados = QStringLiteral("SELECT CAST(:NUMERO_CAIXA AS VARCHAR(30)) AS CAIXA FROM DUAL");
 
 TEtiqueta caixa(const QString& impressora) {
-    TEtiqueta e;
-    e.geraLoteEntrada = true;
-    e.validaTesteira = true;
-    e.imprimeTesteira = true;
-    e.OrdemProducaoGenerica = true;
-    e.idLayoutImpressao = 30;
-    e.portaImpressora = impressora;
-    e.idLinhaProducao = 1;
-    e.idTabelaPcp = 500;
-    e.idItemTabelaPcp = 600;
-    e.numeroLote = 42;
-    e.idParametroLote = 1;
-    e.codigoProduto = QStringLiteral("101");
-    e.sequencialProduto = 101;
-    e.unidadeMedidaProduto = QStringLiteral("K");
-    e.qtdPC = 10;
-    e.pesoLiquido = 12.5;
-    e.origemProcessoLinha = QStringLiteral("P");
-    e.operacaoProcessoTela = QStringLiteral("PR");
-    e.nomeTerminal = QStringLiteral("BALANCA-01");
-    e.dataProducao = QDateTime::currentDateTime();
-    e.dataImpressa = e.dataProducao;
-    e.dataValidade = e.dataProducao.addDays(30);
-    return e;
+    return test::CaixaDaPlanta(impressora);
 }
 
 TEST(DiarioEtiquetas, AnEntryKeepsTheWholeRequestInAPrivateFolder) {

@@ -13,6 +13,12 @@
 
 namespace norix::test {
 
+// A Toledo indicator's frame: `marcador` tells the state (E settled, O zero), the weight in grams.
+inline QByteArray toledo(char marcador, int gramas) {
+    return QByteArray("\x02") + "0" + marcador + ' ' + QByteArray::number(gramas).rightJustified(6, '0') +
+           "000000\x03";
+}
+
 // A pseudo-terminal whose other side the test holds: what the test writes, the port reads.
 class TestPty {
 public:

@@ -21,11 +21,6 @@ namespace {
 
 using station::TF_ImpressaoEtiquetas;
 
-QByteArray toledo(char marcador, int gramas) {
-    return QByteArray("\x02") + "0" + marcador + ' ' + QByteArray::number(gramas).rightJustified(6, '0') +
-           "000000\x03";
-}
-
 // The real station form on a deboning line in automatic weighing, its Toledo scale on a
 // pseudo-terminal behind a link mapped as COM3 (as a by-id name), the operator's product entered.
 class StationDevicesTest : public StationCoreFixture {

@@ -29,11 +29,6 @@ namespace {
 
 using station::TF_ImpressaoEtiquetas;
 
-QByteArray toledo(char marcador, int gramas) {
-    return QByteArray("\x02") + "0" + marcador + ' ' + QByteArray::number(gramas).rightJustified(6, '0') +
-           "000000\x03";
-}
-
 // The real station form on a deboning line, its Toledo scale on a pseudo-terminal mapped as COM3,
 // an order in production for the product, and the operator's product already entered.
 class StationWeighingTest : public StationCoreFixture {

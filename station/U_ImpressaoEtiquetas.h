@@ -19,6 +19,7 @@
 #include "TeclasEstacao.h"
 #include "TrabalhoEtiquetas.h"
 #include "TrabalhosEtiquetaEstacao.h"
+#include "VigiaConexao.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MensagemPadrao.h"
@@ -290,6 +291,15 @@ public:
     bool DestinoUsaLoteAbateTesteira(double idOrdemVenda);
     void LoteAbateSetaAcima();
     void LoteAbateSetaAbaixo();
+
+    // The screen's connection (U_ImpressaoEtiquetas_Conexao.cpp): its loss shown on the screen
+    // while it is tried again by itself; once back, the boxes left pending are looked at again.
+    VigiaConexao* vigiaConexao = nullptr;
+    QLabel* lblConexao = nullptr;
+    bool pendenciasAgendadas = false;
+    void LigaVigiaConexao();
+    void ConexaoPerdida();
+    void ConexaoRestabelecida();
 
     // Stop control (created with the station) and what its "&Logoff" needs.
     stops::TF_ControleParadaProducao* F_ControleParadaProducao = nullptr;

@@ -265,6 +265,7 @@ bool TF_ImpressaoEtiquetas::VerificaPesoPadraoECodigoFabrica() {
 void TF_ImpressaoEtiquetas::FormShow() {
     estado.reiniciaSetup();
     estado.nomeTerminal = contexto_->sessao.nomeTerminal;
+    LigaVigiaConexao();
     parametroPeriferico = contexto_->parametroPeriferico;
     ConfiguraPaineisLinha();
     gbRastreabilidadePc->setVisible(false);

@@ -547,6 +547,16 @@ bool Database::reconnect() {
     return true;
 }
 
+bool Database::checkConnection() {
+    if (isSqlite())
+        return true;
+    if (inTransaction_ || settingUp_)
+        return !lost_;
+    if (!lost_ && !peerGone())
+        return true;
+    return reconnect();
+}
+
 void Database::reopenQueries() {
     const std::vector<QPointer<Query>> queries = openQueries_;
     for (const QPointer<Query>& query : queries) {

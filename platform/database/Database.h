@@ -163,6 +163,10 @@ public:
     bool isLost() const { return lost_; }
     // Connects again now; false (and still lost) when the server does not answer.
     bool reconnect();
+    // Notices a server that went away while the connection was idle (without a round trip) and,
+    // when lost, connects again; true when connected afterwards. Inside a transaction it only
+    // tells whether the connection is known to be lost.
+    bool checkConnection();
     ConnectionStatus* status() const { return status_.get(); }
     // A statement that sets up the session (a role, date formats): run now and again after every
     // reconnection.

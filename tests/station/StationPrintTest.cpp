@@ -384,6 +384,55 @@ TEST_P(StationPrintTest, BoxesAreRegisteredOnTheOrderTheOperatorChose) {
     }
 }
 
+// The server drops the screen's connection and refuses new ones for a while: the station shows it
+// is without its database and tries again by itself; once the server takes connections again the
+// banner goes, and a box that another process of this terminal left in the journal meanwhile is
+// shown to the operator without a restart.
+TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItself) {
+    if (isSqlite())
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    for (const char* driver : {"Unable to free statement", "no connection to the server", "server closed",
+                               "terminating connection", "database not open", "not currently accepting",
+                               "query not read again"})
+        expectMessage(QString::fromUtf8(driver));
+    ASSERT_NE(form_->lblConexao, nullptr);
+    EXPECT_TRUE(form_->lblConexao->isHidden());
+    auto admin = db::Database::connect(TestDatabaseFactory::postgresAdmin(QStringLiteral("postgres")));
+    const QString banco = db().settings().database;
+    const auto aceitaConexoes = [&](bool aceita) {
+        admin->executeScript(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                           .arg(banco, aceita ? QStringLiteral("true") : QStringLiteral("false")));
+    };
+    aceitaConexoes(false);
+    admin->scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                 "WHERE datname = :banco AND pid <> pg_backend_pid()"),
+                  {{QStringLiteral("banco"), banco}});
+
+    seam_.advance(station::VigiaConexao::kIntervaloVerificacaoMs);
+    EXPECT_FALSE(form_->lblConexao->isHidden()) << "the loss is shown";
+    EXPECT_EQ(form_->lblConexao->text(), QStringLiteral("Sem conexão com o banco de dados. Tentando reconectar..."));
+    seam_.advance(30000);  // tried again meanwhile, still refused
+    EXPECT_FALSE(form_->lblConexao->isHidden());
+
+    // A box queued by a process of this terminal that ended before registering it.
+    labels::DiarioEtiquetas diario(labels::DiarioEtiquetas::PastaPadrao());
+    ASSERT_TRUE(diario.Prepara());
+    labels::EntradaDiario deixada;
+    deixada.chave = labels::DiarioEtiquetas::NovaChave();
+    deixada.banco = labels::IdentidadeBanco(db().settings());
+    deixada.criada = QDateTime::currentDateTime();
+    deixada.etiqueta.codigoProduto = QStringLiteral("10101");
+    deixada.etiqueta.pesoLiquido = 12.5;
+    ASSERT_TRUE(diario.Grava(deixada));
+
+    aceitaConexoes(true);
+    seam_.expectMessageContaining(QStringLiteral("Caixa não registrada: pese novamente."));
+    seam_.advance(station::VigiaConexao::kEsperaMaximaMs);
+    EXPECT_TRUE(form_->lblConexao->isHidden()) << "the banner goes once connected again";
+    EXPECT_TRUE(diario.Pendentes(deixada.banco).isEmpty()) << "the operator saw the box";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
 NORIX_INSTANTIATE_BACKENDS(StationPrintTest);
 
 // The demo plant's deboning station: a box of product 10101 under today's order, weighed at

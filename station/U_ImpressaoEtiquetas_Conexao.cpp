@@ -2,7 +2,6 @@
 // again once it is back.
 #include "U_ImpressaoEtiquetas.h"
 
-
 #include <QLabel>
 #include <QLayout>
 

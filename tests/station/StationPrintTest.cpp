@@ -391,9 +391,9 @@ TEST_P(StationPrintTest, BoxesAreRegisteredOnTheOrderTheOperatorChose) {
 TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItself) {
     if (isSqlite())
         GTEST_SKIP() << "an embedded database has no server to lose";
-    for (const char* driver : {"Unable to free statement", "no connection to the server", "server closed",
-                               "terminating connection", "database not open", "not currently accepting",
-                               "query not read again"})
+    for (const char* driver :
+         {"Unable to free statement", "no connection to the server", "server closed",
+          "terminating connection", "database not open", "not currently accepting", "query not read again"})
         expectMessage(QString::fromUtf8(driver));
     ASSERT_NE(form_->lblConexao, nullptr);
     EXPECT_TRUE(form_->lblConexao->isHidden());
@@ -401,7 +401,7 @@ TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItsel
     const QString banco = db().settings().database;
     const auto aceitaConexoes = [&](bool aceita) {
         admin->executeScript(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
-                           .arg(banco, aceita ? QStringLiteral("true") : QStringLiteral("false")));
+                                 .arg(banco, aceita ? QStringLiteral("true") : QStringLiteral("false")));
     };
     aceitaConexoes(false);
     admin->scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
@@ -410,7 +410,8 @@ TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItsel
 
     seam_.advance(station::VigiaConexao::kIntervaloVerificacaoMs);
     EXPECT_FALSE(form_->lblConexao->isHidden()) << "the loss is shown";
-    EXPECT_EQ(form_->lblConexao->text(), QStringLiteral("Sem conexão com o banco de dados. Tentando reconectar..."));
+    EXPECT_EQ(form_->lblConexao->text(),
+              QStringLiteral("Sem conexão com o banco de dados. Tentando reconectar..."));
     seam_.advance(30000);  // tried again meanwhile, still refused
     EXPECT_FALSE(form_->lblConexao->isHidden());
 

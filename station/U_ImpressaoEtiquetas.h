@@ -445,6 +445,12 @@ public:
     EntradaPesagem EntradaDaTela() const;
     void MostraLeitura(const LeituraPeso& leitura);
     void ProcessaQuadroBalanca(const QString& quadro, bool serial);
+    void LeQuadroBalanca(const QString& quadro, bool serial);
+    // Reading a frame and the automatic confirmation it starts: an error of the generic routine is
+    // told in its own message, any other goes to the station's error dialog.
+    static inline const QString kErroRotinaGenerica =
+        QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:");
+    void ExecutaRotinaPesagem(const std::function<void()>& rotina);
     void AgendaConfirmacao();
     void VerificaArquivoBalanca();
     void FechaConfirmacao();     // the steps every confirmation ends with

@@ -302,7 +302,22 @@ void TF_ImpressaoEtiquetas::MostraLeitura(const LeituraPeso& leitura) {
     marcaEstabilidade(ciclo, leitura.estavel, estado.Nova_Pesagem);
 }
 
+void TF_ImpressaoEtiquetas::ExecutaRotinaPesagem(const std::function<void()>& rotina) {
+    try {
+        rotina();
+    } catch (const std::exception& erro) {
+        if (aquisicao && aquisicao->parametro().TipoRotinaBalanca == u"G")
+            seam::message(QString(), kErroRotinaGenerica + u' ' + errors::messageOf(erro), seam::Icon::Error);
+        else
+            errors::report(errors::messageOf(erro));
+    }
+}
+
 void TF_ImpressaoEtiquetas::ProcessaQuadroBalanca(const QString& quadro, bool serial) {
+    ExecutaRotinaPesagem([&] { LeQuadroBalanca(quadro, serial); });
+}
+
+void TF_ImpressaoEtiquetas::LeQuadroBalanca(const QString& quadro, bool serial) {
     // Frames that arrive while a confirmation waits are read after it (the newest one only): read
     // before, they would turn the button off under it.
     if (estado.confirmacao.ocupada()) {
@@ -332,7 +347,7 @@ void TF_ImpressaoEtiquetas::AgendaConfirmacao() {
         this,
         [this] {
             estado.confirmacao.saiDaFila();
-            errors::guarded([&] {
+            ExecutaRotinaPesagem([&] {
                 ConfirmaPesagemAutomatica();
                 if (estado.confirmacao.temQuadro() && !TimerLeituraBalanca->isActive())
                     ProcessaQuadroBalanca(estado.confirmacao.tomaQuadro(), true);

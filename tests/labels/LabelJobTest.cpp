@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CuttingProxy.h"
+#include "DiarioEtiquetas.h"
 #include "LabelFixture.h"
 #include "NumeroCaixa.h"
 #include "ScriptedSeam.h"
@@ -12,6 +13,7 @@
 #include "TrabalhoEtiquetas.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "database/Query.h"
+#include "printing/PrinterSettings.h"
 
 #include <iostream>
 
@@ -1169,6 +1171,106 @@ TEST_P(LabelWorker, ServerStoppedAndStartedMidJob) {
         verificaInvariantes(plantaPrivada.get());
     }
     plantaPrivada.reset();
+}
+
+// The label's three outcomes against a printer that misbehaves on cue, each row on a printer of
+// its own (what a terminal learns of one printer stays with it). After every row the promise
+// holds: a live box has its confirmed label or waits in the journal for the operator, a cancelled
+// box has no label at the printer, and no number is used twice.
+TEST_P(LabelJob, FaultSuiteOfThePrinter) {
+    setting(printing::kTcpStatusTimeout, 300);
+    setting(printing::kTcpWriteTimeout, 500);
+    setting(printing::kTcpConfirmTimeout, 500);
+    enum class Desfecho { Confirmada, NaoEnviada, NaoConfirmada };
+    using Modo = tools::PrinterCapture::Mode;
+    struct Caso {
+        const char* nome;
+        std::function<void(tools::PrinterCapture&)> prepara;
+        Desfecho desfecho;
+    } const casos[] = {
+        {"takes the label", [](tools::PrinterCapture&) {}, Desfecho::Confirmada},
+        {"refuses the connection", [](tools::PrinterCapture& p) { p.setMode(Modo::Refuse); },
+         Desfecho::NaoEnviada},
+        {"answers its status with paper out",
+         [](tools::PrinterCapture& p) {
+             tools::PrinterCapture::State semPapel;
+             semPapel.paperOut = true;
+             p.setState(semPapel);
+         },
+         Desfecho::NaoEnviada},
+        {"resets after the label's first byte",
+         [](tools::PrinterCapture& p) {
+             p.setMode(Modo::ResetAfter);
+             p.setResetAfter(1);
+         },
+         Desfecho::NaoConfirmada},
+        {"took the label and its status never clears", [](tools::PrinterCapture& p) { p.setBusyPolls(-1); },
+         Desfecho::NaoConfirmada},
+        {"never answers its status", [](tools::PrinterCapture& p) { p.setAnswersStatus(false); },
+         Desfecho::Confirmada},
+    };
+    DiarioEtiquetas diario(ambiente.pastaDiario);
+    QStringList impressos;  // every label byte any printer of the suite received, by number
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela.mensagens.clear();
+        const int cancelados = int(motivos().size());
+        tools::PrinterCapture impressora;
+        c.prepara(impressora);
+        TEtiqueta e = test::CaixaDaPlanta(impressora.address());
+        e.qtdEtiquetas = 1;
+        executa(e);
+        const QString numero = numeros().isEmpty() ? QString() : numeros().last();
+        const bool confirmada =
+            !numero.isEmpty() &&
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO WHERE "
+                                       "NUMERO_CAIXA = :n"),
+                        {{QStringLiteral("n"), numero}})
+                    .toInt() == 1;
+        QStringList pendentes;
+        for (const EntradaDiario& entrada : diario.Pendentes())
+            pendentes << entrada.numeroCaixa;
+        impressora.waitForJobs(1, 2000);
+        for (const QByteArray& job : impressora.jobs())
+            impressos << QString::fromUtf8(job);
+        switch (c.desfecho) {
+            case Desfecho::Confirmada:
+                EXPECT_TRUE(confirmada);
+                EXPECT_EQ(int(motivos().size()), cancelados);
+                EXPECT_FALSE(pendentes.contains(numero));
+                break;
+            case Desfecho::NaoEnviada:
+                ASSERT_EQ(int(motivos().size()), cancelados + 1);
+                EXPECT_TRUE(motivos().last().startsWith(QStringLiteral("04-")))
+                    << motivos().last().toStdString();
+                break;
+            case Desfecho::NaoConfirmada:
+                EXPECT_FALSE(confirmada);
+                EXPECT_EQ(int(motivos().size()), cancelados) << "a label that may be out is never cancelled";
+                EXPECT_TRUE(pendentes.contains(numero)) << "the box waits for the operator's decision";
+                ASSERT_FALSE(tela.mensagens.isEmpty()) << "the operator is told at once";
+                EXPECT_TRUE(tela.mensagens.last().contains(QStringLiteral("a impressão não foi confirmada")))
+                    << tela.mensagens.last().toStdString();
+                break;
+        }
+
+        const QStringList vivos = numeros();
+        const QStringList confirmados =
+            coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO"));
+        for (const QString& n : vivos)
+            EXPECT_TRUE(confirmados.contains(n) || pendentes.contains(n))
+                << "live box " << n.toStdString() << " has no confirmed label and no decision pending";
+        const QStringList cancelada =
+            coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"));
+        for (const QString& n : cancelada) {
+            EXPECT_FALSE(vivos.contains(n)) << n.toStdString();
+            for (const QString& bytes : impressos)
+                EXPECT_FALSE(bytes.contains(n)) << "cancelled box " << n.toStdString() << " has a label";
+        }
+        const QStringList todos = vivos + cancelada;
+        EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), todos.size())
+            << todos.join(u' ').toStdString();
+    }
 }
 
 NORIX_INSTANTIATE_BACKENDS(LabelJob);

@@ -2,47 +2,16 @@
 // leaves the session rows for the station module, loads the module and calls its entry points.
 #include "HostSession.h"
 #include "ModuleLoader.h"
+#include "SinaisDoHost.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QSocketNotifier>
 #include <QTextStream>
-#include <csignal>
 #include <cstdio>
 
 namespace {
-
-int sinais[2] = {-1, -1};
-
-void aoSinal(int sinal) {
-    const unsigned char byte = static_cast<unsigned char>(sinal);
-    [[maybe_unused]] const ssize_t n = ::write(sinais[1], &byte, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP (a desktop logout, a service stop, Ctrl+C) close the station's windows
-// as the operator would, from the event loop: the station finishes its label jobs for a bounded
-// time, the module's exit runs, and what was left waits in the terminal's label journal.
-void instalaSinais(QApplication& app) {
-    if (::pipe2(sinais, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notificador = new QSocketNotifier(sinais[0], QSocketNotifier::Read, &app);
-    QObject::connect(notificador, &QSocketNotifier::activated, &app, [] {
-        unsigned char byte = 0;
-        while (::read(sinais[0], &byte, 1) == 1) {
-        }
-        QApplication::closeAllWindows();
-        QApplication::exit(0);
-    });
-    struct sigaction acao {};
-    acao.sa_handler = aoSinal;
-    sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
-    for (const int sinal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sinal, &acao, nullptr);
-}
 
 // Reads the password without echo from the terminal (or NORIX_PASSWORD when set).
 QString readPassword() {
@@ -69,7 +38,7 @@ QString readPassword() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("norix-host"));
-    instalaSinais(app);
+    norix::host::instalaSinais(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Abre a estação de saída da produção."));
     parser.addHelpOption();

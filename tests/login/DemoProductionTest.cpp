@@ -13,6 +13,7 @@
 #include "PrinterCapture.h"
 #include "ScriptedSeam.h"
 #include "SessaoDoHost.h"
+#include "SinaisDoHost.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "U_RotinasBanco.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QUuid>
+#include <csignal>
 #include <map>
 
 namespace norix::test {
@@ -182,6 +185,69 @@ TEST_P(DemoProductionRun, HundredBoxesGiveHundredRowsAndTheirLabels) {
         EXPECT_NEAR(etiqueta.peso, linha->second, 1e-9) << zpl.toStdString();
         pesoDaCaixa.erase(linha);  // one label per row
     }
+}
+
+// A service stop (SIGTERM) while a box's label is still being confirmed: the host closes the
+// station as the operator would, the station finishes the label before it goes, without a
+// message, and leaves nothing in the terminal's journal.
+TEST_P(DemoProductionRun, AServiceStopFinishesTheLabelOnItsWay) {
+    const QString diario = temporaryFolder() + QStringLiteral("/estado");
+    qputenv("NORIX_STATE_DIRECTORY", diario.toLocal8Bit());
+    host::instalaSinais(*qApp);
+    // The printer takes a while to finish each label: its status shows it in the buffer.
+    impressora_.setBusyPolls(8);
+    auto sessao = sessaoDoOperador();
+    ScriptedSeam seam{ScriptedSeam::Time::RealWithoutPauses};
+    bool fechadaPeloSinal = false;
+    seam.expectDialogNamed(QStringLiteral("norix::login::TF_ImpressaoEtiquetasLogin"), [&](QDialog& login) {
+        auto* senha = login.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        senha->setFocus();
+        QTest::keyClicks(senha, kSenha);
+        login.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+        return login.result();
+    });
+    seam.expectDialogNamed(QStringLiteral("norix::station::TF_ImpressaoEtiquetas"), [&](QDialog& estacao) {
+        tecla(estacao, Qt::Key_F1);
+        auto* produto = estacao.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        QTest::keyClicks(produto, QStringLiteral("10101"));
+        QTest::keyClick(produto, Qt::Key_Return);
+        carrega(12.345);
+        const auto registradas = [&] {
+            return db()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA "
+                                       "WHERE ID_LOTE_ENTRADA > :antes"),
+                        {{QStringLiteral("antes"), ultimaLinha_}})
+                .toInt();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return registradas() == 1; }, 30000))
+            << "the box was not registered";
+        EXPECT_TRUE(impressora_.jobs().isEmpty()) << "the label was finished before the stop";
+        ::raise(SIGTERM);
+        fechadaPeloSinal = QTest::qWaitFor([&] { return !estacao.isVisible(); }, 5000);
+        return estacao.result();
+    });
+    host::ModuleLoader modulo(QStringLiteral(NORIX_MODULE_PATH));
+    modulo.run(*sessao, true);
+    modulo.libExit();
+    seam.verify();
+    qunsetenv("NORIX_STATE_DIRECTORY");
+    EXPECT_TRUE(fechadaPeloSinal) << "the signal closed the station";
+
+    const QString numero = db().scalar(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA "
+                                                      "WHERE ID_LOTE_ENTRADA > :antes"),
+                                       {{QStringLiteral("antes"), ultimaLinha_}})
+                               .toString();
+    ASSERT_FALSE(numero.isEmpty());
+    ASSERT_EQ(impressora_.jobs().size(), 1);
+    EXPECT_EQ(leEtiqueta(impressora_.jobs()[0]).numero, numero);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO "
+                                         "WHERE NUMERO_CAIXA = :n"),
+                          {{QStringLiteral("n"), numero}})
+                  .toInt(),
+              1)
+        << "the label was confirmed before the station went";
+    EXPECT_TRUE(QDir(diario + QStringLiteral("/diario-etiquetas")).entryList(QDir::Files).isEmpty())
+        << "nothing left in the terminal's journal";
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoProductionRun);

@@ -250,6 +250,47 @@ TEST_P(DemoProductionRun, AServiceStopFinishesTheLabelOnItsWay) {
         << "nothing left in the terminal's journal";
 }
 
+// The demo scale speaks the generic protocol: an error while its routine reads a weight and
+// confirms the box (here the plant's parameters are gone from under the station) is told as the
+// generic routine's error, and no box is registered.
+TEST_P(DemoProductionRun, AnErrorInTheGenericRoutineIsToldAsItsOwn) {
+    if (!isSqlite())  // the server's driver also reports the failed statement it cannot release
+        expectMessage(QStringLiteral("Unable to free statement"));
+    auto sessao = sessaoDoOperador();
+    ScriptedSeam seam{ScriptedSeam::Time::RealWithoutPauses};
+    seam.expectDialogNamed(QStringLiteral("norix::login::TF_ImpressaoEtiquetasLogin"), [&](QDialog& login) {
+        auto* senha = login.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        senha->setFocus();
+        QTest::keyClicks(senha, kSenha);
+        login.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+        return login.result();
+    });
+    bool avisado = false;
+    seam.expectDialogNamed(QStringLiteral("norix::station::TF_ImpressaoEtiquetas"), [&](QDialog& estacao) {
+        tecla(estacao, Qt::Key_F1);
+        auto* produto = estacao.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        QTest::keyClicks(produto, QStringLiteral("10101"));
+        QTest::keyClick(produto, Qt::Key_Return);
+        db().executeScript(QStringLiteral("ALTER TABLE NORIX_PCP.PARAMETROS RENAME TO PARAMETROS_FORA"));
+        seam.expectMessageContaining(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:"));
+        carrega(12.345);
+        avisado = QTest::qWaitFor([&] { return seam.done(); }, 30000);
+        estacao.findChild<QPushButton*>(QStringLiteral("B_Sair"))->click();
+        return estacao.result();
+    });
+    host::ModuleLoader modulo(QStringLiteral(NORIX_MODULE_PATH));
+    modulo.run(*sessao, true);
+    modulo.libExit();
+    seam.verify();
+    EXPECT_TRUE(avisado);
+    EXPECT_EQ(db().scalar(QStringLiteral(
+                              "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA > :antes"),
+                          {{QStringLiteral("antes"), ultimaLinha_}})
+                  .toInt(),
+              0);
+    EXPECT_TRUE(impressora_.jobs().isEmpty());
+}
+
 NORIX_INSTANTIATE_BACKENDS(DemoProductionRun);
 
 }  // namespace

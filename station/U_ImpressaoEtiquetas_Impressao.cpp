@@ -3,7 +3,7 @@
 // filled by the core (ImpressaoEtiqueta); these handlers read the controls and refresh them.
 #include "U_ImpressaoEtiquetas.h"
 
-#include "PendenciasEtiquetasTela.h"
+#include "TF_CaixasPendentes.h"
 
 #include "Rotinas.h"
 #include "U_MensagemPadrao.h"

@@ -3,7 +3,6 @@
 #include "DiarioCancelamentos.h"
 #include "seam/Seam.h"
 
-#include <QLocale>
 
 namespace norix::labels {
 
@@ -161,28 +160,6 @@ QString PendenciasEtiquetas::NomeDecisao(DecisaoPendencia d) {
             return QStringLiteral("Pesar novamente");
     }
     return QString();
-}
-
-QString PendenciasEtiquetas::Descricao(const Pendencia& p) {
-    const EntradaDiario& e = p.entrada;
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    const QString caixa = QStringLiteral("Caixa %1\rProduto: %2\rPeso: %3 kg\rHora: %4\r")
-                              .arg(e.numeroCaixa.isEmpty() ? QStringLiteral("(sem número)") : e.numeroCaixa,
-                                   p.produto, br.toString(e.etiqueta.pesoLiquido, 'f', 3),
-                                   e.criada.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    switch (p.situacao) {
-        case SituacaoPendencia::NaoRegistrada:
-            return caixa + QStringLiteral("Caixa não registrada: pese novamente.");
-        case SituacaoPendencia::NaoEnviada:
-            return caixa + QStringLiteral("Caixa registrada sem etiqueta impressa.");
-        case SituacaoPendencia::NaoConfirmada:
-            return caixa +
-                   QStringLiteral(
-                       "Etiqueta enviada sem confirmação da impressora: confira se ela está na caixa.");
-        case SituacaoPendencia::Resolvida:
-            break;
-    }
-    return caixa;
 }
 
 void PendenciasEtiquetas::registraDecisao(const Pendencia& p, DecisaoPendencia d) {

@@ -61,10 +61,9 @@ public:
     // written) are cleared; the others are returned, oldest first, for the operator.
     QList<Pendencia> Levanta();
 
-    // The operator's options for a box, in the order shown, and the text that describes it.
+    // The operator's options for a box, in the order shown, and their names.
     static QList<DecisaoPendencia> Opcoes(const Pendencia& pendencia);
     static QString NomeDecisao(DecisaoPendencia decisao);
-    static QString Descricao(const Pendencia& pendencia);
 
     // Records the operator's choice and does it: Cancelar writes the coded cancellation,
     // JaEtiquetada the confirmation row, Ciente nothing; each clears the entry. Imprimir only

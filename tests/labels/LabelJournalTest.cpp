@@ -5,8 +5,8 @@
 
 #include "LabelFixture.h"
 #include "PendenciasEtiquetas.h"
-#include "PendenciasEtiquetasTela.h"
 #include "ScriptedSeam.h"
+#include "TF_CaixasPendentes.h"
 #include "TestSupport.h"
 #include "TrabalhoEtiquetas.h"
 #include "U_GeraEtiquetaProducao.h"
@@ -18,12 +18,36 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 
 namespace norix::labels {
 namespace {
+
+// The pending-box dialog's button for a decision, and back.
+QPushButton* botao(TF_CaixasPendentes& d, DecisaoPendencia decisao) {
+    switch (decisao) {
+        case DecisaoPendencia::Imprimir:
+            return d.btnImprimir;
+        case DecisaoPendencia::Cancelar:
+            return d.btnCancelar;
+        case DecisaoPendencia::JaEtiquetada:
+            return d.btnJaEtiquetada;
+        case DecisaoPendencia::Ciente:
+            break;
+    }
+    return d.btnPesarNovamente;
+}
+DecisaoPendencia decisaoDo(TF_CaixasPendentes& d, QPushButton* b) {
+    for (const DecisaoPendencia decisao : {DecisaoPendencia::Imprimir, DecisaoPendencia::Cancelar,
+                                           DecisaoPendencia::JaEtiquetada, DecisaoPendencia::Ciente})
+        if (botao(d, decisao) == b)
+            return decisao;
+    return DecisaoPendencia::Ciente;
+}
 
 const QString kModelo = QStringLiteral("^XA^FD<<CAIXA>>^XZ");
 const QString kDados = QStringLiteral("SELECT CAST(:NUMERO_CAIXA AS VARCHAR(30)) AS CAIXA FROM DUAL");
@@ -341,6 +365,7 @@ TEST_P(LabelJournal, ACancellationReplayedIsRecordedOnce) {
 // kill -9 at a chosen step of a box, then a new station on the same data: the box is shown and
 // the operator's choice does what it says.
 TEST_P(LabelJournal, KilledBetweenCommitAndPrintThenTheOperatorDecides) {
+    test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     struct Caso {
         const char* nome;
         const char* killAt;
@@ -379,14 +404,19 @@ TEST_P(LabelJournal, KilledBetweenCommitAndPrintThenTheOperatorDecides) {
         if (registrada) {
             EXPECT_EQ(lista[0].entrada.numeroCaixa, novas[0]);
         }
-        const QString texto = PendenciasEtiquetas::Descricao(lista[0]);
-        EXPECT_TRUE(texto.contains(QStringLiteral("101 - Picanha"))) << texto.toStdString();
-        EXPECT_TRUE(texto.contains(QStringLiteral("12,500 kg"))) << texto.toStdString();
-        const QList<DecisaoPendencia> opcoes = PendenciasEtiquetas::Opcoes(lista[0]);
-        if (opcoes.size() == 1)
-            seam.expectMessage(texto);
-        else
-            seam.expectChoice(texto, int(opcoes.indexOf(caso.decisao)));
+        seam.expectDialog<TF_CaixasPendentes>([&](TF_CaixasPendentes& d) {
+            ASSERT_EQ(d.Grade->rowCount(), 1);
+            EXPECT_EQ(d.Grade->item(0, 0)->text(), lista[0].entrada.numeroCaixa);
+            EXPECT_EQ(d.Grade->item(0, 1)->text(), QStringLiteral("101 - Picanha"));
+            EXPECT_EQ(d.Grade->item(0, 2)->text(), QStringLiteral("12.500"));
+            EXPECT_EQ(d.Grade->item(0, 4)->text(), TF_CaixasPendentes::Situacao(caso.situacao));
+            QPushButton* escolha = botao(d, caso.decisao);
+            for (QPushButton* b : {d.btnImprimir, d.btnCancelar, d.btnJaEtiquetada, d.btnPesarNovamente})
+                EXPECT_EQ(b->isEnabled(), PendenciasEtiquetas::Opcoes(lista[0]).contains(decisaoDo(d, b)))
+                    << b->objectName().toStdString();
+            escolha->click();
+            EXPECT_EQ(d.result(), QDialog::Accepted) << "the last box decided closes the dialog";
+        });
         ExecutorEtiquetas worker(db().workerSession(), ambiente);
         const auto enviadas = MostraPendenciasEtiquetas(db(), worker);
         seam.verify();
@@ -424,6 +454,7 @@ TEST_P(LabelJournal, KilledBetweenCommitAndPrintThenTheOperatorDecides) {
 // kill -9 with two boxes queued: the first registered and never sent, the second never
 // registered; both are shown; nothing is done to either without a choice.
 TEST_P(LabelJournal, KilledWithTwoJobsQueued) {
+    test::expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
     mataNoPasso(QStringLiteral("antes:enviando"), 2);
     ASSERT_EQ(vivas().size(), 1);
     PendenciasEtiquetas pendencias(db(), ambiente.pastaDiario, ambiente.diario);
@@ -433,9 +464,18 @@ TEST_P(LabelJournal, KilledWithTwoJobsQueued) {
     EXPECT_EQ(lista[0].entrada.numeroCaixa, vivas()[0]);
     EXPECT_EQ(lista[1].situacao, SituacaoPendencia::NaoRegistrada);
 
-    // The operator leaves the first undecided: it stays, live, for the next start.
-    seam.expectChoice(PendenciasEtiquetas::Descricao(lista[0]), -1);
-    seam.expectMessage(PendenciasEtiquetas::Descricao(lista[1]));
+    // The operator sends the second box to be weighed again and closes the dialog with the first
+    // undecided: it stays, live, for the next start.
+    seam.expectDialog<TF_CaixasPendentes>([&](TF_CaixasPendentes& d) {
+        ASSERT_EQ(d.Grade->rowCount(), 2);
+        EXPECT_EQ(d.Grade->item(0, 0)->text(), vivas()[0]);
+        d.Grade->setCurrentCell(1, 0);
+        EXPECT_FALSE(d.btnImprimir->isEnabled());
+        d.btnPesarNovamente->click();
+        ASSERT_EQ(d.Grade->rowCount(), 1);
+        EXPECT_TRUE(d.btnImprimir->isEnabled()) << "the first box is current again";
+        d.btnFechar->click();
+    });
     {
         ExecutorEtiquetas worker(db().workerSession(), ambiente);
         EXPECT_TRUE(MostraPendenciasEtiquetas(db(), worker).isEmpty());
@@ -450,7 +490,7 @@ TEST_P(LabelJournal, KilledWithTwoJobsQueued) {
     const QList<Pendencia> denovo =
         PendenciasEtiquetas(db(), ambiente.pastaDiario, ambiente.diario).Levanta();
     ASSERT_EQ(denovo.size(), 1);
-    seam.expectChoice(PendenciasEtiquetas::Descricao(denovo[0]), 1);
+    seam.expectDialog<TF_CaixasPendentes>([](TF_CaixasPendentes& d) { d.btnCancelar->click(); });
     {
         ExecutorEtiquetas worker(db().workerSession(), ambiente);
         MostraPendenciasEtiquetas(db(), worker);

@@ -9,6 +9,7 @@
 #include "PrinterCapture.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
+#include "TF_CaixasPendentes.h"
 #include "TestSupport.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "printing/PrinterSettings.h"
@@ -18,10 +19,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 namespace norix::test {
@@ -408,6 +411,16 @@ TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItsel
                                  "WHERE datname = :banco AND pid <> pg_backend_pid()"),
                   {{QStringLiteral("banco"), banco}});
 
+    // The server ends the backends in its own time: the screen's is gone once none is listed.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return admin
+                       ->scalar(
+                           QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = :banco"),
+                           {{QStringLiteral("banco"), banco}})
+                       .toInt() == 0;
+        },
+        10000));
     seam_.advance(station::VigiaConexao::kIntervaloVerificacaoMs);
     EXPECT_FALSE(form_->lblConexao->isHidden()) << "the loss is shown";
     EXPECT_EQ(form_->lblConexao->text(),
@@ -427,7 +440,12 @@ TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItsel
     ASSERT_TRUE(diario.Grava(deixada));
 
     aceitaConexoes(true);
-    seam_.expectMessageContaining(QStringLiteral("Caixa não registrada: pese novamente."));
+    seam_.expectDialog<labels::TF_CaixasPendentes>([](labels::TF_CaixasPendentes& d) {
+        ASSERT_EQ(d.Grade->rowCount(), 1);
+        EXPECT_EQ(d.Grade->item(0, 4)->text(),
+                  labels::TF_CaixasPendentes::Situacao(labels::SituacaoPendencia::NaoRegistrada));
+        d.btnPesarNovamente->click();
+    });
     seam_.advance(station::VigiaConexao::kEsperaMaximaMs);
     EXPECT_TRUE(form_->lblConexao->isHidden()) << "the banner goes once connected again";
     EXPECT_TRUE(diario.Pendentes(deixada.banco).isEmpty()) << "the operator saw the box";

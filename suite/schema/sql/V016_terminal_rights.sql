@@ -33,7 +33,10 @@ ALTER TABLE NORIX_PCP.LOTE_ENTRADA ADD COLUMN ORIGEM_PESO VARCHAR(10)
     CHECK (ORIGEM_PESO IN ('BALANCA', 'ARQUIVO', 'PADRAO'));
 
 --@postgres
--- The station's users read their terminal's rights; only plant IT (the schema's owner) sets them.
+-- The station's users read their terminal's rights; only plant IT (the schema's owner) sets them,
+-- whatever the schema's default privileges give the station's users on new tables.
+REVOKE ALL ON NORIX_PCP.DIREITOS_TERMINAL FROM NORIX_USER;
+REVOKE ALL ON NORIX_PCP.DIREITOS_TERMINAL_ITEM FROM NORIX_USER;
 GRANT SELECT ON NORIX_PCP.DIREITOS_TERMINAL TO NORIX_USER;
 GRANT SELECT ON NORIX_PCP.DIREITOS_TERMINAL_ITEM TO NORIX_USER;
 --@all

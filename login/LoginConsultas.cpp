@@ -1,6 +1,8 @@
 #include "LoginConsultas.h"
 
 #include "U_RotinasBanco.h"
+#include "printing/PrinterChannel.h"
+#include "settings/TerminalRights.h"
 
 namespace norix::login::consultas {
 
@@ -167,6 +169,12 @@ bool ExisteOrdemProducaoAtiva(const QVariant& idLinhaProducao) {
     q.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), idLinhaProducao);
     q.open();
     return !q.isEmpty();
+}
+
+std::optional<QString> RecusaPortaImpressora(const QString& porta) {
+    if (porta.trimmed().isEmpty() || printing::resolvePort(porta.trimmed()))
+        return std::nullopt;
+    return settings::rightRefusedText(QStringLiteral("imprimir na porta \"%1\"").arg(porta.trimmed()));
 }
 
 void GravaPortaImpressora(const QVariant& idParametroBalanca, const QString& porta) {

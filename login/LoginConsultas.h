@@ -32,6 +32,10 @@ bool UsaProducaoPorLocal(const QVariant& codigoEmpresa);
 std::optional<int> BuscaLocalProducao(const QVariant& codigoEmpresa, const QString& usuario);
 // Whether the line has a production order running (started or suspended, neither closed).
 bool ExisteOrdemProducaoAtiva(const QVariant& idLinhaProducao);
+// Why the printer port typed or chosen may not be stored for this terminal: it names none of the
+// ports the printer channels take under the terminal's rights (the same check every label's port
+// passes). Nothing when it may; an empty port stores no printer and passes.
+std::optional<QString> RecusaPortaImpressora(const QString& porta);
 // Stores the terminal's first printer port (an empty port is stored as empty).
 void GravaPortaImpressora(const QVariant& idParametroBalanca, const QString& porta);
 

@@ -2,6 +2,7 @@
 
 #include "C_Form5.h"
 #include "ConfereUsuario.h"
+#include "DireitosTerminal.h"
 #include "FloorLook.h"
 #include "LoginConsultas.h"
 #include "U_ImpressaoEtiquetas.h"
@@ -196,6 +197,8 @@ void TF_ImpressaoEtiquetasLogin::AtualizaOrigemELocal() {
 
 void TF_ImpressaoEtiquetasLogin::FormShow() {
     ID_Local_Producao = -1;
+    // The terminal's rights first: its name, printer ports and simulation file depend on them.
+    module::CarregaDireitosTerminal();
     const QString usuario = module::UsuarioAtual();
 
     Q_Direitos->close();
@@ -263,6 +266,13 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
                       seam::Icon::Error);
         current_user.clear();
         Edit2->setFocus();
+        return;
+    }
+    if (const auto recusa = consultas::RecusaPortaImpressora(ComboBox1->currentText())) {
+        conectou = 0;
+        seam::message(QStringLiteral("Erro"), *recusa, seam::Icon::Error);
+        current_user.clear();
+        ComboBox1->setFocus();
         return;
     }
     consultas::GravaPortaImpressora(parametroPeriferico.id_parametro_balanca, ComboBox1->currentText());

@@ -1,6 +1,7 @@
 #include "U_RotinasBanco.h"
 
 #include "routines/SuiteRoutines.h"
+#include "settings/TerminalRights.h"
 #include "settings/TerminalSettings.h"
 #include "text/HexText.h"
 
@@ -205,6 +206,10 @@ QString ValorAposIgual(const QString& texto) {
 }
 
 QString NomeTerminal() {
+    // The name plant IT gave this machine wins over the one its settings file gives.
+    const QString granted = settings::terminalRights().terminalName;
+    if (!granted.isEmpty())
+        return granted.toUpper();
     const auto settings = settings::terminalSettings();
     const QString configured = settings->value(settings::kTerminalName).toString().trimmed();
     if (!configured.isEmpty())

@@ -36,8 +36,9 @@ void AlternaMarcasSQL(db::Query& query, const QStringList& marcas, bool ligar);
 QString ConverteHexParaTexto(const QByteArray& hexadecimal);
 QString ValorAposIgual(const QString& texto);
 
-// The terminal's name (upper case): the terminal settings name it, or a remote session's client
-// name where the settings allow it, or the machine's host name.
+// The terminal's name (upper case): the name plant IT gave the machine in its rights, else the
+// terminal settings name it, or a remote session's client name where the settings allow it, or
+// the machine's host name.
 QString NomeTerminal();
 
 }  // namespace norix::module

@@ -124,6 +124,8 @@ TelaEtiqueta TF_ImpressaoEtiquetas::telaEtiqueta() const {
     tela.detalhesProduto = detalhesProduto();
     tela.lote = Label22->text();
     tela.pecas = AdrockSpinEdit1->value();
+    // In simulation-file mode the scale's frames are not read: the weight is the file's.
+    tela.origemPeso = OrigemPeso(CheckBox5->isChecked(), contexto_ && !contexto_->arquivo_balanca.isEmpty());
     tela.painelProcesso = !pnlProcesso->isHidden();
     tela.painelLoteAbate = !pnlLoteAbate->isHidden();
     tela.dataAbateReprocesso = cxDataAbateRep->date();

@@ -45,7 +45,7 @@ namespace {
     X(rastreabilidade) X(etiquetasInternasLidas) X(parametrosAdicionais) X(etiquetaInterna) \
     X(atualizarQuantidadeEtiquetasInternasImpressas) X(dataBaseName) X(setaImpressaoClassificacaoFinalRastreabilidade) \
     X(codigoBarrasEtiquetaInterna) X(idRecepcaoOrigem) X(idRastreioOrigem) X(etiquetaRetornoMateriaPrima) \
-    X(pesoRetornoMateriaPrima) X(qtdeEtiquetaRetorno)
+    X(pesoRetornoMateriaPrima) X(qtdeEtiquetaRetorno) X(origemPeso)
 // clang-format on
 
 const QString kSufixo = QStringLiteral(".json");

@@ -45,7 +45,8 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
                 "ID_LINHA_PRODUCAO, "
                 "ID_ORDEM_VENDA, SEQUENCIAL_PEDIDO, ID_PALLET, NOME_TERMINAL, PESO_PADRAO_REAL, ID_PROCESSO, "
                 "AGRUPARPROCESSO, UTILIZA_PROCESSO_PRODUCAO, QTDE_VARA, TARA_TOTAL_VARA, PESO_RECIPIENTE, "
-                "ID_RECIPIENTE_INDUSTRIAL, ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM, DATA_ETIQUETA) VALUES "
+                "ID_RECIPIENTE_INDUSTRIAL, ID_RECEPCAO_ORIGEM, ID_RASTREIO_ORIGEM, DATA_ETIQUETA, "
+                "ORIGEM_PESO) VALUES "
                 "(:id, "
                 ":numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento, "
                 ":especie_movimento, "
@@ -57,7 +58,7 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
                 ":codigo_sif, :id_local_producao, :id_linha_producao, :id_ordem_venda, :sequencial_pedido, "
                 ":id_pallet, :nome_terminal, :peso_padrao_real, :id_processo, :agruparprocesso, "
                 ":utiliza_processo_producao, :qtde_vara, :tara_total_vara, :peso_recipiente, "
-                ":id_recipiente_industrial, :id_recepcao_origem, :id_rastreio_origem, :agora)"),
+                ":id_recipiente_industrial, :id_recepcao_origem, :id_rastreio_origem, :agora, :origem_peso)"),
             {{QStringLiteral("id"), id},
              {QStringLiteral("numero_caixa"), e.numeroCaixa},
              {QStringLiteral("data_producao"), dia(e.dataProducao)},
@@ -100,7 +101,8 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
              {QStringLiteral("id_recipiente_industrial"), nuloSeZero(e.idRecipienteIndustrial)},
              {QStringLiteral("id_recepcao_origem"), idOuNulo(e.idRecepcaoOrigem)},
              {QStringLiteral("id_rastreio_origem"), idOuNulo(e.idRastreioOrigem)},
-             {QStringLiteral("agora"), agora()}});
+             {QStringLiteral("agora"), agora()},
+             {QStringLiteral("origem_peso"), e.origemPeso}});
         etiqueta.idLoteEntradaGerado = id;
 
         if (e.reprocessamento == 1) {

@@ -96,6 +96,9 @@ struct TEtiqueta {
     QString nomeTerminal;
     QList<TLoteAbate> listaLoteAbate;
     double pesoPadraoReal = 0;
+    // Where the weight came from, recorded with the production row: "BALANCA" (the scale),
+    // "ARQUIVO" (the scale simulation file) or "PADRAO" (the standard weight); empty = not known.
+    QString origemPeso;
     bool utilizaProcessoProducao = false;
     double idProcesso = 0;
     QString agruparProcesso;

@@ -4,6 +4,7 @@
 #include "PrinterSettings.h"
 #include "TcpPrinter.h"
 #include "serial/PortNames.h"
+#include "settings/TerminalRights.h"
 #include "settings/TerminalSettings.h"
 
 #include <QDeadlineTimer>
@@ -29,27 +30,25 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString lptPath(int number) {
-    const QString mapped = settings::terminalSettings()
-                               ->value(kLptPrefix + QStringLiteral("LPT%1").arg(number))
-                               .toString()
-                               .trimmed();
+// The terminal's rights map a port to another device; the settings file cannot.
+QString lptPath(int number, const settings::TerminalRights& rights) {
+    const QString mapped = rights.lptDevices.value(number).trimmed();
     return mapped.isEmpty() ? QStringLiteral("/dev/usb/lp%1").arg(number - 1) : mapped;
 }
 
-std::optional<Channel> deviceChannel(const QString& port) {
+std::optional<Channel> deviceChannel(const QString& port, const settings::TerminalRights& rights) {
     static const QRegularExpression lpt(QStringLiteral("^LPT([1-9][0-9]?)$"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (const auto m = lpt.match(port); m.hasMatch())
-        return Channel{ChannelKind::Device, lptPath(m.captured(1).toInt())};
+        return Channel{ChannelKind::Device, lptPath(m.captured(1).toInt(), rights)};
     if (com.match(port).hasMatch())
         return Channel{ChannelKind::Device, serial::devicePath(port.toUpper())};
     return std::nullopt;
 }
 
-std::optional<Channel> tcpChannel(const QString& port) {
+std::optional<Channel> tcpChannel(const QString& port, const settings::TerminalRights& rights) {
     // host:port or [v6-address]:port
     static const QRegularExpression pattern(QStringLiteral(
         "^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)):([0-9]{1,5})$"));
@@ -60,15 +59,16 @@ std::optional<Channel> tcpChannel(const QString& port) {
     if (number < 1 || number > 65535)
         return std::nullopt;
     const QString host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    if (!rights.allowsPrinterHost(host))
+        return std::nullopt;
     return Channel{ChannelKind::Tcp, host, quint16(number)};
 }
 
-std::optional<Channel> spoolChannel(const QString& port) {
+std::optional<Channel> spoolChannel(const QString& port, const settings::TerminalRights& rights) {
     if (!QDir::isAbsolutePath(port))
         return std::nullopt;
     const QString wanted = QDir::cleanPath(port);
-    const QStringList folders = settings::terminalSettings()->value(kSpoolFolders).toStringList();
-    for (const QString& folder : folders)
+    for (const QString& folder : rights.spoolFolders)
         if (!folder.trimmed().isEmpty() && QDir::cleanPath(folder.trimmed()) == wanted)
             return Channel{ChannelKind::SpoolFolder, wanted};
     return std::nullopt;
@@ -135,15 +135,20 @@ QString textQueue() {
 }  // namespace
 
 std::optional<Channel> resolvePort(const QString& port, bool prnIsText) {
+    return resolvePort(port, settings::terminalRights(), prnIsText);
+}
+
+std::optional<Channel> resolvePort(const QString& port, const settings::TerminalRights& rights,
+                                   bool prnIsText) {
     if (port.compare(QStringLiteral("GENERIC"), Qt::CaseInsensitive) == 0)
         return Channel{ChannelKind::CupsRaw, QStringLiteral("GENERIC")};
     if (port == QStringLiteral("TSPRN") || (prnIsText && port == QStringLiteral("PRN")))
         return Channel{ChannelKind::CupsText, QString()};
-    if (auto device = deviceChannel(port))
+    if (auto device = deviceChannel(port, rights))
         return device;
-    if (auto tcp = tcpChannel(port))
+    if (auto tcp = tcpChannel(port, rights))
         return tcp;
-    return spoolChannel(port);
+    return spoolChannel(port, rights);
 }
 
 void send(const Channel& channel, const QByteArray& bytes) {
@@ -176,7 +181,7 @@ void sendToPort(const QString& port, const QByteArray& bytes, bool prnIsText) {
     const auto channel = resolvePort(port, prnIsText);
     if (!channel)
         throw PrinterError(Stage::Resolve,
-                           QStringLiteral("%1: not a printer port of this terminal").arg(port));
+                           settings::rightRefusedText(QStringLiteral("imprimir na porta \"%1\"").arg(port)));
     send(*channel, bytes);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/TerminalRights.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -9,11 +11,15 @@
 // a channel delivers them and says whether the printer took them. Only these names resolve:
 //   "GENERIC" (any case)   a raw job to the first CUPS queue whose name contains "GENERIC"
 //   "TSPRN", "PRN"         a text job to the chosen CUPS queue (settings) or the default one
-//   "LPTn", "COMn"         the character device the terminal settings map them to
-//   "host:port"            a raw TCP printer (port 9100 printers)
-//   a listed spool folder  a new file with a generated name inside that folder
+//   "LPTn"                 the character device the terminal's rights map it to (default
+//                          /dev/usb/lp{n-1})
+//   "COMn"                 the character device the terminal settings map it to
+//   "host:port"            a raw TCP printer (port 9100 printers) on this machine or on a host
+//                          the terminal's rights list
+//   a spool folder         one the terminal's rights list: a new file with a generated name inside
 // Anything else is refused, so a port name typed at the login or stored in the database can
-// never create or overwrite a file.
+// never create or overwrite a file, nor send a label to a host plant IT did not allow. The rights
+// are the database's (settings/TerminalRights.h), never the terminal's own settings file.
 namespace norix::printing {
 
 enum class ChannelKind { CupsRaw, CupsText, Device, Tcp, SpoolFolder };
@@ -47,7 +53,10 @@ private:
 
 // The channel a port name stands for; nothing when the name is not one of the above.
 // "TSPRN" is always the text channel; "PRN" only when `prnIsText` (both exact, upper case).
+// The rights are those in force for this process unless given.
 std::optional<Channel> resolvePort(const QString& port, bool prnIsText = true);
+std::optional<Channel> resolvePort(const QString& port, const settings::TerminalRights& rights,
+                                   bool prnIsText = true);
 
 // Delivers the bytes and returns once the printer confirmed the label. Raises PrinterError when it
 // did not; its bytesSent() tells "not sent" from "sent but unconfirmed". Confirmed means: TCP,

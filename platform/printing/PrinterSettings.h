@@ -5,10 +5,8 @@
 // Keys of the terminal settings (settings/TerminalSettings.h) that the printer channels read.
 namespace norix::printing {
 
-// "LPTn" -> device path (default /dev/usb/lp{n-1}); COM ports use the serial map.
-inline const QString kLptPrefix = QStringLiteral("printers/");
-// Folders (comma-separated list) that a port name may name: a label becomes a new file there.
-inline const QString kSpoolFolders = QStringLiteral("printers/spoolFolders");
+// The LPT map and the spool folders are rights of the terminal that plant IT sets in the database
+// (settings/TerminalRights.h); the settings file keeps only harmless choices.
 // The CUPS queue of the text channel (TSPRN/PRN); empty = the default queue.
 inline const QString kTextQueue = QStringLiteral("printers/textQueue");
 // How long a CUPS job may take to be handed to its printer, in milliseconds (default 30000).

@@ -1,11 +1,10 @@
 #include "AquisicaoPeso.h"
 
-#include "settings/TerminalSettings.h"
+#include "settings/TerminalRights.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -400,9 +399,8 @@ void AquisicaoPeso::registrou() {
 }
 
 std::optional<QString> ProblemaArquivoSimulacao(const QString& caminho) {
-    if (!settings::terminalSettings()->value(kPermiteArquivoSimulacao, false).toBool())
-        return QStringLiteral(
-            "As configurações deste terminal não permitem o arquivo de simulação da balança.");
+    if (!settings::terminalRights().simulationFile)
+        return settings::rightRefusedText(QStringLiteral("usar o arquivo de simulação da balança"));
     const QFileInfo info(caminho);
     struct stat pasta {};
     const QByteArray nomePasta = QFile::encodeName(info.absolutePath());

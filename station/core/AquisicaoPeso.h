@@ -100,11 +100,10 @@ private:
 };
 
 // Why the simulation file may not feed production weights, or nothing when it may: the terminal's
-// own settings must allow it (`scale/allowSimulationFile`), and the file, when it exists, must be
-// a regular file owned by the session's user that nobody else can write. The folder must not let
-// others replace it either.
+// rights that plant IT sets must allow it (settings/TerminalRights.h; never its own settings
+// file), and the file, when it exists, must be a regular file owned by the session's user that
+// nobody else can write. The folder must not let others replace it either.
 std::optional<QString> ProblemaArquivoSimulacao(const QString& caminho);
-inline const QString kPermiteArquivoSimulacao = QStringLiteral("scale/allowSimulationFile");
 
 // The simulation file as read: opened once (never through a link, never a device or a pipe) and
 // checked on what was opened, so the file read is the file checked. At most

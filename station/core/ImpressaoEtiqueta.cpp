@@ -43,6 +43,12 @@ void parametrosProduto(db::Query& q, const db::Query* produto) {
 
 }  // namespace
 
+QString OrigemPeso(bool pesoPadrao, bool arquivoSimulacao) {
+    if (pesoPadrao)
+        return QStringLiteral("PADRAO");
+    return arquivoSimulacao ? QStringLiteral("ARQUIVO") : QStringLiteral("BALANCA");
+}
+
 double Arredonda3(double valor) {
     // Through the shortest decimal text first, so that 1.0005 (stored as 1.000499...) is a half.
     const double milesimos = QString::number(valor * 1000.0, 'f', 6).toDouble();
@@ -325,6 +331,7 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     e.validaTesteira = !soImpressao;
     e.imprimeTesteira = ImprimirEtiqueta(tela.produto, tela.painelProcesso);
     e.pesoPadraoReal = estado_.vPesoPadraoReal;
+    e.origemPeso = tela.origemPeso;
     e.qtdEtiquetas = qtdEtq;
 
     // Weights

@@ -51,7 +51,13 @@ struct TelaEtiqueta {
     QVariant idRecipienteIndustrial;             // the industrial container, when its panel shows
     QVariant pesoRecipiente;
     QList<qint64> etiquetasInternas;  // internal labels read for this box
+    QString origemPeso;               // where the weight shown came from (OrigemPeso)
 };
+
+// Where the weight of a box came from, as its production row records it: the standard weight
+// ("Peso Padrão" checked), the scale simulation file (the station reads weights from it), or the
+// scale.
+QString OrigemPeso(bool pesoPadrao, bool arquivoSimulacao);
 
 // The label number parameters of a company (`Q_ParametroNumeroEtiqueta`).
 struct ParametroNumeroEtiqueta {

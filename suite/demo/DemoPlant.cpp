@@ -4,6 +4,7 @@
 #include "DemoStops.h"
 #include "routines/SuiteRoutines.h"
 #include "schema/Schema.h"
+#include "settings/TerminalRights.h"
 #include "users/Users.h"
 
 #include <QSysInfo>
@@ -402,6 +403,13 @@ void createTerminal(db::Database& database, const QString& terminal) {
                      {"TAMANHO_BUFFER", 0}});
         insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_BALANCA_ITEM"), item);
     }
+    // The rights plant IT gives the demo machine: its terminal's name and printers on this machine
+    // (the printer capture of scripts/run); no scale simulation file, no spool folder.
+    const QString machine = settings::terminalMachineName();
+    insert(database, QStringLiteral("NORIX_PCP.DIREITOS_TERMINAL"),
+           {{"MAQUINA", machine}, {"NOME_TERMINAL", terminal}, {"PERMITE_ARQUIVO_BALANCA", 0}});
+    insert(database, QStringLiteral("NORIX_PCP.DIREITOS_TERMINAL_ITEM"),
+           {{"MAQUINA", machine}, {"TIPO", "HOST_IMPRESSORA"}, {"CHAVE", "127.0.0.1"}});
 }
 
 void createProducts(db::Database& database) {

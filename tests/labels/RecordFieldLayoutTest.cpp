@@ -5,6 +5,7 @@
 #include "LabelFixture.h"
 #include "U_ImpressaoLayout.h"
 #include "database/Query.h"
+#include "settings/TerminalRights.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,7 +146,9 @@ TEST_P(RecordFieldLayout, PartExamplesAndRowsInOrder) {
         "  SELECT DESCRICAO, SUBSTR(DESCRICAO, 1, 2) AS SIGLA FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO < "
         "103 "
         "ORDER BY CODIGO_PRODUTO  ");
-    setting(QStringLiteral("printers/spoolFolders"), QStringList{folder});
+    settings::TerminalRights direitos;
+    direitos.spoolFolders = QStringList{folder};
+    settings::setTerminalRights(direitos);
     etiqueta.portaImpressora = folder;
     EXPECT_TRUE(imprime());
     const QStringList files = QDir(folder).entryList({QStringLiteral("label-*")}, QDir::Files);

@@ -5,13 +5,18 @@
 #include "U_ImpressaoEtiquetas.h"
 #include "U_ImpressaoEtiquetasLogin.h"
 #include "U_MensagemPadrao.h"
+#include "database/DatabaseError.h"
+#include "settings/TerminalRights.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace norix::login {
@@ -358,6 +363,63 @@ TEST_P(Login, EmptyStoredPrinterPortStaysEmpty) {
     login->SpeedButton2->click();
     EXPECT_TRUE(seam.done());
     EXPECT_TRUE(portaImpressoraGravada().toString().isEmpty());
+}
+
+// The port the login stores passes the same rights every label's port passes: what the terminal's
+// own settings file lists is refused with the reason, nothing is stored and the station stays
+// closed; once plant IT grants the host and the folder for this machine, they are stored.
+TEST_P(Login, StoredPrinterPortIsCheckedAgainstTheTerminalsRights) {
+    linha(10, QStringLiteral("Alfa"), QStringLiteral("D"));
+    const QString pasta = test::temporaryFolder() + QStringLiteral("/etiquetas");
+    QDir().mkpath(pasta);
+    const QString ini = test::temporaryFolder() + QStringLiteral("/terminal.ini");
+    qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(ini));
+    {
+        QSettings proprio(ini, QSettings::IniFormat);
+        proprio.setValue(QStringLiteral("printers/spoolFolders"), QStringList{pasta});
+        proprio.setValue(QStringLiteral("printers/allowedHosts"), QStringLiteral("192.0.2.7"));
+    }
+    const QString host = QStringLiteral("192.0.2.7:9100");
+    for (const QString& porta : {host, pasta, QStringLiteral("/etc/passwd")}) {
+        auto login = abre();
+        login->ComboBox1->setEditText(porta);
+        login->Edit2->setText(kSenha);
+        test::ScriptedSeam seam;
+        seam.expectMessageContaining(
+            QStringLiteral("não tem permissão para imprimir na porta \"%1\"").arg(porta));
+        login->SpeedButton2->click();
+        EXPECT_TRUE(seam.done()) << porta.toStdString();
+        EXPECT_EQ(login->conectou, 0);
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(portaImpressoraGravada().toString(), QStringLiteral("GENERIC")) << porta.toStdString();
+    }
+
+    const QString maquina = settings::terminalMachineName();
+    execute(QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL (MAQUINA) VALUES (:m)"),
+            {{QStringLiteral("m"), maquina}});
+    execute(QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL_ITEM (MAQUINA, TIPO, CHAVE) VALUES "
+                           "(:m, 'HOST_IMPRESSORA', '192.0.2.7'), (:m, 'PASTA_SPOOL', :pasta)"),
+            {{QStringLiteral("m"), maquina}, {QStringLiteral("pasta"), pasta}});
+    for (const QString& porta : {host, pasta}) {
+        auto login = abre();
+        login->ComboBox1->setEditText(porta);
+        login->Edit2->setText(kSenha);
+        test::ScriptedSeam seam;
+        seam.expectDialog<TF_ImpressaoEtiquetas>(int(QDialog::Accepted));
+        login->SpeedButton2->click();
+        EXPECT_TRUE(seam.done()) << porta.toStdString();
+        EXPECT_EQ(portaImpressoraGravada().toString(), porta);
+    }
+
+    // The operator's own account reads the rights and cannot grant itself more.
+    if (!isSqlite()) {
+        EXPECT_THROW(db::aliases::get(db::kDataBase)
+                         .execute(QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL_ITEM (MAQUINA, "
+                                                 "TIPO, CHAVE) VALUES (:m, 'PASTA_SPOOL', '/tmp')"),
+                                  {{QStringLiteral("m"), maquina}}),
+                     db::DatabaseError);
+    }
+    qunsetenv("NORIX_TERMINAL_SETTINGS");
 }
 
 NORIX_INSTANTIATE_BACKENDS(Login);

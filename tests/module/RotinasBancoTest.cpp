@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DireitosTerminal.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "U_HabilitaControles.h"
@@ -194,6 +195,69 @@ TEST_P(RotinasBancoTest, CompanyConfigAndLayoutUse) {
             .toDateTime();
     EXPECT_LT(std::abs(usado.secsTo(QDateTime::currentDateTime())), 60);
     EXPECT_EQ(EmpresaAtual().isNull(), true);  // the session has no company until one is set
+}
+
+// A machine's rights are the rows plant IT wrote for it, read in one statement; a machine without a
+// row gets the defaults, and another machine's rows are never its own.
+TEST_P(RotinasBancoTest, TerminalRightsAreThoseOfTheMachine) {
+    const auto le = [&](const QString& maquina) {
+        const quint64 antes = db().statementCounts().run;
+        const settings::TerminalRights direitos = LeDireitosTerminal(db(), maquina);
+        EXPECT_EQ(db().statementCounts().run - antes, 1u) << maquina.toStdString();
+        return direitos;
+    };
+    const settings::TerminalRights nenhum = le(QStringLiteral("pc-a"));
+    EXPECT_FALSE(nenhum.granted);
+    EXPECT_EQ(nenhum.machine, QStringLiteral("PC-A"));
+    EXPECT_FALSE(nenhum.simulationFile);
+    EXPECT_TRUE(nenhum.spoolFolders.isEmpty());
+    EXPECT_TRUE(nenhum.lptDevices.isEmpty());
+    EXPECT_TRUE(nenhum.printerHosts.isEmpty());
+
+    db().execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL (MAQUINA, NOME_TERMINAL, "
+                       "PERMITE_ARQUIVO_BALANCA) VALUES ('PC-A', 'balanca07', 1), ('PC-B', NULL, 0)"));
+    db().execute(QStringLiteral(
+        "INSERT INTO NORIX_PCP.DIREITOS_TERMINAL_ITEM (MAQUINA, TIPO, CHAVE, VALOR) VALUES "
+        "('PC-A', 'PASTA_SPOOL', '/srv/etiquetas/', NULL), ('PC-A', 'LPT', 'LPT2', '/dev/usb/lp5'), "
+        "('PC-A', 'HOST_IMPRESSORA', 'impressora-3.planta', NULL), "
+        "('PC-A', 'PASTA_SPOOL', 'relativa', NULL), ('PC-B', 'PASTA_SPOOL', '/srv/outra', NULL)"));
+    const settings::TerminalRights a = le(QStringLiteral("PC-A"));
+    EXPECT_TRUE(a.granted);
+    EXPECT_EQ(a.terminalName, QStringLiteral("BALANCA07"));
+    EXPECT_TRUE(a.simulationFile);
+    EXPECT_EQ(a.spoolFolders, QStringList{QStringLiteral("/srv/etiquetas")})
+        << "a relative folder is no folder";
+    EXPECT_EQ(a.lptDevices, (QMap<int, QString>{{2, QStringLiteral("/dev/usb/lp5")}}));
+    EXPECT_EQ(a.printerHosts, QStringList{QStringLiteral("IMPRESSORA-3.PLANTA")});
+    EXPECT_TRUE(a.allowsPrinterHost(QStringLiteral("Impressora-3.planta")));
+    EXPECT_FALSE(a.allowsPrinterHost(QStringLiteral("impressora-4.planta")));
+
+    const settings::TerminalRights b = le(QStringLiteral("PC-B"));
+    EXPECT_TRUE(b.granted);
+    EXPECT_TRUE(b.terminalName.isEmpty());
+    EXPECT_FALSE(b.simulationFile);
+    EXPECT_EQ(b.spoolFolders, QStringList{QStringLiteral("/srv/outra")});
+
+    // Only the kinds of right the station knows, and an LPT entry names its device.
+    EXPECT_THROW(db().execute(QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL_ITEM (MAQUINA, TIPO, "
+                                             "CHAVE) VALUES ('PC-A', 'QUALQUER', 'x')")),
+                 db::DatabaseError);
+    EXPECT_THROW(db().execute(QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL_ITEM (MAQUINA, TIPO, "
+                                             "CHAVE) VALUES ('PC-A', 'LPT', 'LPT3')")),
+                 db::DatabaseError);
+
+    // The name plant IT gives the machine is the terminal's name, whatever its settings file says.
+    const QString file = test::temporaryFolder() + QStringLiteral("/terminal.ini");
+    qputenv("NORIX_TERMINAL_SETTINGS", file.toLocal8Bit());
+    QSettings(file, QSettings::IniFormat).setValue(settings::kTerminalName, QStringLiteral("outra"));
+    EXPECT_EQ(NomeTerminal(), QStringLiteral("OUTRA"));
+    settings::setTerminalRights(a);
+    EXPECT_EQ(NomeTerminal(), QStringLiteral("BALANCA07"));
+    settings::setTerminalRights(b);
+    EXPECT_EQ(NomeTerminal(), QStringLiteral("OUTRA"));
+    settings::setTerminalRights({});
+    qunsetenv("NORIX_TERMINAL_SETTINGS");
 }
 
 NORIX_INSTANTIATE_BACKENDS(RotinasBancoTest);

@@ -8,6 +8,7 @@
 #include "printing/PrinterChannel.h"
 #include "printing/PrinterSettings.h"
 #include "printing/TcpPrinter.h"
+#include "settings/TerminalRights.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -84,11 +85,21 @@ protected:
         spool = folder + QStringLiteral("/spool");
         QDir(spool).removeRecursively();
         QDir().mkpath(spool);
-        setting(printing::kSpoolFolders, QStringList{spool});
+        rights = {};
+        rights.machine = QStringLiteral("TERMINAL-TESTE");
+        rights.granted = true;
+        rights.spoolFolders = QStringList{spool};
+        settings::setTerminalRights(rights);
         setting(printing::kTcpStatusTimeout, 2000);
     }
+    void TearDown() override { settings::setTerminalRights({}); }
     void setting(const QString& key, const QVariant& value) {
         QSettings(folder + QStringLiteral("/terminal.ini"), QSettings::IniFormat).setValue(key, value);
+    }
+    // Plant IT maps the terminal's LPTn to `device`.
+    void lpt(int n, const QString& device) {
+        rights.lptDevices.insert(n, device);
+        settings::setTerminalRights(rights);
     }
     Stage failureStage(const QString& port, const QByteArray& bytes) {
         try {
@@ -102,10 +113,19 @@ protected:
 
     QString folder;
     QString spool;
+    settings::TerminalRights rights;
 };
 
 TEST_F(PrinterChannels, OnlyTheKnownNamesResolve) {
-    setting(QStringLiteral("printers/LPT2"), QStringLiteral("/dev/null"));
+    lpt(2, QStringLiteral("/dev/null"));
+    rights.printerHosts = QStringList{QStringLiteral("PRINTER-3.PLANT"), QStringLiteral("192.0.2.8")};
+    settings::setTerminalRights(rights);
+    // What the terminal's own file says is no right: its folder, device and host are not taken.
+    const QString ownFolder = folder + QStringLiteral("/own");
+    QDir().mkpath(ownFolder);
+    setting(QStringLiteral("printers/spoolFolders"), QStringList{ownFolder});
+    setting(QStringLiteral("printers/LPT3"), QStringLiteral("/dev/null"));
+    setting(QStringLiteral("printers/allowedHosts"), QStringLiteral("192.0.2.7"));
     setting(QStringLiteral("serialPorts/COM3"), QStringLiteral("/dev/ttyUSB7"));
     struct Case {
         QString port;
@@ -122,8 +142,15 @@ TEST_F(PrinterChannels, OnlyTheKnownNamesResolve) {
         {QStringLiteral("LPT1"), ChannelKind::Device, QStringLiteral("/dev/usb/lp0")},
         {QStringLiteral("LPT2"), ChannelKind::Device, QStringLiteral("/dev/null")},
         {QStringLiteral("COM3"), ChannelKind::Device, QStringLiteral("/dev/ttyUSB7")},
+        {QStringLiteral("LPT3"), ChannelKind::Device, QStringLiteral("/dev/usb/lp2")},
         {QStringLiteral("printer-3.plant:9100"), ChannelKind::Tcp, QStringLiteral("printer-3.plant")},
+        {QStringLiteral("192.0.2.8:9100"), ChannelKind::Tcp, QStringLiteral("192.0.2.8")},
+        {QStringLiteral("192.0.2.7:9100"), std::nullopt, {}},
+        {QStringLiteral("printer-4.plant:9100"), std::nullopt, {}},
         {QStringLiteral("[::1]:9100"), ChannelKind::Tcp, QStringLiteral("::1")},
+        {QStringLiteral("127.0.0.5:9100"), ChannelKind::Tcp, QStringLiteral("127.0.0.5")},
+        {QStringLiteral("localhost:9100"), ChannelKind::Tcp, QStringLiteral("localhost")},
+        {ownFolder, std::nullopt, {}},
         {QStringLiteral("127.0.0.1:0"), std::nullopt, {}},
         {QStringLiteral("127.0.0.1:70000"), std::nullopt, {}},
         {spool, ChannelKind::SpoolFolder, spool},
@@ -147,6 +174,21 @@ TEST_F(PrinterChannels, OnlyTheKnownNamesResolve) {
     }
     EXPECT_FALSE(printing::resolvePort(QStringLiteral("PRN"), false))
         << "PRN is a text channel only where asked";
+}
+
+// A terminal plant IT gave no rights: no spool folder, no other host, the default devices, however
+// its own file maps them; sending to a refused name never reaches anything.
+TEST_F(PrinterChannels, WithoutRightsOnlyTheDefaultsResolve) {
+    settings::setTerminalRights({});
+    setting(QStringLiteral("printers/spoolFolders"), QStringList{spool});
+    setting(QStringLiteral("printers/LPT2"), QStringLiteral("/dev/null"));
+    EXPECT_FALSE(printing::resolvePort(spool));
+    EXPECT_FALSE(printing::resolvePort(QStringLiteral("printer-3.plant:9100")));
+    EXPECT_FALSE(printing::resolvePort(QStringLiteral("192.0.2.7:9100")));
+    EXPECT_EQ(printing::resolvePort(QStringLiteral("LPT2"))->target, QStringLiteral("/dev/usb/lp1"));
+    EXPECT_EQ(printing::resolvePort(QStringLiteral("127.0.0.1:9100"))->kind, ChannelKind::Tcp);
+    EXPECT_EQ(failureStage(spool, "^XA^XZ"), Stage::Resolve);
+    EXPECT_TRUE(QDir(spool).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(PrinterChannels, TcpPrinterGetsEveryByteAsSent) {
@@ -341,12 +383,13 @@ TEST_F(PrinterChannels, DeviceAndSpoolFolderOutcomes) {
     Pty goneBefore;
     goneBefore.hangUp();
     Pty goneDuring;
-    setting(QStringLiteral("printers/LPT1"), ready.name);
-    setting(QStringLiteral("printers/LPT2"), goneBefore.name);
-    setting(QStringLiteral("printers/LPT3"), goneDuring.name);
-    setting(QStringLiteral("printers/LPT4"), folder + QStringLiteral("/missing"));
+    lpt(1, ready.name);
+    lpt(2, goneBefore.name);
+    lpt(3, goneDuring.name);
+    lpt(4, folder + QStringLiteral("/missing"));
     const QString missingSpool = folder + QStringLiteral("/missing-spool");
-    setting(printing::kSpoolFolders, QStringList{spool, missingSpool});
+    rights.spoolFolders = QStringList{spool, missingSpool};
+    settings::setTerminalRights(rights);
 
     EXPECT_EQ(outcome(QStringLiteral("LPT1"), label), Outcome::Confirmed);
     EXPECT_EQ(outcome(QStringLiteral("LPT2"), label), Outcome::NotSent) << "hung up before the label";
@@ -427,7 +470,7 @@ TEST_F(PrinterChannels, MappedDeviceGetsTheBytesAndNothingElseIsTouched) {
     ::tcgetattr(slave, &raw);
     ::cfmakeraw(&raw);
     ::tcsetattr(slave, TCSANOW, &raw);
-    setting(QStringLiteral("printers/LPT1"), QString::fromLocal8Bit(name));
+    lpt(1, QString::fromLocal8Bit(name));
     const QByteArray label = QByteArrayLiteral("^XA^FDlinha 1\r\nlinha 2^FS^XZ\r\n");
     printing::sendToPort(QStringLiteral("LPT1"), label);
     QByteArray received;
@@ -450,12 +493,12 @@ TEST_F(PrinterChannels, MappedDeviceGetsTheBytesAndNothingElseIsTouched) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    setting(QStringLiteral("printers/LPT3"), file);
+    lpt(3, file);
     EXPECT_EQ(failureStage(QStringLiteral("LPT3"), "^XA^XZ"), Stage::Open);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep"));
-    setting(QStringLiteral("printers/LPT4"), folder + QStringLiteral("/missing"));
+    lpt(4, folder + QStringLiteral("/missing"));
     EXPECT_EQ(failureStage(QStringLiteral("LPT4"), "^XA^XZ"), Stage::Open);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/missing")));
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "AquisicaoPeso.h"
+#include "settings/TerminalRights.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,11 +321,14 @@ TEST(ArquivoSimulacaoTest, OnlyAllowedFilesOfTheUserFeedWeights) {
     qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(ini));
     const QString arquivo = pasta.filePath(QStringLiteral("peso.txt"));
 
+    settings::setTerminalRights({});
     EXPECT_TRUE(station::ProblemaArquivoSimulacao(arquivo).has_value()) << "not allowed by default";
-    {
-        QSettings s(ini, QSettings::IniFormat);
-        s.setValue(station::kPermiteArquivoSimulacao, true);
-    }
+    QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("scale/allowSimulationFile"), true);
+    EXPECT_TRUE(station::ProblemaArquivoSimulacao(arquivo).has_value())
+        << "the terminal's own file grants nothing";
+    settings::TerminalRights direitos;
+    direitos.simulationFile = true;
+    settings::setTerminalRights(direitos);
     EXPECT_FALSE(station::ProblemaArquivoSimulacao(arquivo).has_value()) << "not written yet";
 
     QFile f(arquivo);
@@ -354,6 +358,7 @@ TEST(ArquivoSimulacaoTest, OnlyAllowedFilesOfTheUserFeedWeights) {
                                                                         QFile::ExeOther);
     EXPECT_TRUE(
         station::ProblemaArquivoSimulacao(pasta.filePath(QStringLiteral("aberta/peso.txt"))).has_value());
+    settings::setTerminalRights({});
     qunsetenv("NORIX_TERMINAL_SETTINGS");
 }
 
@@ -362,7 +367,9 @@ TEST(ArquivoSimulacaoTest, TheFileReadIsTheFileCheckedAndItsLinesAreBounded) {
     ASSERT_TRUE(pasta.isValid());
     const QString ini = pasta.filePath(QStringLiteral("terminal.ini"));
     qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(ini));
-    QSettings(ini, QSettings::IniFormat).setValue(station::kPermiteArquivoSimulacao, true);
+    settings::TerminalRights direitos;
+    direitos.simulationFile = true;
+    settings::setTerminalRights(direitos);
     const QString arquivo = pasta.filePath(QStringLiteral("peso.txt"));
     const auto escreve = [&](const QByteArray& bytes) {
         QFile::remove(arquivo);
@@ -410,6 +417,7 @@ TEST(ArquivoSimulacaoTest, TheFileReadIsTheFileCheckedAndItsLinesAreBounded) {
         << "a pipe is not read (nor waited on)";
     QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther);
     EXPECT_TRUE(station::LeArquivoSimulacao(arquivo).problema.has_value());
+    settings::setTerminalRights({});
     qunsetenv("NORIX_TERMINAL_SETTINGS");
 }
 

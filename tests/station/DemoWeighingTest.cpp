@@ -6,6 +6,7 @@
 
 #include "DemoPlant.h"
 #include "DeviceTestSupport.h"
+#include "DireitosTerminal.h"
 #include "PrinterCapture.h"
 #include "Rotinas.h"
 #include "ScriptedSeam.h"
@@ -13,12 +14,14 @@
 #include "TestSupport.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "printing/PrinterSettings.h"
+#include "settings/TerminalRights.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -122,16 +125,17 @@ TEST_P(DemoWeighingTest, AWeighedBoxIsRegisteredAndItsLabelPrinted) {
     const QString impresso = QString::fromUtf8(printer_.jobs().value(0));
 
     db::Query linha(db());
-    linha.setSql(
-        QStringLiteral("SELECT E.NUMERO_CAIXA, E.PESO, E.NOME_TERMINAL FROM NORIX_PCP.LOTE_ENTRADA E "
-                       "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO "
-                       "WHERE P.CODIGO_PRODUTO = 10101"));
+    linha.setSql(QStringLiteral(
+        "SELECT E.NUMERO_CAIXA, E.PESO, E.NOME_TERMINAL, E.ORIGEM_PESO FROM NORIX_PCP.LOTE_ENTRADA E "
+        "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO "
+        "WHERE P.CODIGO_PRODUTO = 10101"));
     linha.open();
     ASSERT_EQ(linha.recordCount(), 1);
     const QString numero = linha.asString(QStringLiteral("NUMERO_CAIXA"));
     const double peso = linha.asFloat(QStringLiteral("PESO"));
     EXPECT_NEAR(peso, liquido, 1e-9);
     EXPECT_EQ(linha.asString(QStringLiteral("NOME_TERMINAL")), kTerminal);
+    EXPECT_EQ(linha.asString(QStringLiteral("ORIGEM_PESO")), QStringLiteral("BALANCA"));
     EXPECT_TRUE(impresso.contains(QStringLiteral("^FD") + numero + QStringLiteral("^FS")))
         << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(QStringLiteral("^FDPeso liquido: %1 kg^FS").arg(peso, 0, 'f', 3)))
@@ -205,6 +209,72 @@ TEST_P(DemoWeighingTest, AMovingPlatformForgetsTheEarlierSettledFrame) {
     pty_.write(quadro('O', 6.1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.ciclo.estavel == 0; }, 15000));
     EXPECT_FALSE(f.v_gera_etiqueta) << "no box handed to printing";
+    seam_.verify();
+}
+
+// The scale simulation file feeds boxes only where plant IT allows it for this machine, whatever
+// the terminal's own settings file says; a box weighed from it records the file as its weight's
+// origin.
+TEST_P(DemoWeighingTest, ASimulationFileFeedsBoxesOnlyWithTheTerminalsRight) {
+    // The file is written as a Toledo indicator writes it (characters 4-9, in hundredths).
+    db().execute(QStringLiteral("UPDATE NORIX_PCP.BALANCA SET NOME_MODELO_BALANCA = 'TOLEDO'"));
+    QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("scale/allowSimulationFile"), true);
+    db().execute(QStringLiteral("DELETE FROM NORIX_PCP.DIREITOS_TERMINAL_ITEM"));
+    db().execute(QStringLiteral("DELETE FROM NORIX_PCP.DIREITOS_TERMINAL"));
+    module::CarregaDireitosTerminal();
+    const QString arquivo = ambiente_.folder() + QStringLiteral("/peso.txt");
+    contexto_->arquivo_balanca = arquivo;
+
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.estado.produtoAberto);
+    f.b_Liga->setChecked(true);
+    const auto escreve = [&](const QByteArray& linha) {
+        QFile file(arquivo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(linha + "\n");
+        file.close();
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    };
+
+    escreve("   000000");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.lblArquivoBalanca->text().contains(
+                QStringLiteral("não tem permissão para usar o arquivo de simulação da balança"));
+        },
+        10000))
+        << f.lblArquivoBalanca->text().toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo)) << "not read without the right";
+
+    db().execute(
+        QStringLiteral(
+            "INSERT INTO NORIX_PCP.DIREITOS_TERMINAL (MAQUINA, NOME_TERMINAL, PERMITE_ARQUIVO_BALANCA) "
+            "VALUES (:m, :t, 1)"),
+        {{QStringLiteral("m"), settings::terminalMachineName()}, {QStringLiteral("t"), kTerminal}});
+    module::CarregaDireitosTerminal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(arquivo); }, 10000)) << "read once allowed";
+    EXPECT_FALSE(f.v_gera_etiqueta) << "no box before the file's weight settled";
+    for (int i = 0; i < 3; ++i) {
+        escreve("   001250");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(arquivo); }, 10000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT ORIGEM_PESO FROM NORIX_PCP.LOTE_ENTRADA E "
+                                   "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO "
+                                   "WHERE P.CODIGO_PRODUTO = 10101"))
+            .toString(),
+        QStringLiteral("ARQUIVO"));
     seam_.verify();
 }
 

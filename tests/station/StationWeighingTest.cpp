@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceTestSupport.h"
+#include "DireitosTerminal.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
@@ -452,10 +453,11 @@ TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
 // settled readings register the box. A file others may write is not read, and the screen says so.
 TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     const QString arquivo = ambiente_.folder() + QStringLiteral("/peso.txt");
-    {
-        QSettings s(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat);
-        s.setValue(station::kPermiteArquivoSimulacao, true);
-    }
+    // Plant IT lets this machine use a simulation file; the station reads its rights as the login does.
+    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.DIREITOS_TERMINAL (MAQUINA, PERMITE_ARQUIVO_BALANCA) "
+                                "VALUES (:m, 1)"),
+                 {{QStringLiteral("m"), settings::terminalMachineName()}});
+    module::CarregaDireitosTerminal();
     contexto_->arquivo_balanca = arquivo;
     TF_ImpressaoEtiquetas& f = emProducao(true);
     jobsRecusados(1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoPlant.h"
+#include "DireitosTerminal.h"
 #include "LoginConsultas.h"
 #include "Rotinas.h"
 #include "TestDatabase.h"
@@ -92,6 +93,15 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
     EXPECT_EQ(balanca.TipoRotinaBalanca, QStringLiteral("G"));
     EXPECT_EQ(balanca.balancaComunicacao, QStringLiteral("S"));
     EXPECT_EQ(balanca.portaImpressora1, QStringLiteral("GENERIC"));
+
+    // The rights plant IT gives the machine: the terminal's name and the loopback printer host.
+    const settings::TerminalRights direitos =
+        module::LeDireitosTerminal(db(), settings::terminalMachineName());
+    EXPECT_TRUE(direitos.granted);
+    EXPECT_EQ(direitos.terminalName, QStringLiteral("BALANCA01"));
+    EXPECT_FALSE(direitos.simulationFile);
+    EXPECT_EQ(direitos.printerHosts, QStringList{QStringLiteral("127.0.0.1")});
+    EXPECT_TRUE(direitos.spoolFolders.isEmpty());
 
     // Production rows only when asked for.
     EXPECT_EQ(result.productionRows, 0);

@@ -82,6 +82,9 @@ protected:
         ASSERT_TRUE(demo.created);
         operador_ = demo.users.value(0);
         terminal_ = opcoes.terminal;
+        // Before the plant's day starts (05:00) the station works on yesterday's orders, whose
+        // items are smaller than a run's boxes: no item may be concluded under a run.
+        db().execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = 100000"));
         // The terminal prints to the capture, as scripts/run sets it.
         db().execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_BALANCA SET PORTA_IMPRESSORA_1 = :porta"),
                      {{QStringLiteral("porta"), impressora_.address()}});

@@ -144,9 +144,9 @@ double processadorMs() {
 
 // One terminal: connects, opens its label worker and its printer, says READY, waits for "go" on
 // its input, then sends its boxes one after another, each once the previous one's job ended.
-// Prints a line per label ("L total_us queued_us committed_ms last_byte_ms end_ms", the last three
+// Prints a line per label ("L total_us queued_us committed_ms confirmed_ms end_ms", the last three
 // from the request, by the seam's clock) and a RESULT line.
-int terminal(int numero, int etiquetas) {
+int terminal(int numero, int etiquetas, bool ackImediato) {
     SemEsperas semEsperas;
     seam::install(&semEsperas);
     const QString nome = QStringLiteral("BALANCA-%1").arg(numero, 2, 10, QLatin1Char('0'));
@@ -155,6 +155,7 @@ int terminal(int numero, int etiquetas) {
     QFile::setPermissions(estado.filePath(QStringLiteral("privada")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     tools::PrinterCapture impressora;
+    impressora.setQuickAck(ackImediato);
     int mensagens = 0;
     int concluidas = 0;
     qint64 inicio = 0;
@@ -271,7 +272,7 @@ struct Resultado {
 };
 
 // One run: a fresh plant database, `terminais` processes, `etiquetas` labels shared among them.
-Resultado corre(const QString& programa, int terminais, int etiquetas) {
+Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackImediato) {
     Resultado r;
     r.terminais = terminais;
     bench::BenchDatabase lugar(db::Backend::PostgreSQL, kBanco);
@@ -291,8 +292,11 @@ Resultado corre(const QString& programa, int terminais, int etiquetas) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(ambiente);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(programa, {QStringLiteral("--terminal"), QString::number(i + 1), QStringLiteral("--labels"),
-                            QString::number(minhas)});
+        QStringList argumentos{QStringLiteral("--terminal"), QString::number(i + 1),
+                               QStringLiteral("--labels"), QString::number(minhas)};
+        if (ackImediato)
+            argumentos << QStringLiteral("--quick-ack");
+        p->start(programa, argumentos);
         processos.push_back(std::move(p));
     }
     for (auto& p : processos) {
@@ -391,13 +395,16 @@ int main(int argc, char** argv) {
     const int etiquetas = opcao(args, QStringLiteral("--labels"), 10000);
     try {
         if (args.contains(QStringLiteral("--terminal")))
-            return terminal(opcao(args, QStringLiteral("--terminal"), 1), etiquetas);
+            return terminal(opcao(args, QStringLiteral("--terminal"), 1), etiquetas,
+                            args.contains(QStringLiteral("--quick-ack")));
         if (qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT")) {
             std::printf("PostgreSQL: no server (scripts/bench starts one)\n");
             return 0;
         }
         const int terminais = opcao(args, QStringLiteral("--terminals"), 20);
         const int sozinho = opcao(args, QStringLiteral("--alone-labels"), 1000);
+        // The printers acknowledge every read at once instead of delaying their acknowledgements.
+        const bool ackImediato = args.contains(QStringLiteral("--quick-ack"));
         {
             // Commits must wait for the disk, as on a plant's server.
             auto servidorAdmin = db::Database::connect(servidor(QStringLiteral("postgres")));
@@ -419,15 +426,16 @@ int main(int argc, char** argv) {
             }
             std::printf(
                 "PostgreSQL %s, fsync on, synchronous_commit on; one box per job, each terminal a "
-                "process with its label worker, journal and TCP printer (host status answered)\n",
-                qPrintable(versao));
+                "process with its label worker, journal and TCP printer (host status answered; %s)\n",
+                qPrintable(versao),
+                ackImediato ? "acknowledges every read at once" : "the system's delayed acknowledgements");
         }
         std::printf("%9s %7s %9s %7s %7s %8s %14s %8s %8s | %6s %6s %6s %6s %6s %6s %6s\n", "terminals",
                     "labels", "labels/s", "p50 ms", "p99 ms", "max ms", "fsync ms/label", "entry ms",
                     "CPU ms", "rows", "dupl.", "unconf", "cancel", "print", "msgs", "journ.");
-        const Resultado um = corre(app.applicationFilePath(), 1, sozinho);
+        const Resultado um = corre(app.applicationFilePath(), 1, sozinho, ackImediato);
         imprime(um);
-        const Resultado todos = corre(app.applicationFilePath(), terminais, etiquetas);
+        const Resultado todos = corre(app.applicationFilePath(), terminais, etiquetas, ackImediato);
         imprime(todos);
         std::printf(
             "Latency: from the box handed to the label worker to the end of its job (printer confirmed, "
@@ -436,7 +444,7 @@ int main(int argc, char** argv) {
             "queued; CPU ms: the terminal process's processor time per label.\n");
         std::printf(
             "Where a label's time goes, means in ms from the request (seam clock, whole ms): committed "
-            "/ last byte sent / job ended\n");
+            "/ printer confirmed / job ended\n");
         for (const Resultado* r : {&um, &todos})
             std::printf("%9d terminals: %6.2f / %6.2f / %6.2f\n", r->terminais, r->registroMs,
                         r->ultimoByteMs, r->fimMs);

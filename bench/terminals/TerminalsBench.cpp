@@ -263,6 +263,7 @@ struct Resultado {
     double processadorMsPorEtiqueta = 0;
     qint64 linhas = 0, duplicados = 0, semConfirmacao = 0, cancelados = 0;
     qint64 impressas = 0, mensagens = 0, pendentes = 0;
+    double walSyncsPorEtiqueta = 0;  // the server's WAL flushes (commits that waited for the disk)
     bool falhou = false;
 
     bool limpo() const {
@@ -278,6 +279,10 @@ Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackI
     bench::BenchDatabase lugar(db::Backend::PostgreSQL, kBanco);
     auto database = db::Database::connect(lugar.settings);
     criaPlanta(*database);
+    const auto walSyncs = [&] {
+        return database->scalar(QStringLiteral("SELECT wal_sync FROM pg_stat_wal")).toLongLong();
+    };
+    const qint64 walAntes = walSyncs();
     QTemporaryDir pasta;
     std::vector<std::unique_ptr<QProcess>> processos;
     for (int i = 0; i < terminais; ++i) {
@@ -366,6 +371,7 @@ Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackI
         "SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA l WHERE COALESCE(l.CANCELADO, 0) = 0 AND NOT EXISTS "
         "(SELECT 1 FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO c WHERE c.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA)");
     r.cancelados = conta("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE COALESCE(CANCELADO, 0) <> 0");
+    r.walSyncsPorEtiqueta = double(walSyncs() - walAntes) / n;
     database.reset();
     return r;
 }
@@ -446,8 +452,8 @@ int main(int argc, char** argv) {
             "Where a label's time goes, means in ms from the request (seam clock, whole ms): committed "
             "/ printer confirmed / job ended\n");
         for (const Resultado* r : {&um, &todos})
-            std::printf("%9d terminals: %6.2f / %6.2f / %6.2f\n", r->terminais, r->registroMs,
-                        r->ultimoByteMs, r->fimMs);
+            std::printf("%9d terminals: %6.2f / %6.2f / %6.2f   server WAL flushes per label %.2f\n",
+                        r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta);
         std::printf("Goal with %d terminals (>= 50 labels/s, p99 <= 50 ms): %s\n", terminais,
                     todos.porSegundo >= 50 && todos.p99 <= 50 ? "met" : "missed");
         return um.limpo() && todos.limpo() ? 0 : 1;

@@ -20,6 +20,7 @@
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -241,6 +242,37 @@ int terminal(int numero, int etiquetas, bool ackImediato) {
     return 0;
 }
 
+// The fields of /proc/PID/stat after the command's name: state, ppid, ... (utime is at 11).
+QList<QByteArray> estatisticas(qint64 pid) {
+    QFile arquivo(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray texto = arquivo.readAll();
+    return texto.mid(texto.lastIndexOf(')') + 2).trimmed().split(' ');
+}
+
+qint64 paiDe(qint64 pid) {
+    return estatisticas(pid).value(1).toLongLong();
+}
+
+// The processor time of the server on this machine: the postmaster, its live processes and
+// those it reaped, in milliseconds.
+double processadorServidorMs(qint64 postmaster) {
+    const QList<QByteArray> pm = estatisticas(postmaster);
+    qint64 ticks = pm.value(11).toLongLong() + pm.value(12).toLongLong() + pm.value(13).toLongLong() +
+                   pm.value(14).toLongLong();
+    for (const QString& nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numero = false;
+        const qint64 pid = nome.toLongLong(&numero);
+        if (!numero)
+            continue;
+        const QList<QByteArray> campos = estatisticas(pid);
+        if (campos.value(1).toLongLong() == postmaster)
+            ticks += campos.value(11).toLongLong() + campos.value(12).toLongLong();
+    }
+    return double(ticks) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
 double percentil(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -263,6 +295,7 @@ struct Resultado {
     double processadorMsPorEtiqueta = 0;
     qint64 linhas = 0, duplicados = 0, semConfirmacao = 0, cancelados = 0;
     qint64 impressas = 0, mensagens = 0, pendentes = 0;
+    double processadorServidorMsPorEtiqueta = 0;  // the server's processes
     double walSyncsPorEtiqueta = 0;  // the server's WAL flushes (commits that waited for the disk)
     bool falhou = false;
 
@@ -283,6 +316,8 @@ Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackI
         return database->scalar(QStringLiteral("SELECT wal_sync FROM pg_stat_wal")).toLongLong();
     };
     const qint64 walAntes = walSyncs();
+    const qint64 postmaster = paiDe(database->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+    const double servidorAntes = processadorServidorMs(postmaster);
     QTemporaryDir pasta;
     std::vector<std::unique_ptr<QProcess>> processos;
     for (int i = 0; i < terminais; ++i) {
@@ -372,6 +407,7 @@ Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackI
         "(SELECT 1 FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO c WHERE c.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA)");
     r.cancelados = conta("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE COALESCE(CANCELADO, 0) <> 0");
     r.walSyncsPorEtiqueta = double(walSyncs() - walAntes) / n;
+    r.processadorServidorMsPorEtiqueta = (processadorServidorMs(postmaster) - servidorAntes) / n;
     database.reset();
     return r;
 }
@@ -452,8 +488,11 @@ int main(int argc, char** argv) {
             "Where a label's time goes, means in ms from the request (seam clock, whole ms): committed "
             "/ printer confirmed / job ended\n");
         for (const Resultado* r : {&um, &todos})
-            std::printf("%9d terminals: %6.2f / %6.2f / %6.2f   server WAL flushes per label %.2f\n",
-                        r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta);
+            std::printf(
+                "%9d terminals: %6.2f / %6.2f / %6.2f   server: %.2f WAL flushes and %.1f ms of processor a "
+                "label\n",
+                r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta,
+                r->processadorServidorMsPorEtiqueta);
         std::printf("Goal with %d terminals (>= 50 labels/s, p99 <= 50 ms): %s\n", terminais,
                     todos.porSegundo >= 50 && todos.p99 <= 50 ? "met" : "missed");
         return um.limpo() && todos.limpo() ? 0 : 1;

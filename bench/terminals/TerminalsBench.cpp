@@ -10,7 +10,10 @@
 // no duplicate label number, no live box without a confirmed label, no cancelled box; and each
 // printer received exactly its terminal's labels. The journal's cost is measured in the terminals:
 // the time spent in fsync (the journal is the process's only caller of it) and the time the
-// request takes to write the box's first journal entry.
+// request takes to write the box's first journal entry. Where the rest goes: the mean time from
+// the request to the commit, to the printer's confirmation and to the job's end, the server's WAL
+// flushes and processor time per label, and the terminals' processor time. `--quick-ack`: the
+// printers acknowledge every read at once instead of delaying their acknowledgements.
 #include "../common/BenchDatabase.h"
 #include "PrinterCapture.h"
 #include "TrabalhoEtiquetas.h"

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -145,8 +146,8 @@ void PrinterCapture::serve(int client) {
         return;
     }
     const qint64 resetAfter = resetAfter_;
-    QByteArray pending;
-    QByteArray job;
+    const bool quickAck = quickAck_;
+    Framing framing;
     bool reset = false;
     int busyLeft = 0;  // busy answers still to give once the job data arrived
     char buffer[4096];
@@ -159,7 +160,7 @@ void PrinterCapture::serve(int client) {
             std::lock_guard lock(mutex_);
             state = state_;
         }
-        if (!job.isEmpty() && busyLeft != 0) {
+        if (!framing.job().isEmpty() && busyLeft != 0) {
             state.formatsInBuffer = std::max(state.formatsInBuffer, 1);
             state.labelsRemaining = std::max(state.labelsRemaining, 1);
             if (busyLeft > 0)
@@ -175,19 +176,22 @@ void PrinterCapture::serve(int client) {
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n <= 0)
             break;
+        if (quickAck) {
+            const int yes = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+        }
         if (mode == Mode::Drop) {
             reset = true;
             break;
         }
-        pending.append(buffer, n);
+        framing.receive(buffer, n);
         for (;;) {
-            bool request = false;
-            const QByteArray part = takeJobData(pending, request);
-            if (job.isEmpty() && !part.isEmpty())
+            const bool hadJob = !framing.job().isEmpty();
+            const bool request = framing.next();
+            if (!hadJob && !framing.job().isEmpty())
                 busyLeft = busyPolls_;
-            job += part;
             // Nothing after the bytes it resets on is looked at, a status request neither.
-            if (mode == Mode::ResetAfter && !job.isEmpty() && job.size() >= resetAfter) {
+            if (mode == Mode::ResetAfter && !framing.job().isEmpty() && framing.job().size() >= resetAfter) {
                 reset = true;
                 break;
             }
@@ -198,13 +202,12 @@ void PrinterCapture::serve(int client) {
         if (reset)
             break;
     }
-    bool request = false;
-    job += takeJobData(pending, request, true);
+    framing.finish();
     if (reset)
         resetConnection(client);
     ::close(client);
-    if (mode != Mode::Drop && !job.isEmpty())
-        keep(job);
+    if (mode != Mode::Drop && !framing.job().isEmpty())
+        keep(framing.job());
 }
 
 void PrinterCapture::keep(const QByteArray& job) {

@@ -66,6 +66,35 @@ public:
     // there is, keeping a tail that may begin one ("~" or "~H") until more arrives or `final`.
     static QByteArray takeJobData(QByteArray& pending, bool& request, bool final = false);
 
+    // One connection's stream as the capture frames it, however it was cut into reads: the job
+    // data, and the status requests wherever they stand.
+    class Framing {
+    public:
+        // The bytes of one read.
+        void receive(const char* data, qsizetype size) { pending_.append(data, size); }
+        // Adds the next job data to `job()`; true when it stopped at a status request (taken
+        // out, to be answered now), false once what arrived is used up.
+        bool next() {
+            bool request = false;
+            job_ += takeJobData(pending_, request);
+            return request;
+        }
+        // The connection ended: what is left is job data.
+        void finish() {
+            bool request = false;
+            job_ += takeJobData(pending_, request, true);
+        }
+        const QByteArray& job() const { return job_; }
+
+    private:
+        QByteArray pending_;
+        QByteArray job_;
+    };
+
+    // Acknowledges every read at once (TCP_QUICKACK), as a printer whose network stack does not
+    // delay its acknowledgements; by default the system's delayed acknowledgements apply.
+    void setQuickAck(bool quick) { quickAck_ = quick; }
+
 private:
     void run();
     void serve(int client);
@@ -81,6 +110,7 @@ private:
     std::atomic<qint64> resetAfter_{0};
     std::atomic<bool> answersStatus_{true};
     std::atomic<int> busyPolls_{0};
+    std::atomic<bool> quickAck_{false};
     std::atomic<int> statusRequests_{0};
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

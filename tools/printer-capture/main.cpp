@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
          QStringLiteral("Report the label still in the buffer for K status requests after the job "
                         "(negative: for ever)."),
          QStringLiteral("K")},
+        {QStringLiteral("quick-ack"),
+         QStringLiteral("Acknowledge every read at once, without the system's delayed acknowledgements.")},
     });
     parser.process(app);
 
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("stall")))
         capture.setMode(norix::tools::PrinterCapture::Mode::Stall);
     capture.setBusyPolls(parser.value(QStringLiteral("busy-polls")).toInt());
+    capture.setQuickAck(parser.isSet(QStringLiteral("quick-ack")));
     std::printf("%u\n", unsigned(capture.port()));
     std::fflush(stdout);
 

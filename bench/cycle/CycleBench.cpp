@@ -9,6 +9,7 @@
 // the clock seam. Each backend runs in a process of its own, so that its memory is its own.
 #include "../common/BenchDatabase.h"
 #include "BenchDevices.h"
+#include "DadosLogin.h"
 #include "DemoPlant.h"
 #include "Rotinas.h"
 #include "U_ImpressaoEtiquetas.h"
@@ -197,11 +198,8 @@ int correUm(db::Backend backend, int caixas) {
     opcoes.terminal = kTerminal;
     opcoes.userPrefix = QStringLiteral("c%1_").arg(QCoreApplication::applicationPid());
     suite::createDemoPlant(*database, opcoes);
-    // The bench's session is the operator: the demo's production lots of company 1 are theirs.
-    database->execute(
-        QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
-                       "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE WHERE CODIGO_EMPRESA = 1"),
-        {{QStringLiteral("u"), database->currentUser()}});
+    // The bench's session is the demo operator.
+    suite::grantSessionUserTheRightsOf(*database, opcoes.userPrefix + QStringLiteral("OPERADOR1"));
     // The demo order's items are large enough for every box of the run.
     database->execute(QStringLiteral(
         "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIR = QUANTIDADE_PRODUZIR * 100"));
@@ -214,25 +212,12 @@ int correUm(db::Backend backend, int caixas) {
     qint64 linhas = 0;
     {
         QObject dono;
-        auto* linhasProducao = new db::Query(db::kDataBase, &dono);
-        linhasProducao->setSql(
-            QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
-        linhasProducao->open();  // the first line: deboning
-        auto* processos = new db::Query(db::kDataBase, &dono);
-        processos->setSql(QStringLiteral(
-            "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
-            "ORDER BY SEQUENCIA"));
-        processos->setParam(QStringLiteral("id"),
-                            linhasProducao->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
-        processos->open();
-        auto* direitos = new db::Query(db::kDataBase, &dono);
-        direitos->setSql(
-            QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
-        direitos->setParam(QStringLiteral("u"), database->currentUser());
-        direitos->open();
-        station::StationContext contexto(*linhasProducao, *processos, *direitos);
-        contexto.sessao.nomeTerminal = kTerminal;
-        contexto.v_origem = contexto.tipoProcesso();
+        // The station opened as the login opens it, on the deboning line.
+        login::DadosLogin dadosLogin(&dono);
+        exige(dadosLogin.abre(1, database->currentUser()) && dadosLogin.naLinha(1),
+              "the deboning line is not listed", -1);
+        const std::unique_ptr<station::StationContext> contextoLogin = dadosLogin.contexto(kTerminal);
+        station::StationContext& contexto = *contextoLogin;
         contexto.parametroPeriferico = CarregaParametrizacaoPeriferico(contexto.empresa(), kTerminal);
         contexto.donoConexoes = &dono;
         contexto.portaImpressora = impressora.endereco();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../common/BenchDatabase.h"
+#include "DadosLogin.h"
 #include "DemoPlant.h"
 #include "SaldoProducao.h"
 #include "U_ImpressaoEtiquetas.h"
@@ -34,9 +35,7 @@ struct Fixture {
     std::unique_ptr<db::Database> database;
     qint64 statements = 0;
     QObject dono;
-    db::Query* linhas = nullptr;
-    db::Query* processos = nullptr;
-    db::Query* direitos = nullptr;
+    std::unique_ptr<login::DadosLogin> dadosLogin;
     std::unique_ptr<station::StationContext> contexto;
 
     explicit Fixture(db::Backend backend) : place(backend, QStringLiteral("norix_station_bench")) {
@@ -57,26 +56,18 @@ struct Fixture {
         if (database->isSqlite())
             sqlite3_trace_v2(suite::handleOf(*database), SQLITE_TRACE_STMT, traceCount, &statements);
 
-        // The login's datasets, on the deboning line.
-        linhas = new db::Query(*database, &dono);
-        linhas->setSql(QStringLiteral(
-            "SELECT * FROM NORIX_PCP.LINHA_PRODUCAO WHERE CODIGO_EMPRESA = 1 ORDER BY DESCRICAO"));
-        linhas->open();
-        linhas->locate(QStringLiteral("ID_LINHA_PRODUCAO"), 1);
-        processos = new db::Query(*database, &dono);
-        processos->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE 1 = 0"));
-        processos->open();
-        direitos = new db::Query(*database, &dono);
-        direitos->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE 1 = 0"));
-        direitos->open();
-        contexto = std::make_unique<station::StationContext>(*linhas, *processos, *direitos);
-        contexto->v_origem = QStringLiteral("D");
-        contexto->sessao.nomeTerminal = kTerminal;
+        // The bench's session is the demo operator; the login's datasets, on the deboning line.
+        suite::grantSessionUserTheRightsOf(*database, options.userPrefix + QStringLiteral("OPERADOR1"));
+        dadosLogin = std::make_unique<login::DadosLogin>(&dono);
+        if (!dadosLogin->abre(1, database->currentUser()) || !dadosLogin->naLinha(1))
+            qFatal("the deboning line is not listed for the bench's session");
+        contexto = dadosLogin->contexto(kTerminal);
         contexto->donoConexoes = &dono;
         contexto->parametroPeriferico = CarregaParametrizacaoPeriferico(1, kTerminal);
     }
     ~Fixture() {
         contexto.reset();
+        dadosLogin.reset();
         db::aliases::detach(db::kDataBase);
         database.reset();
     }

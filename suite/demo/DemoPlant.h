@@ -37,6 +37,11 @@ void checkDemoOptions(const DemoOptions& options);
 // missing or unusable password, db::DatabaseError when the database refuses.
 DemoResult createDemoPlant(db::Database& database, const DemoOptions& options);
 
+// Gives the database session's own user the rights a demo user has (its companies, kinds of line,
+// lines, lots and reversal right), so that a program that opens the station on the demo plant
+// under its own session (a test, a benchmark) is listed what that user would be at the login.
+void grantSessionUserTheRightsOf(db::Database& database, const QString& demoUser);
+
 // The terminal name of this computer, as the station derives it (upper case).
 QString defaultTerminalName();
 

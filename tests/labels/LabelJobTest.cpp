@@ -1038,6 +1038,13 @@ TEST_P(LabelWorker, QueuedJobsKeepTheirOwnInternalLabels) {
     EXPECT_TRUE(primeiro->processoTerminado()) << "the state outlives the job and the worker";
 }
 
+// Two stations after the same thing: the last free position of the product's shelf, or one
+// pre-label. The other station here is the test's own session. For the shelf it takes the position
+// while this station's registration waits for it (PostgreSQL: the other station holds the row
+// until this one waits on it; SQLite writers queue, so the other station's box came first): the
+// position keeps the other station's box, and this station's box goes without one (SQLite) or is
+// cancelled with the reason (PostgreSQL: it had read the position free). For the pre-label, a
+// second station's box with a pre-label already on a box is cancelled with the reason.
 TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
     db().execute(
         QStringLiteral("INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, "
@@ -1047,34 +1054,95 @@ TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
                        "VALUES (1, 1, 1)"));
     auto a = executor(ambiente);
     auto b = executor(ambiente);
-    TEtiqueta e = etiqueta();
-    e.atualizaPrateleira = true;
-    e.tipoPrateleira = QStringLiteral("P");
-    e.geraProducaoAutomatica = true;
-    e.PreEtiquetaID = 900;
-    e.PreEtiquetasLeitura = QStringLiteral("PRE900");
-    e.PreEtiquetaQtdePecas = 4;
-    auto ea = a->Envia(e);
-    auto eb = b->Envia(e);
-    ASSERT_TRUE(espera(ea));
-    ASSERT_TRUE(espera(eb));
-    // One box holds the pre-label (and the position); the other is cancelled with its reason.
-    const QStringList linhas = numeros();
-    ASSERT_EQ(linhas.size(), 1);
-    EXPECT_EQ(coluna(QStringLiteral(
-                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.PRODUCAO_AUTOMATICA p JOIN NORIX_PCP.LOTE_ENTRADA l "
-                  "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
-              linhas);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT STRING_PLC FROM NORIX_PCP.PRODUCAO_AUTOMATICA")),
-              QStringList{QStringLiteral("PRE900%04%12500g")});
-    EXPECT_EQ(coluna(QStringLiteral(
-                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.ITEM_PRATELEIRA p JOIN NORIX_PCP.LOTE_ENTRADA l "
-                  "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
-              linhas);
-    const QStringList m = motivos();
-    ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m[0].startsWith(QStringLiteral("05-")) || m[0].startsWith(QStringLiteral("01-")))
-        << m[0].toStdString();
+    const auto naPrateleira = [this] {
+        return coluna(
+            QStringLiteral("SELECT CAST(ID_LOTE_ENTRADA AS VARCHAR(20)) FROM NORIX_PCP.ITEM_PRATELEIRA"));
+    };
+    {
+        SCOPED_TRACE("last shelf position");
+        TEtiqueta e = etiqueta();
+        e.atualizaPrateleira = true;
+        e.tipoPrateleira = QStringLiteral("P");
+        // The other station's box, and the position it takes.
+        const auto outraEstacao = [this] {
+            db().execute(QStringLiteral(
+                "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
+                "ID_ITEM_TABELA_PCP, SEQUENCIAL_PRODUTO, PESO, PRODUCAO) "
+                "VALUES (990001, 'OUTRA', 500, 600, 101, 1, 1)"));
+            db().execute(
+                QStringLiteral("UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = 990001 "
+                               "WHERE ID_ITEM_PRATELEIRA = 1 AND ID_LOTE_ENTRADA IS NULL"));
+        };
+        std::shared_ptr<EstadoTrabalho> estado;
+        if (isSqlite()) {
+            outraEstacao();
+            estado = a->Envia(e);
+        } else {
+            db().beginWrite();
+            db().scalar(
+                QStringLiteral("SELECT ID_ITEM_PRATELEIRA FROM NORIX_PCP.ITEM_PRATELEIRA "
+                               "WHERE ID_ITEM_PRATELEIRA = 1 FOR UPDATE"));
+            estado = a->Envia(e);
+            // This station's registration waits at the position's update.
+            const bool aguarda = QTest::qWaitFor(
+                [this] {
+                    return db().scalar(QStringLiteral(
+                                           "SELECT COUNT(*) FROM pg_locks w JOIN pg_locks r ON r.pid = w.pid "
+                                           "WHERE NOT w.granted AND r.mode = 'RowExclusiveLock' "
+                                           "AND r.relation = CAST('norix_pcp.item_prateleira' AS regclass)"))
+                               .toInt() > 0;
+                },
+                30000);
+            outraEstacao();
+            db().commit();
+            ASSERT_TRUE(aguarda) << "this station waits at the shelf position";
+        }
+        ASSERT_TRUE(espera(estado));
+        EXPECT_EQ(naPrateleira(), QStringList{QStringLiteral("990001")})
+            << "the other station keeps its position";
+        const QStringList linhas = numeros();
+        const QStringList m = motivos();
+        if (isSqlite()) {
+            EXPECT_EQ(linhas.size(), 2) << "this station's box went without a position";
+            EXPECT_TRUE(m.isEmpty()) << m.join(u'\n').toStdString();
+            EXPECT_EQ(impressas(1).size(), 1);
+        } else {
+            EXPECT_EQ(linhas, QStringList{QStringLiteral("OUTRA")});
+            ASSERT_EQ(m.size(), 1);
+            EXPECT_TRUE(
+                m[0].startsWith(QStringLiteral("01-Posição de prateleira 1 ocupada por outra caixa!")))
+                << m[0].toStdString();
+            EXPECT_TRUE(printer.jobs().isEmpty());
+        }
+        db().execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL"));
+        db().execute(QStringLiteral("DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 990001"));
+    }
+    {
+        SCOPED_TRACE("pre-label already on a box");
+        const qsizetype linhasAntes = numeros().size(), motivosAntes = motivos().size();
+        TEtiqueta e = etiqueta();
+        e.geraProducaoAutomatica = true;
+        e.PreEtiquetaID = 900;
+        e.PreEtiquetasLeitura = QStringLiteral("PRE900");
+        e.PreEtiquetaQtdePecas = 4;
+        ASSERT_TRUE(espera(a->Envia(e)));
+        ASSERT_TRUE(espera(b->Envia(e)));
+        const QStringList linhas = numeros().mid(linhasAntes);
+        ASSERT_EQ(linhas.size(), 1);
+        EXPECT_EQ(
+            coluna(QStringLiteral(
+                "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.PRODUCAO_AUTOMATICA p JOIN NORIX_PCP.LOTE_ENTRADA l "
+                "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA")),
+            linhas);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT STRING_PLC FROM NORIX_PCP.PRODUCAO_AUTOMATICA")),
+                  QStringList{QStringLiteral("PRE900%04%12500g")});
+        const QStringList m = motivos().mid(motivosAntes);
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_TRUE(m[0].startsWith(QStringLiteral(
+            "05-Problemas ao gerar Etiqueta Testeira! \rPré-etiqueta 900 já está em outra caixa!")))
+            << m[0].toStdString();
+    }
+    // Every registered box has its label at the printer, and no cancelled one is registered.
     verificaInvariantes();
 }
 

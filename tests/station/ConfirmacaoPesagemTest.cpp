@@ -55,6 +55,17 @@ protected:
     std::unique_ptr<ConfirmacaoPesagem> confirmacao_;
 };
 
+// A box without an order in force (the order search found none) is refused.
+TEST_P(ConfirmacaoPesagemTest, BoxWithoutAnOrderIsRefused) {
+    estado_.vIdTabelaPcP = -1;
+    const station::ResultadoConfirmacao r = confirmacao_->Confirma(entrada());
+    ASSERT_TRUE(r.recusa);
+    EXPECT_EQ(r.recusa->texto,
+              QStringLiteral("Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada pelo "
+                             "controle de Produção"));
+    EXPECT_FALSE(estado_.validou);
+}
+
 // Until pallet building, the quantity dialog and the slaughter-lot panel are built, what needs them
 // is refused with a message that says so; nothing is left for printing.
 TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {

@@ -4,6 +4,7 @@
 // label reaches a loopback printer.
 #include <gtest/gtest.h>
 
+#include "DadosLogin.h"
 #include "DemoPlant.h"
 #include "DeviceTestSupport.h"
 #include "DireitosTerminal.h"
@@ -55,31 +56,14 @@ protected:
         ambiente_.mapCom(1, pty_.path());
         QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
             .setValue(printing::kTcpStatusTimeout, 2000);
-        // The test's session is the operator: the demo's production lots of company 1 are theirs.
-        db().execute(
-            QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
-                           "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE "
-                           "WHERE CODIGO_EMPRESA = 1"),
-            {{QStringLiteral("u"), db().currentUser()}});
-
+        // The test's session is the demo operator, and the station is opened as the login opens it,
+        // on the deboning line.
+        suite::grantSessionUserTheRightsOf(db(), opcoes.userPrefix + QStringLiteral("OPERADOR1"));
         dono_ = std::make_unique<QObject>();
-        auto* linhas = new db::Query(db::kDataBase, dono_.get());
-        linhas->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
-        linhas->open();  // the first line: deboning
-        auto* processos = new db::Query(db::kDataBase, dono_.get());
-        processos->setSql(QStringLiteral(
-            "SELECT ID_PROCESSO FROM NORIX_PCP.LINHA_PRODUCAO_PROCESSO WHERE ID_LINHA_PRODUCAO = :id "
-            "ORDER BY SEQUENCIA"));
-        processos->setParam(QStringLiteral("id"), linhas->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
-        processos->open();
-        auto* direitos = new db::Query(db::kDataBase, dono_.get());
-        direitos->setSql(
-            QStringLiteral("SELECT * FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :u"));
-        direitos->setParam(QStringLiteral("u"), db().currentUser());
-        direitos->open();
-        contexto_ = std::make_unique<station::StationContext>(*linhas, *processos, *direitos);
-        contexto_->sessao.nomeTerminal = kTerminal;
-        contexto_->v_origem = contexto_->tipoProcesso();
+        login_ = std::make_unique<login::DadosLogin>(dono_.get());
+        ASSERT_TRUE(login_->abre(1, db().currentUser()));
+        ASSERT_TRUE(login_->naLinha(1));
+        contexto_ = login_->contexto(kTerminal);
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         contexto_->portaImpressora = printer_.address();
@@ -87,6 +71,7 @@ protected:
     void TearDown() override {
         form_.reset();
         contexto_.reset();
+        login_.reset();
         dono_.reset();
         DatabaseTest::TearDown();
     }
@@ -96,6 +81,7 @@ protected:
     DeviceEnvironment ambiente_;
     TestPty pty_;
     std::unique_ptr<QObject> dono_;
+    std::unique_ptr<login::DadosLogin> login_;
     std::unique_ptr<station::StationContext> contexto_;
     std::unique_ptr<TF_ImpressaoEtiquetas> form_;
 };

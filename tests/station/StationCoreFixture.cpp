@@ -1,7 +1,5 @@
 #include "StationCoreFixture.h"
 
-#include "LoginConsultas.h"
-
 namespace norix::test {
 
 void StationCoreFixture::execute(const QString& sql, const QVariantMap& params) {
@@ -71,23 +69,13 @@ void StationCoreFixture::SetUp() {
 
     // The login's own datasets and statements, wired as the login wires them.
     dono_ = std::make_unique<QObject>();
-    Q_Direitos_ = new db::Query(db::kDataBase, dono_.get());
-    Q_Direitos_->setSql(login::consultas::sqlDireitos());
-    linhas_ = new db::Query(db::kDataBase, dono_.get());
-    linhas_->setSql(login::consultas::sqlLinha());
-    processos_ = new db::Query(db::kDataBase, dono_.get());
-    processos_->setSql(login::consultas::sqlProcesso());
-    QObject::connect(linhas_, &db::Query::afterScroll, dono_.get(), [this] { abreProcessosDaLinha(); });
-    direitos_ = new db::Query(db::kDataBase, dono_.get());
-    direitos_->setSql(login::consultas::sqlDireitosUsuarioEstorno());
-    QObject::connect(direitos_, &db::Query::beforeOpen, dono_.get(), [this] {
-        direitos_->setParam(
-            QStringLiteral("codigo_empresa"),
-            linhas_->isEmpty() ? QVariant() : linhas_->fieldByName(QStringLiteral("CODIGO_EMPRESA")));
-        direitos_->setParam(QStringLiteral("usuario"), db().currentUser());
-    });
-    contexto_ = std::make_unique<station::StationContext>(*linhas_, *processos_, *direitos_);
-    contexto_->sessao.nomeTerminal = kTerminal;
+    login_ = std::make_unique<login::DadosLogin>(dono_.get());
+    Q_Direitos_ = login_->Q_Direitos;
+    linhas_ = login_->Q_Linha;
+    processos_ = login_->Q_Processo;
+    direitos_ = login_->Q_DireitosUsuarioEstorno;
+    login_->abre(1, db().currentUser());  // the lines are assigned to the user below
+    contexto_ = login_->contexto(kTerminal);
     estado_.nomeTerminal = kTerminal;
     estado_.Operacao = QStringLiteral("PR");
     parametros_ = std::make_unique<station::ParametrosEstacao>(dono_.get());
@@ -99,19 +87,9 @@ void StationCoreFixture::TearDown() {
     ordens_.reset();
     parametros_.reset();
     contexto_.reset();
+    login_.reset();
     dono_.reset();
     DatabaseTest::TearDown();
-}
-
-// The processes of the current line, as the login lists them for a line with process steps.
-void StationCoreFixture::abreProcessosDaLinha() {
-    if (linhas_->isEmpty() || linhas_->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() != 1)
-        return;
-    processos_->close();
-    processos_->setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
-                         linhas_->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")));
-    processos_->open();
-    processos_->first();
 }
 
 void StationCoreFixture::naLinha(int idLinha) {
@@ -122,21 +100,10 @@ void StationCoreFixture::naLinha(int idLinha) {
                            "WHERE U.USUARIO = :u AND U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO)"),
             {{QStringLiteral("u"), db().currentUser()}});
     // As the login opens: the rights first (the kinds of line listed), then the lines.
-    Q_Direitos_->close();
-    Q_Direitos_->setParam(QStringLiteral("usuario"), db().currentUser());
-    Q_Direitos_->open();
-    login::consultas::GravaDireitosClausulaIn(login::consultas::LetrasDireitos(*Q_Direitos_));
-    linhas_->close();
-    linhas_->setParam(QStringLiteral("codigo_empresa"), 1);
-    linhas_->setParam(QStringLiteral("usuario"), db().currentUser());
-    linhas_->open();
-    ASSERT_TRUE(linhas_->locate(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha))
-        << "line " << idLinha << " is not in the login's list";
-    abreProcessosDaLinha();  // also when the line was already the current row
+    ASSERT_TRUE(login_->abre(1, db().currentUser()));
+    ASSERT_TRUE(login_->naLinha(idLinha)) << "line " << idLinha << " is not in the login's list";
     if (contexto_)
         contexto_->v_origem = contexto_->tipoProcesso();
-    direitos_->close();
-    direitos_->open();
 }
 
 void StationCoreFixture::ordem(int id, int linha, int prioridade, const QVariant& diasAtras,

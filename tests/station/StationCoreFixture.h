@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DadosLogin.h"
 #include "OrdensProducao.h"
 #include "ParametrosEstacao.h"
 #include "StationContext.h"
@@ -42,13 +43,13 @@ protected:
                  const QString& ip = {}, int ipPorta = 0, int padrao = 0);
     // Puts the station on a line of the login's list (opened again, with lines a test added).
     void naLinha(int idLinha);
-    void abreProcessosDaLinha();
     QList<qint64> candidatos();  // CLAUSULA_IN key 9 of this session
     QVariant valor(const QString& sql, const QVariantMap& params = {});
 
     QDateTime agora_;
     QDateTime hoje_;
     std::unique_ptr<QObject> dono_;
+    std::unique_ptr<login::DadosLogin> login_;
     // The login's datasets, with the login's statements: rights, lines, processes, reversal rights.
     db::Query* Q_Direitos_ = nullptr;
     db::Query* linhas_ = nullptr;

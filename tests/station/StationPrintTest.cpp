@@ -59,6 +59,8 @@ protected:
                  "VALUES (1, 1, 42, 'Lote 42')",
              })
             execute(QString::fromUtf8(sql));
+        execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0.3)"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
         ordem(500, kDesossa, 1, QVariant());
         item(600, 500, 1, 1, 100000);
         execute(QStringLiteral(
@@ -78,25 +80,18 @@ protected:
         StationCoreFixture::TearDown();
     }
 
-    // Product 10101 in the box as product entry leaves it, under today's order 500 and lot 42,
-    // weighed at 12.500 kg net; the operator may confirm.
+    // The operator enters product 10101 in the product box (today's order 500, its item 600) and
+    // the scale settles at 12.500 kg net; the operator may confirm.
     void caixaConfirmavel() {
         execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
         TF_ImpressaoEtiquetas& f = *form_;
-        station::StationState& s = f.estado;
-        s.vIdTabelaPcP = 500;
-        s.parametro_lote = QStringLiteral("1");
-        s.DataDiaProducao = hoje_.date();
-        f.AdrockDateTimeEdit1->setDate(hoje_.date());
-        {
-            const QSignalBlocker semAlteracao(f.Edit2);
-            f.Edit2->setText(QStringLiteral("10101"));
-        }
-        f.Label22->setText(QStringLiteral("42"));
-        s.codigo_produto_new = QStringLiteral("10101");
-        s.id_item_tabela_pcp_new = s.id_item_tabela_pcp_old = QStringLiteral("600");
-        f.lblTara->setText(QStringLiteral("0.750"));
-        f.lblPesoLiq->setText(QStringLiteral("12.500"));
+        f.Edit2->setEnabled(true);  // production started
+        f.Edit2Enter();
+        f.Edit2->setText(QStringLiteral("10101"));
+        f.Edit2Exit();
+        ASSERT_TRUE(f.estado.produtoAberto);
+        ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+        f.lblPesoLiq->setText(QStringLiteral("12.500"));  // the scale's settled net weight
         f.HabilitaConfirmacao(true);
     }
 
@@ -350,8 +345,6 @@ TEST_P(StationPrintTest, EachBoxIsRegisteredOnItsProductionDay) {
 // order and its own item, not on the order the search would pick.
 TEST_P(StationPrintTest, BoxesAreRegisteredOnTheOrderTheOperatorChose) {
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
-    execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0.3)"));
-    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
     ordem(501, kDesossa, 2, QVariant());
     item(601, 501, 1, 1, 100000);
     execute(

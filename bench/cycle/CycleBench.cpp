@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -107,13 +108,18 @@ void semRuido(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
     std::fprintf(stderr, "%s%s\n", tipo >= QtWarningMsg ? "warning: " : "", qPrintable(texto));
 }
 
-// Runs the screen's events until `feito` holds; false after `limiteMs`.
+// Runs the screen's events until `feito` holds; false after `limiteMs`. Between events the thread
+// sleeps, as the station's own event loop does (the printer wakes it when a label arrives), so the
+// processor time measured is the station's, not a wait spinning. The ticking timer only bounds how
+// late the deadline is seen.
 bool processaAte(const std::function<bool()>& feito, int limiteMs = 15000) {
     const QDeadlineTimer limite(limiteMs);
+    QTimer tique;
+    tique.start(5);
     while (!feito()) {
         if (limite.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace norix::station {
 
@@ -97,6 +99,43 @@ QFrame* quadroPeso(QWidget* dono, const QString& titulo, QLabel*& valor, const c
     layout->addWidget(valor);
     return quadro;
 }
+
+// A panel that comes and goes with every box lies over its parent, under the control `acima`,
+// instead of taking a place in the layout: a place in the layout would move, and paint again, half
+// the form each time it is shown and each time it is hidden.
+class PainelSobreposto : public QObject {
+public:
+    PainelSobreposto(QWidget* painel, QWidget* acima) : QObject(painel), painel_(painel), acima_(acima) {
+        painel->installEventFilter(this);
+        painel->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if ((objeto == painel_ && evento->type() == QEvent::Show) ||
+            (objeto == painel_->parentWidget() && evento->type() == QEvent::Resize && painel_->isVisible()))
+            posiciona();
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    void posiciona() {
+        const QWidget* dono = painel_->parentWidget();
+        const QLayout* layout = dono->layout();
+        const QRect area =
+            layout ? dono->contentsRect().marginsRemoved(layout->contentsMargins()) : dono->contentsRect();
+        const int topo = acima_->geometry().bottom() + 1 + (layout ? layout->spacing() : 0);
+        // As tall as its text asks, within its parent.
+        const int altura = std::min(painel_->hasHeightForWidth() ? painel_->heightForWidth(area.width())
+                                                                 : painel_->sizeHint().height(),
+                                    area.bottom() + 1 - topo);
+        painel_->raise();
+        painel_->setGeometry(area.left(), topo, area.width(), altura);
+    }
+
+    QWidget* painel_;
+    QWidget* acima_;
+};
 
 }  // namespace
 
@@ -369,9 +408,11 @@ QWidget* TF_ImpressaoEtiquetas::CriaCentro() {
     lblConfirmaPesagem->setFont(fonte(kPeso, true));
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
     auto* expedida = new QVBoxLayout(pnlEtiquetaExpedida);
+    expedida->setContentsMargins(2, 2, 2, 2);
     expedida->addWidget(lblConfirmaPesagem);
+    pnlEtiquetaExpedida->setAutoFillBackground(true);
     pnlEtiquetaExpedida->setVisible(false);
-    grade->addWidget(pnlEtiquetaExpedida);
+    new PainelSobreposto(pnlEtiquetaExpedida, BitBtn3);
 
     Label5 = nomeia(new QLabel(centro), "Label5");
     Label5->setFont(fonte(kCorpo + 2, true));

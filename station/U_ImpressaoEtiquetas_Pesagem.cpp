@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -152,9 +153,11 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
     lblArquivoBalanca->setObjectName(QStringLiteral("lblArquivoBalanca"));
     lblArquivoBalanca->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     lblArquivoBalanca->setVisible(false);
-    if (pnlBotoes && pnlBotoes->layout()) {
-        pnlBotoes->layout()->addWidget(lblArquivoBalanca);
-        pnlBotoes->layout()->addWidget(lblCicloPesagem);
+    // Each on a row of its own across the function keys: a new text (the cycle's changes with every
+    // box) then never widens a column of keys, which would move and paint them all again.
+    if (auto* grade = pnlBotoes ? qobject_cast<QGridLayout*>(pnlBotoes->layout()) : nullptr) {
+        grade->addWidget(lblArquivoBalanca, grade->rowCount(), 0, 1, -1);
+        grade->addWidget(lblCicloPesagem, grade->rowCount(), 0, 1, -1);
     }
 
     if (!contexto_)

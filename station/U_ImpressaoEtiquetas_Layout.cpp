@@ -68,12 +68,8 @@ QCheckBox* caixa(QWidget* dono, const char* nome, const QString& texto, const QS
     return c;
 }
 
-// A status lamp: a round patch whose colour the station changes.
-QLabel* lampada(QWidget* dono, const char* nome) {
-    auto* l = nomeia(new QLabel(dono), nome);
-    l->setFixedSize(28, 28);
-    l->setStyleSheet(QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: #808080;"));
-    return l;
+Lampada* lampada(QWidget* dono, const char* nome) {
+    return nomeia(new Lampada(dono), nome);
 }
 
 QLabel* rotulo(QWidget* dono, const QString& texto, QWidget* companheiro = nullptr) {

@@ -79,6 +79,32 @@ QLabel* rotulo(QWidget* dono, const QString& texto, QWidget* companheiro = nullp
     return l;
 }
 
+// Holds a weight's label, which fills it. The weights change with every frame of the scale,
+// several a second: outside any layout, a new text repaints the label alone instead of asking the
+// form's layout to place every control again. Sized for the widest weight the scales send
+// ("012.345"); a wider one is seen by its right end.
+class MostradorPeso : public QWidget {
+public:
+    MostradorPeso(QWidget* dono, QLabel*& valor, const char* nome) : QWidget(dono) {
+        valor = valor_ = nomeia(new QLabel(this), nome);
+        valor_->setFont(fonte(kPeso, true));
+        valor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor_->setText(QStringLiteral("000.000"));
+        tamanho_ = valor_->sizeHint();
+        valor_->setText(QStringLiteral("0.000"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return tamanho_; }
+    QSize minimumSizeHint() const override { return tamanho_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { valor_->setGeometry(rect()); }
+
+private:
+    QLabel* valor_;
+    QSize tamanho_;
+};
+
 // A weight box: title above, the value in large bold type.
 QFrame* quadroPeso(QWidget* dono, const QString& titulo, QLabel*& valor, const char* nome) {
     auto* quadro = new QFrame(dono);
@@ -88,11 +114,8 @@ QFrame* quadroPeso(QWidget* dono, const QString& titulo, QLabel*& valor, const c
     auto* cabeca = new QLabel(titulo, quadro);
     cabeca->setFont(fonte(kCorpo, true));
     cabeca->setAlignment(Qt::AlignCenter);
-    valor = nomeia(new QLabel(QStringLiteral("0.000"), quadro), nome);
-    valor->setFont(fonte(kPeso, true));
-    valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(cabeca);
-    layout->addWidget(valor);
+    layout->addWidget(new MostradorPeso(quadro, valor, nome));
     return quadro;
 }
 

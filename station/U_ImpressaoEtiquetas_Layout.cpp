@@ -228,6 +228,9 @@ QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
     titulo->setFont(fonte(kCorpo, true));
     DBCtrlGrid1 = nomeia(new QListView(PnlResumo), "DBCtrlGrid1");
     DBCtrlGrid1->setFocusPolicy(Qt::NoFocus);
+    // One line of the same type per label: the list, read again after every box, is laid out from
+    // its first row instead of measuring each.
+    DBCtrlGrid1->setUniformItemSizes(true);
     pnlResumoLote = painel(PnlResumo, "pnlResumoLote");
     pnlResumoLote->setMinimumHeight(60);
     PnlPallet = painel(PnlResumo, "PnlPallet");

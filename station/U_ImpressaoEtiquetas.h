@@ -6,6 +6,7 @@
 #include "ConfirmacaoPesagem.h"
 #include "EntradaProduto.h"
 #include "ImpressaoEtiqueta.h"
+#include "Lampada.h"
 #include "LeitorCodigoBarras.h"
 #include "ListaBalancas.h"
 #include "LoteProducao.h"
@@ -106,7 +107,7 @@ public:
     QFrame* pnlProcesso = nullptr;
     QComboBox* cmbProcessoDetalhe = nullptr;
     QComboBox* cmbBalanca = nullptr;
-    QLabel* StatusBalanca = nullptr;
+    Lampada* StatusBalanca = nullptr;
     QComboBox* cmbPrioridadeOP = nullptr;
     QFrame* pnlEtiqueta = nullptr;
     QLineEdit* edtEtiqueta = nullptr;
@@ -140,7 +141,7 @@ public:
     QDoubleSpinBox* ndtPesoPadrao = nullptr;
     QPushButton* BitBtn3 = nullptr;
     QPushButton* b_Liga = nullptr;
-    QLabel* LedConfirma = nullptr;
+    Lampada* LedConfirma = nullptr;
     QFrame* pnlEtiquetaExpedida = nullptr;
     QLabel* lblConfirmaPesagem = nullptr;
     QLabel* Label5 = nullptr;  // status line

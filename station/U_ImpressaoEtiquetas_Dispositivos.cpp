@@ -45,13 +45,12 @@ void TF_ImpressaoEtiquetas::VerificaDispositivos() {
 
 void TF_ImpressaoEtiquetas::SinalizaPerdaBalanca() {
     const bool perdida = supervisorBalanca && supervisorBalanca->deviceLost();
-    StatusBalanca->setProperty("perdida", perdida);
-    StatusBalanca->setToolTip(perdida ? QStringLiteral("Balança desconectada, reconectando: ") +
-                                            supervisorBalanca->problem()
-                                      : QString());
-    if (perdida)
-        StatusBalanca->setStyleSheet(
-            QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: #d02020;"));
+    StatusBalanca->setPerdida(perdida);
+    const QString dica =
+        perdida ? QStringLiteral("Balança desconectada, reconectando: ") + supervisorBalanca->problem()
+                : QString();
+    if (StatusBalanca->toolTip() != dica)
+        StatusBalanca->setToolTip(dica);
 }
 
 }  // namespace norix::station

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace norix::station {
 
@@ -66,12 +68,8 @@ QCheckBox* caixa(QWidget* dono, const char* nome, const QString& texto, const QS
     return c;
 }
 
-// A status lamp: a round patch whose colour the station changes.
-QLabel* lampada(QWidget* dono, const char* nome) {
-    auto* l = nomeia(new QLabel(dono), nome);
-    l->setFixedSize(28, 28);
-    l->setStyleSheet(QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: #808080;"));
-    return l;
+Lampada* lampada(QWidget* dono, const char* nome) {
+    return nomeia(new Lampada(dono), nome);
 }
 
 QLabel* rotulo(QWidget* dono, const QString& texto, QWidget* companheiro = nullptr) {
@@ -80,6 +78,32 @@ QLabel* rotulo(QWidget* dono, const QString& texto, QWidget* companheiro = nullp
         l->setBuddy(companheiro);
     return l;
 }
+
+// Holds a weight's label, which fills it. The weights change with every frame of the scale,
+// several a second: outside any layout, a new text repaints the label alone instead of asking the
+// form's layout to place every control again. Sized for the widest weight the scales send
+// ("012.345"); a wider one is seen by its right end.
+class MostradorPeso : public QWidget {
+public:
+    MostradorPeso(QWidget* dono, QLabel*& valor, const char* nome) : QWidget(dono) {
+        valor = valor_ = nomeia(new QLabel(this), nome);
+        valor_->setFont(fonte(kPeso, true));
+        valor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor_->setText(QStringLiteral("000.000"));
+        tamanho_ = valor_->sizeHint();
+        valor_->setText(QStringLiteral("0.000"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return tamanho_; }
+    QSize minimumSizeHint() const override { return tamanho_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { valor_->setGeometry(rect()); }
+
+private:
+    QLabel* valor_;
+    QSize tamanho_;
+};
 
 // A weight box: title above, the value in large bold type.
 QFrame* quadroPeso(QWidget* dono, const QString& titulo, QLabel*& valor, const char* nome) {
@@ -90,13 +114,47 @@ QFrame* quadroPeso(QWidget* dono, const QString& titulo, QLabel*& valor, const c
     auto* cabeca = new QLabel(titulo, quadro);
     cabeca->setFont(fonte(kCorpo, true));
     cabeca->setAlignment(Qt::AlignCenter);
-    valor = nomeia(new QLabel(QStringLiteral("0.000"), quadro), nome);
-    valor->setFont(fonte(kPeso, true));
-    valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(cabeca);
-    layout->addWidget(valor);
+    layout->addWidget(new MostradorPeso(quadro, valor, nome));
     return quadro;
 }
+
+// A panel that comes and goes with every box lies over its parent, under the control `acima`,
+// instead of taking a place in the layout: a place in the layout would move, and paint again, half
+// the form each time it is shown and each time it is hidden.
+class PainelSobreposto : public QObject {
+public:
+    PainelSobreposto(QWidget* painel, QWidget* acima) : QObject(painel), painel_(painel), acima_(acima) {
+        painel->installEventFilter(this);
+        painel->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if ((objeto == painel_ && evento->type() == QEvent::Show) ||
+            (objeto == painel_->parentWidget() && evento->type() == QEvent::Resize && painel_->isVisible()))
+            posiciona();
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    void posiciona() {
+        const QWidget* dono = painel_->parentWidget();
+        const QLayout* layout = dono->layout();
+        const QRect area =
+            layout ? dono->contentsRect().marginsRemoved(layout->contentsMargins()) : dono->contentsRect();
+        const int topo = acima_->geometry().bottom() + 1 + (layout ? layout->spacing() : 0);
+        // As tall as its text asks, within its parent.
+        const int altura = std::min(painel_->hasHeightForWidth() ? painel_->heightForWidth(area.width())
+                                                                 : painel_->sizeHint().height(),
+                                    area.bottom() + 1 - topo);
+        painel_->raise();
+        painel_->setGeometry(area.left(), topo, area.width(), altura);
+    }
+
+    QWidget* painel_;
+    QWidget* acima_;
+};
 
 }  // namespace
 
@@ -170,6 +228,9 @@ QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
     titulo->setFont(fonte(kCorpo, true));
     DBCtrlGrid1 = nomeia(new QListView(PnlResumo), "DBCtrlGrid1");
     DBCtrlGrid1->setFocusPolicy(Qt::NoFocus);
+    // One line of the same type per label: the list, read again after every box, is laid out from
+    // its first row instead of measuring each.
+    DBCtrlGrid1->setUniformItemSizes(true);
     pnlResumoLote = painel(PnlResumo, "pnlResumoLote");
     pnlResumoLote->setMinimumHeight(60);
     PnlPallet = painel(PnlResumo, "PnlPallet");
@@ -369,9 +430,11 @@ QWidget* TF_ImpressaoEtiquetas::CriaCentro() {
     lblConfirmaPesagem->setFont(fonte(kPeso, true));
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
     auto* expedida = new QVBoxLayout(pnlEtiquetaExpedida);
+    expedida->setContentsMargins(2, 2, 2, 2);
     expedida->addWidget(lblConfirmaPesagem);
+    pnlEtiquetaExpedida->setAutoFillBackground(true);
     pnlEtiquetaExpedida->setVisible(false);
-    grade->addWidget(pnlEtiquetaExpedida);
+    new PainelSobreposto(pnlEtiquetaExpedida, BitBtn3);
 
     Label5 = nomeia(new QLabel(centro), "Label5");
     Label5->setFont(fonte(kCorpo + 2, true));

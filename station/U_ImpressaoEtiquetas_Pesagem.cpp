@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -49,35 +50,24 @@ QString formataPeso(double peso, bool lider) {
     return texto;
 }
 
-// A lamp is painted again only when it changes: the scale's frames and the status timer ask for the
-// same look many times a second, and a new style sheet re-polishes the lamp each time.
-void acende(QLabel* lampada, bool aceso) {
-    const QVariant antes = lampada->property("aceso");
-    if (antes.isValid() && antes.toBool() == aceso)
-        return;
-    lampada->setProperty("aceso", aceso);
-    lampada->setStyleSheet(QStringLiteral("border-radius: 14px; border: 1px solid #404040; background: %1;")
-                               .arg(aceso ? QStringLiteral("#20c020") : QStringLiteral("#808080")));
-}
-
 // The confirm lamp shows whether the confirm button can be pressed, whoever enables or disables it.
 class LampadaDoBotao : public QObject {
 public:
-    LampadaDoBotao(QWidget* botao, QLabel* lampada) : QObject(botao), botao_(botao), lampada_(lampada) {
+    LampadaDoBotao(QWidget* botao, Lampada* lampada) : QObject(botao), botao_(botao), lampada_(lampada) {
         botao->installEventFilter(this);
-        acende(lampada_, botao_->isEnabled());
+        lampada_->setAceso(botao_->isEnabled());
     }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (objeto == botao_ && evento->type() == QEvent::EnabledChange)
-            acende(lampada_, botao_->isEnabled());
+            lampada_->setAceso(botao_->isEnabled());
         return QObject::eventFilter(objeto, evento);
     }
 
 private:
     QWidget* botao_;
-    QLabel* lampada_;
+    Lampada* lampada_;
 };
 
 // Runs `acao` when it leaves scope: the steps the confirmation runs on every way out.
@@ -152,9 +142,11 @@ void TF_ImpressaoEtiquetas::LigaPesagem() {
     lblArquivoBalanca->setObjectName(QStringLiteral("lblArquivoBalanca"));
     lblArquivoBalanca->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     lblArquivoBalanca->setVisible(false);
-    if (pnlBotoes && pnlBotoes->layout()) {
-        pnlBotoes->layout()->addWidget(lblArquivoBalanca);
-        pnlBotoes->layout()->addWidget(lblCicloPesagem);
+    // Each on a row of its own across the function keys: a new text (the cycle's changes with every
+    // box) then never widens a column of keys, which would move and paint them all again.
+    if (auto* grade = pnlBotoes ? qobject_cast<QGridLayout*>(pnlBotoes->layout()) : nullptr) {
+        grade->addWidget(lblArquivoBalanca, grade->rowCount(), 0, 1, -1);
+        grade->addWidget(lblCicloPesagem, grade->rowCount(), 0, 1, -1);
     }
 
     if (!contexto_)
@@ -358,7 +350,7 @@ void TF_ImpressaoEtiquetas::AgendaConfirmacao() {
 
 void TF_ImpressaoEtiquetas::Timer1Timer() {
     const bool serial = ComPortBalanca && ComPortBalanca->connected() && ComDataPacketBalanca;
-    acende(StatusBalanca, serial || (ssClientBalanca && ssClientBalanca->active()));
+    StatusBalanca->setAceso(serial || (ssClientBalanca && ssClientBalanca->active()));
     SinalizaPerdaBalanca();
 }
 

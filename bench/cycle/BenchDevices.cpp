@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <stdexcept>
 
@@ -115,6 +116,10 @@ void ImpressoraCaptura::recebe(int cliente) {
         chegadas_.append(ultimo);
     }
     chegou_.notify_all();
+    // A screen thread waiting for this label in its event loop wakes up to see it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
 }
 
 bool ImpressoraCaptura::aguarda(int quantidade, int limiteMs) const {

@@ -31,7 +31,8 @@ private:
 };
 
 // Answers a status request ("~HS") as a ready printer and keeps each connection's bytes and the
-// time its last byte arrived. Runs on its own thread.
+// time its last byte arrived. Runs on its own thread; a label that arrived wakes the application's
+// thread, so a wait for it in the event loop sleeps until then.
 class ImpressoraCaptura {
 public:
     ImpressoraCaptura();

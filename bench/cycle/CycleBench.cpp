@@ -3,10 +3,11 @@
 // weighing (product 10101 on the deboning line), registers the box through its label worker and
 // prints its label to a loopback TCP printer. Measured per box: from the settled frame written to
 // the last label byte received by the printer. Printed: p50 and p99 over the boxes on SQLite and
-// on PostgreSQL side by side, and the resident memory after 100, 500 and all boxes (default
-// 1,000; `--boxes N`). The deliberate waits (the scale's wait before a frame is read, the pause
-// after a weight on demand, the confirmation panel and every other seam sleep) are zero through
-// the clock seam. Each backend runs in a process of its own, so that its memory is its own.
+// on PostgreSQL side by side, the resident memory after 100, 500 and all boxes (default 1,000;
+// `--boxes N`), and per box the processor time of the whole process and of the screen thread
+// alone, and the statements the screen's own connection ran. The deliberate waits (the scale's wait before a
+// frame is read, the pause after a weight on demand, the confirmation panel and every other seam sleep) are
+// zero through the clock seam. Each backend runs in a process of its own, so that its memory is its own.
 #include "../common/BenchDatabase.h"
 #include "BenchDevices.h"
 #include "DadosLogin.h"
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -108,13 +110,18 @@ void semRuido(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
     std::fprintf(stderr, "%s%s\n", tipo >= QtWarningMsg ? "warning: " : "", qPrintable(texto));
 }
 
-// Runs the screen's events until `feito` holds; false after `limiteMs`.
+// Runs the screen's events until `feito` holds; false after `limiteMs`. Between events the thread
+// sleeps, as the station's own event loop does (the printer wakes it when a label arrives), so the
+// processor time measured is the station's, not a wait spinning. The ticking timer only bounds how
+// late the deadline is seen.
 bool processaAte(const std::function<bool()>& feito, int limiteMs = 15000) {
     const QDeadlineTimer limite(limiteMs);
+    QTimer tique;
+    tique.start(5);
     while (!feito()) {
         if (limite.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -129,10 +136,11 @@ double residenteMb() {
     return 0;
 }
 
-// The process's processor time so far (user and system), in milliseconds.
-double processadorMs() {
+// Processor time so far (user and system), in milliseconds: of the process (RUSAGE_SELF) or of
+// the calling thread (RUSAGE_THREAD: here the screen's).
+double processadorMs(int quem = RUSAGE_SELF) {
     rusage uso{};
-    ::getrusage(RUSAGE_SELF, &uso);
+    ::getrusage(quem, &uso);
     return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
            double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
 }
@@ -171,7 +179,8 @@ void exige(bool condicao, const char* oQue, int caixa) {
         throw Falha(QStringLiteral("box %1: %2").arg(caixa + 1).arg(QLatin1String(oQue)).toStdString());
 }
 
-// One backend: prints "RESULT p50 p99 rss100 rss500 rssAll rows questions" on success.
+// One backend: prints "RESULT p50 p99 rss100 rss500 rssAll rows questions cpu screenCpu
+// screenStatements" on success.
 int correUm(db::Backend backend, int caixas) {
     QTemporaryDir pasta;
     qputenv("NORIX_TERMINAL_SETTINGS", QFile::encodeName(pasta.filePath(QStringLiteral("terminal.ini"))));
@@ -208,6 +217,8 @@ int correUm(db::Backend backend, int caixas) {
     std::vector<double> ciclos;
     double residente[3] = {};  // after 100, 500 and all boxes
     double processadorPorCaixa = 0;
+    double telaPorCaixa = 0;      // the screen thread's share
+    double comandosPorCaixa = 0;  // statements the screen's connection ran
     QList<double> trechos;
     qint64 linhas = 0;
     {
@@ -235,6 +246,8 @@ int correUm(db::Backend backend, int caixas) {
               "the scale's port did not open", -1);
 
         const double processadorAntes = processadorMs();
+        const double telaAntes = processadorMs(RUSAGE_THREAD);
+        const quint64 comandosAntes = database->statementCounts().run;
         for (int i = 0; i < caixas; ++i) {
             // The previous box taken off: the scale reads zero and weighing is armed again.
             balanca.escreve(quadro('O', 0));
@@ -256,6 +269,8 @@ int correUm(db::Backend backend, int caixas) {
                 residente[1] = residenteMb();
         }
         processadorPorCaixa = (processadorMs() - processadorAntes) / caixas;
+        telaPorCaixa = (processadorMs(RUSAGE_THREAD) - telaAntes) / caixas;
+        comandosPorCaixa = double(database->statementCounts().run - comandosAntes) / caixas;
         residente[2] = residenteMb();
         trechos = trechosDoRegistro(QDir(PastaTemporaria()).filePath(QStringLiteral("ciclos-pesagem.csv")));
         linhas = database->scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA")).toLongLong();
@@ -264,9 +279,9 @@ int correUm(db::Backend backend, int caixas) {
     database.reset();
     seam::install(nullptr);
 
-    std::printf("RESULT %.2f %.2f %.1f %.1f %.1f %lld %d %.1f\n", percentil(ciclos, 0.5),
+    std::printf("RESULT %.2f %.2f %.1f %.1f %.1f %lld %d %.1f %.1f %.1f\n", percentil(ciclos, 0.5),
                 percentil(ciclos, 0.99), residente[0], residente[1], residente[2], linhas, seam.perguntas(),
-                processadorPorCaixa);
+                processadorPorCaixa, telaPorCaixa, comandosPorCaixa);
     std::printf("SEGMENTS %.0f %.0f %.0f\n", trechos.value(0), trechos.value(1), trechos.value(2));
     return 0;
 }
@@ -277,9 +292,9 @@ int correTodos(const QString& programa, int caixas) {
         "%d boxes, from the settled frame written to the scale's pty to the last label byte at the "
         "printer\n",
         caixas);
-    std::printf("%-11s %8s %8s %10s %10s %10s %6s %9s %11s\n", "backend", "p50 ms", "p99 ms", "RSS@100",
-                "RSS@500", QStringLiteral("RSS@%1").arg(caixas).toLatin1().constData(), "rows", "dialogs",
-                "CPU ms/box");
+    std::printf("%-11s %8s %8s %10s %10s %10s %6s %9s %11s %14s %15s\n", "backend", "p50 ms", "p99 ms",
+                "RSS@100", "RSS@500", QStringLiteral("RSS@%1").arg(caixas).toLatin1().constData(), "rows",
+                "dialogs", "CPU ms/box", "screen ms/box", "screen SQL/box");
     int status = 0;
     QByteArrayList trechos;
     for (const char* nome : {"sqlite", "postgresql"}) {
@@ -304,10 +319,11 @@ int correTodos(const QString& programa, int caixas) {
         if (t >= 0)
             trechos.append(QByteArray(nome).leftJustified(11, ' ') + ' ' +
                            saida.mid(t + 9).split('\n').value(0).trimmed().replace(' ', " / "));
-        std::printf("%-11s %8s %8s %7s MB %7s MB %7s MB %6s %9s %11s\n", nome, v.value(0).constData(),
-                    v.value(1).constData(), v.value(2).constData(), v.value(3).constData(),
-                    v.value(4).constData(), v.value(5).constData(), v.value(6).constData(),
-                    v.value(7).constData());
+        std::printf("%-11s %8s %8s %7s MB %7s MB %7s MB %6s %9s %11s %14s %15s\n", nome,
+                    v.value(0).constData(), v.value(1).constData(), v.value(2).constData(),
+                    v.value(3).constData(), v.value(4).constData(), v.value(5).constData(),
+                    v.value(6).constData(), v.value(7).constData(), v.value(8).constData(),
+                    v.value(9).constData());
         std::fflush(stdout);
     }
     std::printf(

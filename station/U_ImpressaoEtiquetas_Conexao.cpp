@@ -3,7 +3,7 @@
 #include "U_ImpressaoEtiquetas.h"
 
 #include <QLabel>
-#include <QLayout>
+#include <QGridLayout>
 
 namespace norix::station {
 
@@ -15,8 +15,9 @@ void TF_ImpressaoEtiquetas::LigaVigiaConexao() {
     lblConexao->setStyleSheet(QStringLiteral("color: white; background: #b00000; font-weight: bold;"));
     lblConexao->setWordWrap(true);
     lblConexao->setVisible(false);
-    if (pnlBotoes && pnlBotoes->layout())
-        pnlBotoes->layout()->addWidget(lblConexao);
+    // A row of its own under the function keys: shown, it moves no key.
+    if (auto* grade = pnlBotoes ? qobject_cast<QGridLayout*>(pnlBotoes->layout()) : nullptr)
+        grade->addWidget(lblConexao, grade->rowCount(), 0, 1, -1);
     vigiaConexao = new VigiaConexao(db::aliases::get(db::kDataBase), this);
     connect(vigiaConexao, &VigiaConexao::perdeu, this, &TF_ImpressaoEtiquetas::ConexaoPerdida);
     connect(vigiaConexao, &VigiaConexao::restabeleceu, this, &TF_ImpressaoEtiquetas::ConexaoRestabelecida);

@@ -2,8 +2,8 @@
 // again once it is back.
 #include "U_ImpressaoEtiquetas.h"
 
-#include <QLabel>
 #include <QGridLayout>
+#include <QLabel>
 
 namespace norix::station {
 

@@ -3,7 +3,6 @@
 #include "DiarioCancelamentos.h"
 #include "seam/Seam.h"
 
-
 namespace norix::labels {
 
 QString MensagemSemDiario(const QString& erro) {

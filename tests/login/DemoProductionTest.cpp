@@ -97,6 +97,26 @@ protected:
         return abreSessaoDoHost(settings(), operador_, kSenha);
     }
 
+    // The operator types the password on the login and confirms.
+    static void digitaSenha(ScriptedSeam& seam) {
+        seam.expectDialogNamed(QStringLiteral("norix::login::TF_ImpressaoEtiquetasLogin"),
+                               [](QDialog& login) {
+                                   auto* senha = login.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+                                   senha->setFocus();
+                                   QTest::keyClicks(senha, kSenha);
+                                   login.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+                                   return login.result();
+                               });
+    }
+    // F1 starts production and leaves the operator in the product box, where 10101 is typed.
+    static void entraProduto(QWidget& estacao) {
+        tecla(estacao, Qt::Key_F1);
+        auto* produto = estacao.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        EXPECT_EQ(QApplication::focusWidget(), produto);
+        QTest::keyClicks(produto, QStringLiteral("10101"));
+        QTest::keyClick(produto, Qt::Key_Return);
+    }
+
     // The simulator's new weight: it moves for a few frames, then stays there, settled.
     void carrega(double kg) { simulador_.writeInput(QByteArray::number(kg, 'f', 3) + '\n'); }
 
@@ -135,19 +155,9 @@ TEST_P(DemoProductionRun, HundredBoxesGiveHundredRowsAndTheirLabels) {
     // Only the login and the station open; any message or other dialog fails the test.
     ScriptedSeam seam{ScriptedSeam::Time::RealWithoutPauses};
     bool automatica = false;
-    seam.expectDialogNamed(QStringLiteral("norix::login::TF_ImpressaoEtiquetasLogin"), [&](QDialog& login) {
-        auto* senha = login.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        senha->setFocus();
-        QTest::keyClicks(senha, kSenha);
-        login.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
-        return login.result();
-    });
+    digitaSenha(seam);
     seam.expectDialogNamed(QStringLiteral("norix::station::TF_ImpressaoEtiquetas"), [&](QDialog& estacao) {
-        tecla(estacao, Qt::Key_F1);
-        auto* produto = estacao.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        EXPECT_EQ(QApplication::focusWidget(), produto);  // F1 leaves the operator in the product box
-        QTest::keyClicks(produto, QStringLiteral("10101"));
-        QTest::keyClick(produto, Qt::Key_Return);
+        entraProduto(estacao);
         // The product's line takes its automatic weighing from the plant's parameters.
         automatica = estacao.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->isChecked();
         if (automatica)
@@ -202,18 +212,9 @@ TEST_P(DemoProductionRun, AServiceStopFinishesTheLabelOnItsWay) {
     auto sessao = sessaoDoOperador();
     ScriptedSeam seam{ScriptedSeam::Time::RealWithoutPauses};
     bool fechadaPeloSinal = false;
-    seam.expectDialogNamed(QStringLiteral("norix::login::TF_ImpressaoEtiquetasLogin"), [&](QDialog& login) {
-        auto* senha = login.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        senha->setFocus();
-        QTest::keyClicks(senha, kSenha);
-        login.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
-        return login.result();
-    });
+    digitaSenha(seam);
     seam.expectDialogNamed(QStringLiteral("norix::station::TF_ImpressaoEtiquetas"), [&](QDialog& estacao) {
-        tecla(estacao, Qt::Key_F1);
-        auto* produto = estacao.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        QTest::keyClicks(produto, QStringLiteral("10101"));
-        QTest::keyClick(produto, Qt::Key_Return);
+        entraProduto(estacao);
         carrega(12.345);
         const auto registradas = [&] {
             return db()
@@ -261,19 +262,10 @@ TEST_P(DemoProductionRun, AnErrorInTheGenericRoutineIsToldAsItsOwn) {
         expectMessage(QStringLiteral("Unable to free statement"));
     auto sessao = sessaoDoOperador();
     ScriptedSeam seam{ScriptedSeam::Time::RealWithoutPauses};
-    seam.expectDialogNamed(QStringLiteral("norix::login::TF_ImpressaoEtiquetasLogin"), [&](QDialog& login) {
-        auto* senha = login.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        senha->setFocus();
-        QTest::keyClicks(senha, kSenha);
-        login.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
-        return login.result();
-    });
+    digitaSenha(seam);
     bool avisado = false;
     seam.expectDialogNamed(QStringLiteral("norix::station::TF_ImpressaoEtiquetas"), [&](QDialog& estacao) {
-        tecla(estacao, Qt::Key_F1);
-        auto* produto = estacao.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        QTest::keyClicks(produto, QStringLiteral("10101"));
-        QTest::keyClick(produto, Qt::Key_Return);
+        entraProduto(estacao);
         db().executeScript(QStringLiteral("ALTER TABLE NORIX_PCP.PARAMETROS RENAME TO PARAMETROS_FORA"));
         seam.expectMessageContaining(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:"));
         carrega(12.345);

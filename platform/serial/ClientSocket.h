@@ -22,6 +22,7 @@ public:
 
     // Starts connecting; throws std::runtime_error when there is no address to connect to.
     void open();
+    using QTcpSocket::open;  // the device's own open(mode) stays callable
     bool active() const { return state() == QAbstractSocket::ConnectedState; }
 
     // Keepalive: the first probe after this many seconds of silence, then one every interval;

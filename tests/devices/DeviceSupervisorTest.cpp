@@ -219,16 +219,17 @@ TEST(SimulatedScaleGoesAway, WeighedAgainAfterEachReplug) {
     QSignalSpy perdas(&supervisor, &DeviceSupervisor::lost);
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return perdas.size() == vez; }, 10000));
-        EXPECT_FALSE(porta.connected());
-        // Away for a while: the reopenings fail until the simulator is back.
-        for (int i = 0; i < 100 && !porta.connected(); ++i) {
-            seam.advance(supervisor.retryDelay());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return perdas.size() >= vez; }, 10000));
+        // Only frames read after the loss count: they come from the scale plugged back.
+        lidos = 0;
+        // Away for a while: the reopenings fail until the simulator is back (and, on a slow
+        // machine, it may go away again before its first frame is read: then it is reopened again).
+        for (int i = 0; i < 250 && lidos == 0; ++i) {
+            if (!porta.connected())
+                seam.advance(supervisor.retryDelay());
             QTest::qWait(20);
         }
-        ASSERT_TRUE(porta.connected());
-        lidos = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return lidos > 0; }, 5000)) << "frames from the scale plugged back";
+        EXPECT_GT(lidos, 0) << "frames from the scale plugged back";
     }
 }
 

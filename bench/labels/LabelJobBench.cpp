@@ -4,6 +4,7 @@
 // PostgreSQL (labels per second in all, p99, duplicate label numbers). The confirmation panel's
 // wait is set to zero through the clock seam.
 #include "../common/BenchDatabase.h"
+#include "../common/CaixaBench.h"
 #include "PrinterCapture.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "routines/SuiteRoutines.h"
@@ -98,34 +99,6 @@ struct Planta {
     ~Planta() { database.reset(); }
 };
 
-TEtiqueta etiqueta(const QString& porta, int quantidade) {
-    TEtiqueta e;
-    e.geraLoteEntrada = true;
-    e.validaTesteira = true;
-    e.imprimeTesteira = true;
-    e.OrdemProducaoGenerica = true;
-    e.qtdEtiquetas = quantidade;
-    e.idLayoutImpressao = 30;
-    e.portaImpressora = porta;
-    e.idLinhaProducao = 1;
-    e.idTabelaPcp = 500;
-    e.idItemTabelaPcp = 600;
-    e.numeroLote = 42;
-    e.idParametroLote = 1;
-    e.codigoProduto = QStringLiteral("101");
-    e.sequencialProduto = 101;
-    e.unidadeMedidaProduto = QStringLiteral("K");
-    e.qtdPC = 10;
-    e.pesoLiquido = 12.5;
-    e.origemProcessoLinha = QStringLiteral("P");
-    e.operacaoProcessoTela = QStringLiteral("PR");
-    e.nomeTerminal = QStringLiteral("BALANCA-01");
-    e.dataProducao = QDateTime::currentDateTime();
-    e.dataImpressa = e.dataProducao;
-    e.dataValidade = e.dataProducao.addDays(30);
-    return e;
-}
-
 int contaStatement(unsigned, void* contador, void*, void*) {
     ++*static_cast<qint64*>(contador);
     return 0;
@@ -145,7 +118,7 @@ void umTrabalho(db::Backend backend, bool imprime) {
         sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, contaStatement, &statements);
     }
     Cronometro tela;
-    TEtiqueta e = etiqueta(printer.address(), kEtiquetas);
+    TEtiqueta e = bench::CaixaBench(printer.address(), kEtiquetas);
     e.imprimeTesteira = imprime;
     auto job = TGeraEtiquetaTesteira::CriarEtq(e, false);
     QElapsedTimer total;
@@ -180,7 +153,7 @@ void vinteConexoes() {
             AmbienteTrabalho ambiente{planta.pasta.path(), QString(),
                                       planta.pasta.filePath(QStringLiteral("diario-etiquetas-%1").arg(i)),
                                       800};
-            TEtiqueta e = etiqueta(QString(), kPorConexao);
+            TEtiqueta e = bench::CaixaBench(QString(), kPorConexao);
             e.imprimeTesteira = false;
             e.usaSpoolImpressora = true;  // no printing, so no printing lock between the stations
             e.nomeTerminal = QStringLiteral("BALANCA-%1").arg(i + 1);

@@ -15,6 +15,7 @@
 // flushes and processor time per label, and the terminals' processor time. `--quick-ack`: the
 // printers acknowledge every read at once instead of delaying their acknowledgements.
 #include "../common/BenchDatabase.h"
+#include "../common/CaixaBench.h"
 #include "PrinterCapture.h"
 #include "TrabalhoEtiquetas.h"
 #include "routines/SuiteRoutines.h"
@@ -111,34 +112,6 @@ void criaPlanta(db::Database& database) {
         database.execute(QString::fromUtf8(sql));
 }
 
-TEtiqueta caixa(const QString& porta, const QString& terminal, int i) {
-    TEtiqueta e;
-    e.geraLoteEntrada = true;
-    e.validaTesteira = true;
-    e.imprimeTesteira = true;
-    e.OrdemProducaoGenerica = true;
-    e.qtdEtiquetas = 1;
-    e.idLayoutImpressao = 30;
-    e.portaImpressora = porta;
-    e.idLinhaProducao = 1;
-    e.idTabelaPcp = 500;
-    e.idItemTabelaPcp = 600;
-    e.numeroLote = 42;
-    e.idParametroLote = 1;
-    e.codigoProduto = QStringLiteral("101");
-    e.sequencialProduto = 101;
-    e.unidadeMedidaProduto = QStringLiteral("K");
-    e.qtdPC = 10;
-    e.pesoLiquido = 10.0 + 0.137 * (i % 50);
-    e.origemProcessoLinha = QStringLiteral("P");
-    e.operacaoProcessoTela = QStringLiteral("PR");
-    e.nomeTerminal = terminal;
-    e.dataProducao = QDateTime::currentDateTime();
-    e.dataImpressa = e.dataProducao;
-    e.dataValidade = e.dataProducao.addDays(30);
-    return e;
-}
-
 double processadorMs() {
     rusage uso{};
     ::getrusage(RUSAGE_SELF, &uso);
@@ -202,7 +175,7 @@ int terminal(int numero, int etiquetas, bool ackImediato) {
         const double processadorAntes = processadorMs();
         inicio = agoraNs();
         for (int i = 0; i < etiquetas; ++i) {
-            const TEtiqueta e = caixa(impressora.address(), nome, i);
+            const TEtiqueta e = bench::CaixaBench(impressora.address(), 1, 10.0 + 0.137 * (i % 50), nome);
             terminou = false;
             const qint64 t0 = agoraNs();
             const qint64 s0 = seam::monotonicMilliseconds();

@@ -12,10 +12,21 @@ VigiaConexao::VigiaConexao(db::Database& database, QObject* parent)
     connect(&timer_, &seam::Timer::timeout, this, &VigiaConexao::Verifica);
     // Queued: the connection tells from inside the statement that found the loss (or the
     // reconnection), and the screen must not run its own statements there.
-    connect(database_.status(), &db::ConnectionStatus::lost, this, &VigiaConexao::aoPerder,
-            Qt::QueuedConnection);
-    connect(database_.status(), &db::ConnectionStatus::restored, this, &VigiaConexao::aoRestabelecer,
-            Qt::QueuedConnection);
+    // A change the connection found by itself sets the check's rhythm anew.
+    connect(
+        database_.status(), &db::ConnectionStatus::lost, this,
+        [this] {
+            if (marcaPerda())
+                agenda();
+        },
+        Qt::QueuedConnection);
+    connect(
+        database_.status(), &db::ConnectionStatus::restored, this,
+        [this] {
+            if (marcaRestabelecida())
+                agenda();
+        },
+        Qt::QueuedConnection);
     agenda();
 }
 
@@ -31,27 +42,27 @@ void VigiaConexao::Verifica() {
     }
     // The connection's own signals are queued: what the check found is taken at once.
     if (database_.isLost())
-        aoPerder();
+        marcaPerda();
     else
-        aoRestabelecer();
+        marcaRestabelecida();
     agenda();
 }
 
-void VigiaConexao::aoPerder() {
+bool VigiaConexao::marcaPerda() {
     if (!database_.isLost() || perdida_)
-        return;  // back already (its signal follows), or known
+        return false;  // back already (its signal follows), or known
     perdida_ = true;
     espera_ = kPrimeiraEsperaMs;
     emit perdeu();
-    agenda();
+    return true;
 }
 
-void VigiaConexao::aoRestabelecer() {
+bool VigiaConexao::marcaRestabelecida() {
     if (database_.isLost() || !perdida_)
-        return;
+        return false;
     perdida_ = false;
     emit restabeleceu();
-    agenda();
+    return true;
 }
 
 void VigiaConexao::agenda() {

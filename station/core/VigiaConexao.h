@@ -33,8 +33,9 @@ signals:
     void restabeleceu();
 
 private:
-    void aoPerder();
-    void aoRestabelecer();
+    // Take what the connection says now; true when it changed (and was told).
+    bool marcaPerda();
+    bool marcaRestabelecida();
     void agenda();
 
     db::Database& database_;

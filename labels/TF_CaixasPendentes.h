@@ -35,6 +35,8 @@ public:
     const QList<std::shared_ptr<EstadoTrabalho>>& enviadas() const { return enviadas_; }
 
     static QString Situacao(SituacaoPendencia situacao);
+    // The button of a decision.
+    QPushButton* botao(DecisaoPendencia decisao) const;
 
     QLabel* lblInstrucao = nullptr;
     QTableWidget* Grade = nullptr;
@@ -47,7 +49,6 @@ public:
 private:
     void preencheGrade();
     void atualizaBotoes();
-    QPushButton* botao(DecisaoPendencia decisao) const;
 
     PendenciasEtiquetas& pendencias_;
     QList<Pendencia> lista_;

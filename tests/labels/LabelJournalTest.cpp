@@ -27,24 +27,11 @@
 namespace norix::labels {
 namespace {
 
-// The pending-box dialog's button for a decision, and back.
-QPushButton* botao(TF_CaixasPendentes& d, DecisaoPendencia decisao) {
-    switch (decisao) {
-        case DecisaoPendencia::Imprimir:
-            return d.btnImprimir;
-        case DecisaoPendencia::Cancelar:
-            return d.btnCancelar;
-        case DecisaoPendencia::JaEtiquetada:
-            return d.btnJaEtiquetada;
-        case DecisaoPendencia::Ciente:
-            break;
-    }
-    return d.btnPesarNovamente;
-}
+// The decision a button of the pending-box dialog stands for.
 DecisaoPendencia decisaoDo(TF_CaixasPendentes& d, QPushButton* b) {
     for (const DecisaoPendencia decisao : {DecisaoPendencia::Imprimir, DecisaoPendencia::Cancelar,
                                            DecisaoPendencia::JaEtiquetada, DecisaoPendencia::Ciente})
-        if (botao(d, decisao) == b)
+        if (d.botao(decisao) == b)
             return decisao;
     return DecisaoPendencia::Ciente;
 }
@@ -410,7 +397,7 @@ TEST_P(LabelJournal, KilledBetweenCommitAndPrintThenTheOperatorDecides) {
             EXPECT_EQ(d.Grade->item(0, 1)->text(), QStringLiteral("101 - Picanha"));
             EXPECT_EQ(d.Grade->item(0, 2)->text(), QStringLiteral("12.500"));
             EXPECT_EQ(d.Grade->item(0, 4)->text(), TF_CaixasPendentes::Situacao(caso.situacao));
-            QPushButton* escolha = botao(d, caso.decisao);
+            QPushButton* escolha = d.botao(caso.decisao);
             for (QPushButton* b : {d.btnImprimir, d.btnCancelar, d.btnJaEtiquetada, d.btnPesarNovamente})
                 EXPECT_EQ(b->isEnabled(), PendenciasEtiquetas::Opcoes(lista[0]).contains(decisaoDo(d, b)))
                     << b->objectName().toStdString();

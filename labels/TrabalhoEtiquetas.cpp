@@ -132,14 +132,15 @@ std::shared_ptr<EstadoTrabalho> ExecutorEtiquetas::EnviaReimpressao(const Entrad
     return enfileira(TGeraEtiquetaTesteira::CriarReimpressao(entrada));
 }
 
-// A connection that answers is kept; a lost one is opened again (the plant's server came back).
-// Cancellations the journal kept while there was no server are written before the next job, also
-// when the connection found its server again by itself.
+// A connection still connected is kept; a lost one is opened again (the plant's server came
+// back). The check costs no round trip: a server that went away while the connection was idle is
+// seen on its socket, and one that stops answering mid-job is the job's own failure. Cancellations
+// the journal kept while there was no server are written before the next job, also when the
+// connection found its server again by itself.
 std::unique_ptr<db::WorkerConnection> ExecutorEtiquetas::conecta(
     std::unique_ptr<db::WorkerConnection> atual) {
-    if (atual) {
+    if (atual && atual->database().checkConnection()) {
         try {
-            atual->database().scalar(QStringLiteral("SELECT 1 FROM DUAL"));
             if (!ambiente_.diario.isEmpty()) {
                 DiarioCancelamentos diario(ambiente_.diario);
                 if (!diario.Vazio())
@@ -147,9 +148,9 @@ std::unique_ptr<db::WorkerConnection> ExecutorEtiquetas::conecta(
             }
             return atual;
         } catch (const db::DatabaseError&) {
-            atual.reset();
         }
     }
+    atual.reset();
     try {
         atual = std::make_unique<db::WorkerConnection>(sessao_);
         if (!ambiente_.diario.isEmpty())

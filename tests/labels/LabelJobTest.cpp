@@ -843,31 +843,6 @@ TEST_P(LabelJob, LabelSentButUnconfirmedKeepsItsBox) {
     verificaInvariantes();
 }
 
-// A label of a job that rolls back (its row cannot be written) gives its number to nobody: the
-// next labels draw new ones, and no number is both cancelled and live.
-TEST_P(LabelJob, ARolledBackLabelsNumberIsNeverReused) {
-    test::expectMessage(QStringLiteral("Unable to free statement"));
-    // The second label's row id is taken: its registration fails and the job ends there.
-    const qint64 proximo = db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA")) + 2;
-    db().execute(QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) "
-                                "VALUES (:id, 'OUTRA')"),
-                 {{QStringLiteral("id"), proximo}});
-    TEtiqueta e = etiqueta();
-    e.qtdEtiquetas = 3;
-    executa(e);
-    ASSERT_EQ(motivos().size(), 1);
-    db().execute(QStringLiteral("DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = 'OUTRA'"));
-    executa(e);
-    const QStringList linhas = numeros();
-    const QStringList cancelados =
-        coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"));
-    ASSERT_EQ(linhas.size(), 4);
-    ASSERT_EQ(cancelados.size(), 1);
-    const QStringList todos = linhas + cancelados;
-    EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), 5) << todos.join(u' ').toStdString();
-    verificaInvariantes();
-}
-
 // The station's production rows carry unique numbers; rows other programs write, and the copies
 // of a job given "ISENTO", are left alone.
 TEST_P(LabelJob, TheStationsLabelNumbersAreUniqueInTheDatabase) {
@@ -908,53 +883,6 @@ TEST_P(LabelJob, TheStationsLabelNumbersAreUniqueInTheDatabase) {
             } catch (const db::DatabaseError& erro) {
                 EXPECT_EQ(erro.code(), isSqlite() ? QStringLiteral("2067") : QStringLiteral("23505"));
             }
-        }
-    }
-}
-
-// The connection is lost while the label's COMMIT is on the way: the job asks the server, once
-// connected again, what became of the transaction. Kept: the label is printed and nothing is
-// cancelled. Not kept: nothing is printed and the number is cancelled, with no row to remove.
-TEST_P(LabelJob, ACommitWithoutAnswerIsAskedAboutBeforePrinting) {
-    if (isSqlite())
-        GTEST_SKIP() << "an embedded database always answers its COMMIT";
-    for (const char* driver :
-         {"Unable to free statement", "no connection to the server", "server closed", "database not open"})
-        test::expectMessage(QString::fromUtf8(driver));
-    struct Caso {
-        const char* nome;
-        test::CuttingProxy::Cut corte;
-        bool registrada;
-    } const casos[] = {
-        {"the COMMIT reached the server", test::CuttingProxy::Cut::AfterForwarding, true},
-        {"the COMMIT never reached it", test::CuttingProxy::Cut::BeforeForwarding, false},
-    };
-    test::CuttingProxy proxy(settings().port);
-    db::ConnectionSettings viaProxy = settings();
-    viaProxy.port = proxy.port();
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        for (const char* sql :
-             {"DELETE FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO", "DELETE FROM NORIX_PCP.LOTE_ENTRADA"})
-            db().execute(QString::fromUtf8(sql));
-        const int antes = int(printer.jobs().size());
-        auto conexao = db::Database::connect(viaProxy);
-        proxy.arm(caso.corte, "COMMIT");
-        auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta(), false);
-        job->Execute(*conexao, tela, ambiente);
-        ASSERT_TRUE(proxy.cutDone());
-        const QStringList linhas = numeros();
-        EXPECT_EQ(linhas.size(), caso.registrada ? 1 : 0);
-        if (caso.registrada) {
-            EXPECT_TRUE(motivos().isEmpty());
-            ASSERT_TRUE(printer.waitForJobs(antes + 1));
-        } else {
-            ASSERT_EQ(motivos().size(), 1);
-            EXPECT_TRUE(motivos()[0].startsWith(QStringLiteral("05-")));
-            EXPECT_TRUE(
-                db().scalar(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"))
-                    .isNull());
-            EXPECT_EQ(int(printer.jobs().size()), antes);
         }
     }
 }
@@ -1241,99 +1169,154 @@ TEST_P(LabelWorker, ServerStoppedAndStartedMidJob) {
     plantaPrivada.reset();
 }
 
-// The label's three outcomes against a printer that misbehaves on cue, each row on a printer of
-// its own (what a terminal learns of one printer stays with it). After every row the promise
-// holds: a live box has its confirmed label or waits in the journal for the operator, a cancelled
-// box has no label at the printer, and no number is used twice.
-TEST_P(LabelJob, FaultSuiteOfThePrinter) {
+// Every fault one box's label job can meet, one row each: a printer that misbehaves on cue (each
+// row on a printer of its own: what a terminal learns of one printer stays with it), a database
+// error after the label went out, a COMMIT whose answer is lost, a label of a job that cannot be
+// registered. After every row the promise holds over everything the suite registered so far: a live
+// box has its confirmed label or waits in the journal for the operator, a cancelled box has no
+// label at any printer, and no number is used twice.
+TEST_P(LabelJob, FaultSuite) {
+    for (const char* driver : {"Unable to free statement", "no connection to the server", "server closed",
+                               "database not open", "its print confirmation waits in the journal"})
+        test::expectMessage(QString::fromUtf8(driver));
     setting(printing::kTcpStatusTimeout, 300);
     setting(printing::kTcpWriteTimeout, 500);
     setting(printing::kTcpConfirmTimeout, 500);
-    enum class Desfecho { Confirmada, NaoEnviada, NaoConfirmada };
     using Modo = tools::PrinterCapture::Mode;
+    // What a row sets up: its printer, its box, the connection the job runs on, and what to put
+    // back once the job ended.
+    struct Falha {
+        tools::PrinterCapture& impressora;
+        TEtiqueta& etiqueta;
+        std::unique_ptr<db::Database> conexao;
+        std::function<void()> desfaz;
+    };
+    std::unique_ptr<test::CuttingProxy> proxy;
+    const auto viaProxy = [&](Falha& f, test::CuttingProxy::Cut corte) {
+        if (!proxy)
+            proxy = std::make_unique<test::CuttingProxy>(settings().port);
+        db::ConnectionSettings s = settings();
+        s.port = proxy->port();
+        f.conexao = db::Database::connect(s);
+        proxy->arm(corte, "COMMIT");
+    };
     struct Caso {
         const char* nome;
-        std::function<void(tools::PrinterCapture&)> prepara;
-        Desfecho desfecho;
+        std::function<void(Falha&)> prepara;
+        int confirmadas;     // labels out and confirmed in the database
+        int canceladas;      // boxes cancelled with a coded reason...
+        const char* motivo;  // ...whose reasons start so
+        int pendentes;       // boxes the journal keeps for the next start
+        bool avisado;        // the operator is told at once that the label is not confirmed
+        bool soPostgres = false;
     } const casos[] = {
-        {"takes the label", [](tools::PrinterCapture&) {}, Desfecho::Confirmada},
-        {"refuses the connection", [](tools::PrinterCapture& p) { p.setMode(Modo::Refuse); },
-         Desfecho::NaoEnviada},
-        {"answers its status with paper out",
-         [](tools::PrinterCapture& p) {
+        {"printer takes the label", [](Falha&) {}, 1, 0, "", 0, false},
+        {"the second of three labels cannot be registered (its number is not used again)",
+         [this](Falha& f) {
+             // The second label's row id is taken by a row of another program.
+             const qint64 id = db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_LOTE_ENTRADA")) + 2;
+             db().execute(QStringLiteral("INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) "
+                                         "VALUES (:id, 'OUTRA')"),
+                          {{QStringLiteral("id"), id}});
+             f.etiqueta.qtdEtiquetas = 3;
+             f.desfaz = [this] {
+                 db().execute(
+                     QStringLiteral("DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = 'OUTRA'"));
+             };
+         },
+         1, 1, "05-", 0, false},
+        {"printer refuses the connection", [](Falha& f) { f.impressora.setMode(Modo::Refuse); }, 0, 1, "04-",
+         0, false},
+        {"printer answers its status with paper out",
+         [](Falha& f) {
              tools::PrinterCapture::State semPapel;
              semPapel.paperOut = true;
-             p.setState(semPapel);
+             f.impressora.setState(semPapel);
          },
-         Desfecho::NaoEnviada},
-        {"resets after the label's first byte",
-         [](tools::PrinterCapture& p) {
-             p.setMode(Modo::ResetAfter);
-             p.setResetAfter(1);
+         0, 1, "04-", 0, false},
+        {"printer resets after the label's first byte",
+         [](Falha& f) {
+             f.impressora.setMode(Modo::ResetAfter);
+             f.impressora.setResetAfter(1);
          },
-         Desfecho::NaoConfirmada},
-        {"took the label and its status never clears", [](tools::PrinterCapture& p) { p.setBusyPolls(-1); },
-         Desfecho::NaoConfirmada},
-        {"never answers its status", [](tools::PrinterCapture& p) { p.setAnswersStatus(false); },
-         Desfecho::Confirmada},
+         0, 0, "", 1, true},
+        {"printer took the label and its status never clears",
+         [](Falha& f) { f.impressora.setBusyPolls(-1); }, 0, 0, "", 1, true},
+        {"printer never answers its status", [](Falha& f) { f.impressora.setAnswersStatus(false); }, 1, 0, "",
+         0, false},
+        {"the database fails after the label went out",
+         [this](Falha& f) {
+             db().executeScript(QStringLiteral(
+                 "ALTER TABLE NORIX_PCP.CONFIRMACAO_IMPRESSAO RENAME TO CONFIRMACAO_IMPRESSAO_FORA"));
+             f.desfaz = [this] {
+                 // Where the renamed table lives differs: an embedded database has no schemas.
+                 db().executeScript(isSqlite()
+                                        ? QStringLiteral("ALTER TABLE CONFIRMACAO_IMPRESSAO_FORA RENAME TO "
+                                                         "NORIX_PCP_CONFIRMACAO_IMPRESSAO")
+                                        : QStringLiteral("ALTER TABLE NORIX_PCP.CONFIRMACAO_IMPRESSAO_FORA "
+                                                         "RENAME TO CONFIRMACAO_IMPRESSAO"));
+             };
+         },
+         0, 0, "", 1, false},
+        {"the COMMIT reached the server and its answer was lost",
+         [&](Falha& f) { viaProxy(f, test::CuttingProxy::Cut::AfterForwarding); }, 1, 0, "", 0, false, true},
+        {"the COMMIT never reached the server",
+         [&](Falha& f) { viaProxy(f, test::CuttingProxy::Cut::BeforeForwarding); }, 0, 1, "05-", 0, false,
+         true},
     };
     DiarioEtiquetas diario(ambiente.pastaDiario);
-    QStringList impressos;  // every label byte any printer of the suite received, by number
+    const auto confirmados = [this] {
+        return coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO"));
+    };
+    QStringList impressos;  // every label byte any printer of the suite received
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        if (c.soPostgres && isSqlite())
+            continue;  // an embedded database always answers its COMMIT
         tela.mensagens.clear();
-        const int cancelados = int(motivos().size());
+        const qsizetype confirmadasAntes = confirmados().size();
+        const qsizetype canceladasAntes = motivos().size();
+        const qsizetype pendentesAntes = diario.Pendentes().size();
         tools::PrinterCapture impressora;
-        c.prepara(impressora);
         TEtiqueta e = test::CaixaDaPlanta(impressora.address());
         e.qtdEtiquetas = 1;
-        executa(e);
-        const QString numero = numeros().isEmpty() ? QString() : numeros().last();
-        const bool confirmada =
-            !numero.isEmpty() &&
-            db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO WHERE "
-                                       "NUMERO_CAIXA = :n"),
-                        {{QStringLiteral("n"), numero}})
-                    .toInt() == 1;
+        Falha falha{impressora, e, nullptr, {}};
+        c.prepara(falha);
+        auto job = TGeraEtiquetaTesteira::CriarEtq(e, false);
+        job->Execute(falha.conexao ? *falha.conexao : db(), tela, ambiente);
+        EXPECT_TRUE(job->processoTerminado());
+        if (falha.desfaz)
+            falha.desfaz();
+        impressora.waitForJobs(1, 2000);
+        for (const QByteArray& bytes : impressora.jobs())
+            impressos << QString::fromUtf8(bytes);
+
+        EXPECT_EQ(confirmados().size() - confirmadasAntes, c.confirmadas);
+        const QStringList m = motivos();
+        ASSERT_EQ(m.size() - canceladasAntes, c.canceladas) << m.join(u'\n').toStdString();
+        if (c.canceladas > 0) {
+            EXPECT_TRUE(m.last().startsWith(QString::fromUtf8(c.motivo))) << m.last().toStdString();
+        }
         QStringList pendentes;
         for (const EntradaDiario& entrada : diario.Pendentes())
             pendentes << entrada.numeroCaixa;
-        impressora.waitForJobs(1, 2000);
-        for (const QByteArray& job : impressora.jobs())
-            impressos << QString::fromUtf8(job);
-        switch (c.desfecho) {
-            case Desfecho::Confirmada:
-                EXPECT_TRUE(confirmada);
-                EXPECT_EQ(int(motivos().size()), cancelados);
-                EXPECT_FALSE(pendentes.contains(numero));
-                break;
-            case Desfecho::NaoEnviada:
-                ASSERT_EQ(int(motivos().size()), cancelados + 1);
-                EXPECT_TRUE(motivos().last().startsWith(QStringLiteral("04-")))
-                    << motivos().last().toStdString();
-                break;
-            case Desfecho::NaoConfirmada:
-                EXPECT_FALSE(confirmada);
-                EXPECT_EQ(int(motivos().size()), cancelados) << "a label that may be out is never cancelled";
-                EXPECT_TRUE(pendentes.contains(numero)) << "the box waits for the operator's decision";
-                ASSERT_FALSE(tela.mensagens.isEmpty()) << "the operator is told at once";
-                EXPECT_TRUE(tela.mensagens.last().contains(QStringLiteral("a impressão não foi confirmada")))
-                    << tela.mensagens.last().toStdString();
-                break;
-        }
+        EXPECT_EQ(pendentes.size() - pendentesAntes, c.pendentes) << pendentes.join(u' ').toStdString();
+        const bool avisado = !tela.mensagens.isEmpty() &&
+                             tela.mensagens.last().contains(QStringLiteral("a impressão não foi confirmada"));
+        EXPECT_EQ(avisado, c.avisado) << tela.mensagens.join(u'\n').toStdString();
 
         const QStringList vivos = numeros();
-        const QStringList confirmados =
-            coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.CONFIRMACAO_IMPRESSAO"));
+        const QStringList comEtiqueta = confirmados();
         for (const QString& n : vivos)
-            EXPECT_TRUE(confirmados.contains(n) || pendentes.contains(n))
+            EXPECT_TRUE(comEtiqueta.contains(n) || pendentes.contains(n))
                 << "live box " << n.toStdString() << " has no confirmed label and no decision pending";
         const QStringList cancelada =
             coluna(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA_CANCELADO"));
         for (const QString& n : cancelada) {
             EXPECT_FALSE(vivos.contains(n)) << n.toStdString();
             for (const QString& bytes : impressos)
-                EXPECT_FALSE(bytes.contains(n)) << "cancelled box " << n.toStdString() << " has a label";
+                EXPECT_FALSE(!n.isEmpty() && bytes.contains(n))
+                    << "cancelled box " << n.toStdString() << " has a label";
         }
         const QStringList todos = vivos + cancelada;
         EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), todos.size())

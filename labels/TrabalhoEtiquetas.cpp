@@ -93,7 +93,19 @@ bool ExecutorEtiquetas::Encerra(int prazoMs) {
         fila_.clear();
     }
     mudou_.notify_all();
-    thread_->wait();
+    // A job stuck in a statement (a server that stopped answering, a lock never released) would
+    // hold the close up to the statement's deadline: its connection is stopped. What it did or did
+    // not register is in the journal for the next start; the printer's own deadlines bound the rest.
+    if (!thread_->wait(QDeadlineTimer(kPrazoInterrupcao))) {
+        std::shared_ptr<db::Interruption> interrupcao;
+        {
+            std::lock_guard lock(mutex_);
+            interrupcao = interrupcao_;
+        }
+        if (interrupcao)
+            interrupcao->interrupt();
+        thread_->wait();
+    }
     thread_.reset();
     return drenou;
 }
@@ -175,6 +187,10 @@ void ExecutorEtiquetas::trabalha() {
             atual_ = job->estado();
         }
         database = conecta(std::move(database));
+        {
+            std::lock_guard lock(mutex_);
+            interrupcao_ = database ? database->database().interruption() : nullptr;
+        }
         if (database) {
             job->Execute(database->database(), tela_, ambiente_);
         } else {

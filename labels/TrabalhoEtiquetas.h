@@ -83,6 +83,9 @@ public:
     // Returns true when every job ended. Needs no event loop.
     bool Encerra(int prazoMs = kPrazoEncerramento);
     static constexpr int kPrazoEncerramento = 15000;
+    // After the drain's time, how long a running job may still take before its connection is
+    // stopped.
+    static constexpr int kPrazoInterrupcao = 2000;
     const AmbienteTrabalho& ambiente() const { return ambiente_; }
     PonteTelaEtiquetas& tela() { return tela_; }
 
@@ -98,6 +101,7 @@ private:
     std::condition_variable mudou_;
     std::deque<std::unique_ptr<TGeraEtiquetaTesteira>> fila_;
     std::shared_ptr<EstadoTrabalho> atual_;
+    std::shared_ptr<db::Interruption> interrupcao_;  // of the worker's connection
     bool parar_ = false;
     bool encerrando_ = false;
     std::condition_variable vazia_;

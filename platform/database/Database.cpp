@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 #include <QHash>
 #include <QMetaObject>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <chrono>
 #include <map>
 
 namespace norix::db {
@@ -183,9 +185,7 @@ void Database::open(const QVariantMap* inherited) {
     QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
                                                 connectionName_);
     db.setDatabaseName(settings_.database);
-    if (sqlite) {
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-    } else {
+    if (!sqlite) {
         db.setHostName(settings_.host);
         db.setPort(settings_.port);
         db.setUserName(settings_.user);
@@ -206,6 +206,7 @@ void Database::open(const QVariantMap* inherited) {
         throw DatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
                             QStringLiteral("connect %1").arg(settings_.describe()), error.nativeErrorCode());
     }
+    attachInterruption();
     setSessionValue(QStringLiteral("SESSAO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (sqlite)
         registerSqliteFunction(QStringLiteral("NORIX_SESSAO_ATUAL"), 0,
@@ -253,6 +254,7 @@ Database::~Database() {
         if (query)
             query->forgetDatabase(this);
     statements_.clear();  // releases the prepared statements while the connection is open
+    interruption_->detach();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -319,6 +321,7 @@ void Database::execute(const QString& sql, const QVariantMap& params) const {
 QSqlQuery Database::run(const QString& sql,
                         const std::function<QVariant(const QString& name)>& valueOf) const {
     connection();  // the owner's thread only
+    refuseIfInterrupted(sql);
     ensureOpen();
     const PreparedText& prepared = preparedText(sql);
     QVariantList values;
@@ -418,6 +421,7 @@ void Database::fail(const QSqlError& error, const QString& statement) const {
 
 void Database::executeScript(const QString& sql) const {
     QSqlQuery query(connection());
+    refuseIfInterrupted(sql);
     ensureOpen();
     ++counts_.run;
     if (!query.exec(mapScriptText(sql, backend())))
@@ -521,11 +525,15 @@ bool Database::reconnect() {
                             QStringLiteral("BEGIN"));
     if (!lost_)
         markLost(QStringLiteral("server closed the connection"));
+    if (interruption_->interrupted())
+        return false;     // stopped on purpose: it stays down
     statements_.clear();  // prepared on the session that is gone
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    interruption_->detach();
     db.close();
     if (!db.open())
         return false;
+    attachInterruption();
     lost_ = false;
     settingUp_ = true;
     try {
@@ -625,6 +633,61 @@ TransactionOutcome Database::transactionOutcome(const QString& xid) {
         QThread::msleep(100);
     }
     return TransactionOutcome::Unknown;
+}
+
+void Interruption::interrupt() {
+    std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    if (socket_ >= 0)
+        ::shutdown(socket_, SHUT_RDWR);  // the socket stays open: its number cannot be reused
+    if (sqlite_)
+        sqlite3_interrupt(sqlite_);
+}
+
+bool Interruption::interrupted() const {
+    std::lock_guard lock(mutex_);
+    return interrupted_;
+}
+
+void Interruption::attach(int socket, sqlite3* handle) {
+    std::lock_guard lock(mutex_);
+    socket_ = socket;
+    sqlite_ = handle;
+    if (interrupted_ && socket_ >= 0)
+        ::shutdown(socket_, SHUT_RDWR);
+}
+
+// A writer waits for another's lock up to 30 s, in short naps so that an interruption ends the
+// wait too (SQLite's own timeout sleeps through sqlite3_interrupt).
+int Interruption::sqliteBusyWait(void* self, int attempt) {
+    auto* interruption = static_cast<Interruption*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        interruption->busySince_ = now;
+    if (interruption->interrupted() ||
+        now - interruption->busySince_ >= std::chrono::milliseconds(kSqliteBusyTimeoutMs))
+        return 0;
+    sqlite3_sleep(std::min(1 << std::min(attempt, 5), 25));
+    return 1;
+}
+
+void Database::attachInterruption() {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (isSqlite()) {
+        sqlite3* handle = sqliteHandle(db);
+        if (handle)
+            sqlite3_busy_handler(handle, &Interruption::sqliteBusyWait, interruption_.get());
+        interruption_->attach(-1, handle);
+    } else {
+        PGconn* conn = postgresHandle(db);
+        interruption_->attach(conn ? PQsocket(conn) : -1, nullptr);
+    }
+}
+
+void Database::refuseIfInterrupted(const QString& sql) const {
+    if (sql != u"ROLLBACK" && interruption_->interrupted())
+        throw DatabaseError(QStringLiteral("the connection was stopped"), sql, QStringLiteral("57014"),
+                            !isSqlite());
 }
 
 void Database::registerSqliteFunction(const QString& name, int argumentCount, SqlFunction function) {

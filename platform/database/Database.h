@@ -15,9 +15,13 @@
 #include <QThread>
 #include <QVariant>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
+
+struct sqlite3;
 
 namespace norix::db {
 
@@ -43,6 +47,32 @@ struct ConnectionSettings {
 };
 
 class Query;
+
+// Stops what a connection is doing from another thread: a station closing while its worker's
+// statement waits for a stuck server or a lock. PostgreSQL's socket is shut down (the statement
+// fails at once, whatever the server does), an embedded database is interrupted; from then on the
+// connection fails every statement at once and never connects again. Only a ROLLBACK still runs.
+class Interruption {
+public:
+    void interrupt();
+    bool interrupted() const;
+
+private:
+    friend class Database;
+    // Set by the connection's own thread whenever it opens or closes its handle, so that an
+    // interruption never reaches a socket number the process has given to something else.
+    void attach(int socket, sqlite3* handle);
+    void detach() { attach(-1, nullptr); }
+
+    static constexpr int kSqliteBusyTimeoutMs = 30000;
+    static int sqliteBusyWait(void* self, int attempt);
+
+    mutable std::mutex mutex_;
+    std::chrono::steady_clock::time_point busySince_;  // the connection's own thread only
+    int socket_ = -1;
+    sqlite3* sqlite_ = nullptr;
+    bool interrupted_ = false;
+};
 
 // What a connection tells its screen: lost (the server went away; statements fail until it is
 // back) and restored (connected again with the same session, the open queries read again).
@@ -167,6 +197,8 @@ public:
     // when lost, connects again; true when connected afterwards. Inside a transaction it only
     // tells whether the connection is known to be lost.
     bool checkConnection();
+    // The handle another thread uses to stop this connection (see Interruption).
+    std::shared_ptr<Interruption> interruption() const { return interruption_; }
     ConnectionStatus* status() const { return status_.get(); }
     // A statement that sets up the session (a role, date formats): run now and again after every
     // reconnection.
@@ -213,6 +245,9 @@ private:
     std::unique_ptr<ConnectionStatus> status_;
     QStringList sessionStatements_;
     std::vector<QPointer<Query>> openQueries_;
+    std::shared_ptr<Interruption> interruption_ = std::make_shared<Interruption>();
+    void attachInterruption();
+    void refuseIfInterrupted(const QString& sql) const;
 };
 
 // Scoped write transaction: rolls back unless committed.

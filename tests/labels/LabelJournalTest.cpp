@@ -22,7 +22,9 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace norix::labels {
 namespace {
@@ -320,6 +322,45 @@ TEST_P(LabelJournal, ClosingDrainsTheQueuedJobs) {
     EXPECT_EQ(vivas().size(), 3);
     EXPECT_EQ(confirmadas(), vivas());
     EXPECT_TRUE(pendentes().isEmpty());
+    verificaPromessa();
+}
+
+// Closing while the running job waits on a lock another session never releases (a statement
+// with no deadline): the close does not wait for the lock, the box is left to the journal, and
+// nothing is printed for it.
+TEST_P(LabelJournal, ClosingStopsAJobStuckOnTheDatabase) {
+    test::expectMessage(QStringLiteral("Unable to free statement"));
+    test::expectMessage(QStringLiteral("the connection was stopped"));
+    auto outra = db::Database::connect(settings());
+    outra->beginWrite();
+    if (isSqlite())
+        outra->execute(QStringLiteral("DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE 1 = 0"));
+    else
+        outra->executeScript(QStringLiteral("LOCK TABLE NORIX_PCP.LOTE_ENTRADA IN ACCESS EXCLUSIVE MODE"));
+    db::ConnectionSettings semPrazo = settings();
+    semPrazo.statementTimeoutMs = 0;
+    auto sessao = db::Database::connect(semPrazo);
+    auto worker = std::make_unique<ExecutorEtiquetas>(sessao->workerSession(), ambiente);
+    worker->tela().setMostraMensagem([](const QString&, int, bool) {});
+    const auto estado = worker->Envia(caixa(printer.address()));
+    std::atomic<bool> fechou = false;
+    std::thread fecha([&] {
+        worker->Encerra(300);
+        fechou = true;
+    });
+    const bool fechouAntesDoLock = QTest::qWaitFor([&] { return fechou.load(); }, 20000);
+    outra->rollback();
+    fecha.join();
+    EXPECT_TRUE(fechouAntesDoLock) << "the close waited for the lock";
+    EXPECT_TRUE(estado->processoTerminado());
+    worker.reset();
+    EXPECT_TRUE(vivas().isEmpty());
+    EXPECT_TRUE(printer.jobs().isEmpty());
+    // The box never registered; its number's cancellation waits for the next start, which
+    // writes it.
+    ExecutorEtiquetas(db().workerSession(), ambiente).Encerra();
+    EXPECT_EQ(canceladas().size() + pendentes().size(), 1)
+        << canceladas().join(u' ').toStdString() << " / " << pendentes().size();
     verificaPromessa();
 }
 

@@ -17,9 +17,12 @@
 #include "printing/PrinterSettings.h"
 #include "settings/TerminalRights.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +264,45 @@ TEST_P(DemoWeighingTest, ASimulationFileFeedsBoxesOnlyWithTheTerminalsRight) {
                                    "WHERE P.CODIGO_PRODUTO = 10101"))
             .toString(),
         QStringLiteral("ARQUIVO"));
+    seam_.verify();
+}
+
+// A box of a product the plant packs at its standard weight: the operator enters the product and
+// confirms with F5, the scale plays no part, and the row says where its weight came from.
+TEST_P(DemoWeighingTest, AStandardWeightBoxRecordsItsOrigin) {
+    db().execute(QStringLiteral("UPDATE NORIX_RH.FUNCIONARIO SET UTILIZA_PESO_PADRAO = 1"));
+    db().execute(
+        QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET PERMITE_PESO_PADRAO = 1, TIPO_PESO_PADRAO = 'A', "
+                       "PESO_LIQUIDO = 12.5 WHERE CODIGO_PRODUTO = 10101"));
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(f.CheckBox5->isChecked());
+    // The proposed standard weight (net and tare) is accepted with Enter, then F5 confirms.
+    f.ndtPesoPadrao->setFocus();
+    QTest::keyClick(f.ndtPesoPadrao, Qt::Key_Return);
+    QWidget* foco = QApplication::focusWidget();
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(foco && foco->window() == &f ? foco : &f, &f5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000))
+        << seam_.messages().join(u'\n').toStdString() << " | " << f.BitBtn3->isEnabled() << " "
+        << f.lblPesoLiq->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    db::Query linha(db());
+    linha.setSql(
+        QStringLiteral("SELECT E.PESO, E.ORIGEM_PESO FROM NORIX_PCP.LOTE_ENTRADA E "
+                       "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO "
+                       "WHERE P.CODIGO_PRODUTO = 10101"));
+    linha.open();
+    ASSERT_EQ(linha.recordCount(), 1);
+    EXPECT_NEAR(linha.asFloat(QStringLiteral("PESO")), 12.5, 1e-9);
+    EXPECT_EQ(linha.asString(QStringLiteral("ORIGEM_PESO")), QStringLiteral("PADRAO"));
     seam_.verify();
 }
 

@@ -141,6 +141,7 @@ void TF_ImpressaoEtiquetasDetalhe::CriaControles() {
     AdrockRadioButton1->setObjectName(QStringLiteral("AdrockRadioButton1"));
     AdrockRadioButton2 = new QRadioButton(QStringLiteral("Manual"), this);
     AdrockRadioButton2->setObjectName(QStringLiteral("AdrockRadioButton2"));
+    AdrockRadioButton2->setChecked(true);  // as designed: by hand, by label number
     forma->addWidget(AdrockRadioButton1);
     forma->addWidget(AdrockRadioButton2);
     ComLed3 = new Lampada(this);
@@ -154,6 +155,7 @@ void TF_ImpressaoEtiquetasDetalhe::CriaControles() {
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit1 = campo(this, "Edit1");
     SpeedButton4 = botao(this, "SpeedButton4", QStringLiteral("..."));
+    CheckBox1->setChecked(true);
     busca->addWidget(CheckBox1, 0, 0);
     busca->addWidget(Edit1, 0, 1);
     busca->addWidget(SpeedButton4, 0, 2);
@@ -537,6 +539,7 @@ void TF_ImpressaoEtiquetasDetalhe::DataPacketLeitorPacket(const QString& pacote)
     Edit4->clear();
     LimpaDetalhes();
     pnlIDPreEtiqueta->setVisible(false);
+    SpeedButton2->setEnabled(false);  // the label shown before is gone
     const bool serial = parametroPeriferico.TipoLeitor == u"S";
     if (serial)
         ComPortLeitor->setDiscardNull(true);
@@ -612,6 +615,9 @@ bool TF_ImpressaoEtiquetasDetalhe::Edit1Exit() {
 
 void TF_ImpressaoEtiquetasDetalhe::OkClick() {
     // OK is the enabled button's only: no key or menu reaches it otherwise.
+    if (!SpeedButton2->isEnabled())
+        return;
+    commitActiveControl();  // the field being edited is looked up first
     if (!SpeedButton2->isEnabled())
         return;
     if (const auto recusa = detalhe.ConfereOk(edtMotivoEstorno->text(), Edit3->text())) {

@@ -291,6 +291,32 @@ TEST_P(DetalheEtiquetaDialogTest, ManualLookupAndItsChecks) {
         EXPECT_EQ(d->result(), QDialog::Rejected);
         EXPECT_TRUE(seam_.messages().filter(QStringLiteral("999")).isEmpty());
     }
+    // A reversal's OK: not a cancelled label, and a known reversal motive.
+    execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET SITUACAO = 'A'"));
+    execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET CANCELADO = 1"));
+    {
+        auto d = abre(DetalheEtiqueta::kEstornoProducao);
+        QTest::keyClicks(d->Edit1, kNumero);
+        QTest::mouseClick(d->SpeedButton4, Qt::LeftButton);
+        ASSERT_TRUE(d->SpeedButton2->isEnabled());
+        seam_.expectMessage(DetalheEtiqueta::kCancelada);
+        QTest::mouseClick(d->SpeedButton2, Qt::LeftButton);
+        seam_.verify();
+        execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET CANCELADO = 0"));
+        QTest::mouseClick(d->SpeedButton4, Qt::LeftButton);
+        seam_.expectMessage(DetalheEtiqueta::kMotivoEstornoObrigatorio);
+        QTest::mouseClick(d->SpeedButton2, Qt::LeftButton);
+        seam_.expectMessage(DetalheEtiqueta::motivoNaoEncontrado(QStringLiteral("7")));
+        d->edtMotivoEstorno->setText(QStringLiteral("7"));
+        QTest::mouseClick(d->SpeedButton2, Qt::LeftButton);
+        seam_.verify();
+        EXPECT_TRUE(d->isVisible());
+        d->edtMotivoEstorno->setText(QStringLiteral("1"));
+        d->edtMotivoEstornoExit();
+        EXPECT_EQ(d->lblMotivoEstorno->text(), QStringLiteral("PESO ERRADO"));
+        QTest::mouseClick(d->SpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
 }
 
 // A pre-label: without production it says why, with the error its production row recorded on a

@@ -297,6 +297,7 @@ std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEst
     contexto->portaImpressora = ComboBox1->currentText();
     contexto->sessao = {module::UsuarioAtual(), module::EmpresaAtual(), module::NomeTerminal()};
     contexto->donoConexoes = this;  // the scale connections live until the login closes
+    contexto->confirmacaoUsuario = &confirmacaoUsuario_;
     return contexto;
 }
 

@@ -3,6 +3,7 @@
 #include "C_Login.h"
 #include "Rotinas.h"
 #include "StationContext.h"
+#include "U_VerificaSenha.h"
 #include "database/Query.h"
 #include "database/QueryModel.h"
 
@@ -95,6 +96,8 @@ private:
     // The station, while it runs (owned by this form), and what it is handed.
     void MostraEstacao();
     std::unique_ptr<station::StationContext> ContextoEstacao();
+    // How the station confirms a supervisor: the password dialog over this form.
+    ConfirmacaoVerificaSenha confirmacaoUsuario_{this};
 };
 
 }  // namespace norix::login

@@ -132,4 +132,12 @@ void TF_VerificaSenha::SpeedButton2Click() {
     Senha->setFocus();
 }
 
+std::optional<QString> ConfirmacaoVerificaSenha::Confirma() {
+    TF_VerificaSenha dialogo(parent_);
+    dialogo.ShowModal();
+    if (!dialogo.Conectou)
+        return std::nullopt;
+    return dialogo.Usuario->text();
+}
+
 }  // namespace norix::login

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Filter5.h"
+#include "ConfirmacaoUsuario.h"
 #include "database/Query.h"
 
 class QLabel;
@@ -32,6 +33,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The station's user confirmation: this dialog, shown modally over `parent`.
+class ConfirmacaoVerificaSenha : public station::ConfirmacaoUsuario {
+public:
+    explicit ConfirmacaoVerificaSenha(QWidget* parent) : parent_(parent) {}
+    std::optional<QString> Confirma() override;
+
+private:
+    QWidget* parent_;
 };
 
 }  // namespace norix::login

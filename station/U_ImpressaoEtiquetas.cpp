@@ -26,6 +26,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
     if (contexto_)
         LigaEventos();
     LigaPesagem();
+    LigaSegundaVia();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {

@@ -15,6 +15,7 @@
 #include "ParametrosEstacao.h"
 #include "ProdutosProcessos.h"
 #include "Rotinas.h"
+#include "SegundaViaEstacao.h"
 #include "StationContext.h"
 #include "StationState.h"
 #include "TeclasEstacao.h"
@@ -460,6 +461,12 @@ public:
     void LimpaProdutoPorcionado();                     // a portioned label is entered once
     void MostraPesoPadrao();                           // the standard weight in the gross and net labels
 
+    // The second copy (F10) and the last-label reprint (F8) (U_ImpressaoEtiquetas_SegundaVia.cpp).
+    std::unique_ptr<SegundaViaEstacao> segundaVia;
+    SegundaViaEstacao& segundaViaEstacao();
+    void B_SegundaViaClick();
+    void B_UltimaEtiquetaClick();
+
     // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
     forms::TF_MensagemPadrao* mensagemPadrao = nullptr;
@@ -505,6 +512,11 @@ private:
     IdentificacaoProduto identificacaoProduto() const;
     // The product box's exit handling, run as a typed code runs it.
     void ExecutaEntradaProduto();
+    // U_ImpressaoEtiquetas_SegundaVia.cpp
+    void LigaSegundaVia();
+    void PausaPesagem();                    // weighing paused, the reader's port closed
+    void BloqueiaEntradaAposReimpressao();  // product, pieces and confirmation locked
+    void EnviaReimpressao(const labels::TEtiqueta& etiqueta);
     // U_ImpressaoEtiquetas_Impressao.cpp
     void LigaImpressao();
     TelaEtiqueta telaEtiqueta() const;

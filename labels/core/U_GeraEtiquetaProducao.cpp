@@ -483,6 +483,12 @@ void TGeraEtiquetaTesteira::imprime() {
         MostraMensagem(MensagemSemDiario(e.text), 12, true);
         return;
     }
+    // A second copy is marked and recorded before it prints: the layout reads the mark.
+    if (etiqueta.seta2ViaImpressa && !marcaSegundaVia()) {
+        etiquetaImpressa = false;
+        CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
+        return;
+    }
     imprimindo_ = true;
     bool impressa = false;
     // Once the primary label is out, the box exists: a failing secondary layout is recorded, not
@@ -506,6 +512,8 @@ void TGeraEtiquetaTesteira::imprime() {
             CancelaEtiqueta(QStringLiteral("03-") + mensagemSincronizada);
         etiquetaImpressa = secundariaPendente_;
         secundariaPendente_ = false;
+        if (!etiquetaImpressa)
+            desfazSegundaVia();
         throw;
     } catch (const db::DatabaseError& e) {
         MostraMensagem(e.driverText(), 20, true);
@@ -529,8 +537,9 @@ void TGeraEtiquetaTesteira::imprime() {
     etiquetaImpressa = impressa;
     if (!impressa && !cancelada_ && !naoConfirmada_)
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
-    if (impressa && etiqueta.seta2ViaImpressa)
-        gravaSegundaVia();
+    // A copy that never reached the printer leaves no trace; one sent but unconfirmed may be out.
+    if (!impressa && !naoConfirmada_)
+        desfazSegundaVia();
 }
 
 void TGeraEtiquetaTesteira::marcaUltimoByte() {
@@ -538,28 +547,63 @@ void TGeraEtiquetaTesteira::marcaUltimoByte() {
         estado_->marcaUltimoByte(quando);
 }
 
-// Only a copy that was printed counts: its mark and its record are written together, afterwards.
-void TGeraEtiquetaTesteira::gravaSegundaVia() {
+// The label's mark and the copy's record, in one transaction, before the copy prints; the
+// mark's previous value is kept to be put back when nothing was printed.
+bool TGeraEtiquetaTesteira::marcaSegundaVia() {
     db::Database& db = *database_;
+    segundaVia_.reset();
     try {
+        MarcaSegundaVia marca;
         db::WriteTransaction transacao(db);
+        marca.anterior =
+            db.scalar(QStringLiteral("SELECT SEGUNDA_VIA FROM NORIX_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = "
+                                     ":numero_caixa ORDER BY ID_LOTE_ENTRADA DESC LIMIT 1"),
+                      {{QStringLiteral("numero_caixa"), etiqueta.numeroCaixa}});
         db.execute(
             QStringLiteral(" update /*PRG #8214*/ norix_pcp.lote_entrada     set segunda_via = 1   where "
                            "numero_caixa = :numero_caixa "),
             {{QStringLiteral("numero_caixa"), etiqueta.numeroCaixa}});
+        marca.id = db.nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_SEGUNDA_VIA"));
         db.execute(
-            QStringLiteral(" INSERT INTO NORIX_PCP.SEGUNDA_VIA (     ID_LOTE_ENTRADA,     "
-                           "ID_MOTIVO_SEGUNDA_VIA,     ESTACAO)  VALUES (     :ID_LOTE_ENTRADA,      "
-                           ":ID_MOTIVO_SEGUNDA_VIA,     :ESTACAO )"),
+            QStringLiteral(
+                " INSERT INTO NORIX_PCP.SEGUNDA_VIA (     ID_LOTE_ENTRADA,     "
+                "ID_MOTIVO_SEGUNDA_VIA,     ESTACAO, ID_SEGUNDA_VIA)  VALUES (     :ID_LOTE_ENTRADA,      "
+                ":ID_MOTIVO_SEGUNDA_VIA,     :ESTACAO, :ID_SEGUNDA_VIA )"),
             {{QStringLiteral("ID_LOTE_ENTRADA"),
               etiqueta.idLoteEntrada.isNull() ? QVariant() : QVariant(etiqueta.idLoteEntrada.toDouble())},
              {QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"),
               etiqueta.idMotivoSegundaVia.isNull() ? QVariant()
                                                    : QVariant(etiqueta.idMotivoSegundaVia.toDouble())},
-             {QStringLiteral("ESTACAO"), etiqueta.nomeTerminal}});
+             {QStringLiteral("ESTACAO"), etiqueta.nomeTerminal},
+             {QStringLiteral("ID_SEGUNDA_VIA"), marca.id}});
         transacao.commit();
+        segundaVia_ = marca;
+        return true;
     } catch (const db::DatabaseError& e) {
         MostraMensagem(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + e.driverText(), 12, true);
+        return false;
+    }
+}
+
+// A copy that was not printed: its record goes and the label's mark is what it was, together.
+void TGeraEtiquetaTesteira::desfazSegundaVia() {
+    if (!segundaVia_)
+        return;
+    const MarcaSegundaVia marca = *std::exchange(segundaVia_, std::nullopt);
+    db::Database& db = *database_;
+    try {
+        db::WriteTransaction transacao(db);
+        db.execute(QStringLiteral("DELETE FROM NORIX_PCP.SEGUNDA_VIA WHERE ID_SEGUNDA_VIA = :id"),
+                   {{QStringLiteral("id"), marca.id}});
+        db.execute(
+            QStringLiteral(" update /*PRG #8214*/ norix_pcp.lote_entrada     set segunda_via = :anterior   "
+                           "where numero_caixa = :numero_caixa "),
+            {{QStringLiteral("anterior"), marca.anterior.isNull() ? QVariant(0) : marca.anterior},
+             {QStringLiteral("numero_caixa"), etiqueta.numeroCaixa}});
+        transacao.commit();
+    } catch (const db::DatabaseError& e) {
+        qWarning("label %s: its unprinted second copy could not be taken back: %s",
+                 qPrintable(etiqueta.numeroCaixa), qPrintable(e.driverText()));
     }
 }
 

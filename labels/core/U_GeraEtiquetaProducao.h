@@ -147,7 +147,14 @@ private:
     void EnderecaPrateleira();
     void imprime();
     void marcaUltimoByte();  // the label's last byte, when its layout sent one
-    void gravaSegundaVia();
+    // A second copy: marked and recorded before printing, taken back when nothing was printed.
+    bool marcaSegundaVia();
+    void desfazSegundaVia();
+    struct MarcaSegundaVia {
+        qint64 id = 0;      // the copy's record
+        QVariant anterior;  // the label's mark before the copy
+    };
+    std::optional<MarcaSegundaVia> segundaVia_;
     void registraFalhaSecundaria(const QString& motivo);
     void confirma();
     // The label's outcome in the journal and the database; false when the job must end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfirmacaoUsuario.h"
 #include "Rotinas.h"
 #include "database/Query.h"
 
@@ -36,6 +37,9 @@ public:
     QString portaImpressora;                        // the printer port chosen at the login
     StationSession sessao;
     QObject* donoConexoes = nullptr;  // owns the scale connection objects (the login)
+    // The supervisor confirmation of the second copy and the last-label reprint (the login's);
+    // without one nothing is confirmed.
+    ConfirmacaoUsuario* confirmacaoUsuario = nullptr;
 
     // The current line (Null or empty when the line list is empty).
     bool temLinha() const { return !Q_Linha.isEmpty(); }

@@ -144,12 +144,17 @@ const char* kCaixaTemplate =
     "^FO40,80^A0N,30,30^FDProduto: <<CODIGO_PRODUTO>>^FS\n"
     "^FO40,120^A0N,30,30^FDPeso liquido: <<PESO>> kg^FS\n"
     "^FO40,170^BY2^BCN,90,Y,N,N^FD<<NUMERO_CAIXA>>^FS\n"
+    "^FO40,300^A0N,36,36^FD<<SEGUNDA_VIA>>^FS\n"
     "^XZ\n";
+// The box's label reads the box's row: a second copy or a reprint shows what the box was
+// registered with, and the second-copy mark the row carries.
 const char* kCaixaSql =
-    "SELECT P.CODIGO_PRODUTO, P.DESCRICAO, CAST(:NUMERO_CAIXA AS VARCHAR(30)) NUMERO_CAIXA,\n"
-    "       CAST(:PESO AS NUMERIC(15,3)) PESO\n"
-    "  FROM NORIX_VEN.PRODUTO P\n"
-    " WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO";
+    "SELECT P.CODIGO_PRODUTO, P.DESCRICAO, L.NUMERO_CAIXA,\n"
+    "       CAST(L.PESO AS NUMERIC(15,3)) PESO,\n"
+    "       CASE WHEN L.SEGUNDA_VIA = 1 THEN '2ª VIA' ELSE '' END SEGUNDA_VIA\n"
+    "  FROM NORIX_PCP.LOTE_ENTRADA L\n"
+    "  JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
+    " WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA AND L.PRODUCAO = 1";
 const char* kPalletTemplate =
     "^XA^CI28\n"
     "^FO40,30^A0N,40,40^FDPALLET <<ID_PALLET>>^FS\n"
@@ -540,6 +545,18 @@ void createStationData(db::Database& database) {
                {{"CODIGO_TIPO_MOVIMENTACAO", m.codigo},
                 {"DESCRICAO", text(m.descricao)},
                 {"CODIGO_ESPECIE", m.especie}});
+    // The motives of a second copy and of a reversal.
+    const struct {
+        int id;
+        const char* descricao;
+    } motivosSegundaVia[] = {{1, "ETIQUETA DANIFICADA"}, {2, "ETIQUETA ILEGÍVEL"}, {3, "CAIXA REEMBALADA"}},
+      motivosEstorno[] = {{1, "PESO INCORRETO"}, {2, "PRODUTO INCORRETO"}, {3, "CAIXA DANIFICADA"}};
+    for (const auto& m : motivosSegundaVia)
+        insert(database, QStringLiteral("NORIX_PCP.MOTIVO_SEGUNDA_VIA"),
+               {{"ID_MOTIVO_SEGUNDA_VIA", m.id}, {"DESCRICAO", text(m.descricao)}});
+    for (const auto& m : motivosEstorno)
+        insert(database, QStringLiteral("NORIX_PCP.MOTIVO_ESTORNO_PRODUCAO"),
+               {{"ID_MOTIVO_ESTORNO", m.id}, {"DESCRICAO", text(m.descricao)}});
     for (int empresa : {1, 2})
         insert(database, QStringLiteral("NORIX_PCP.PARAMETRO_NUMERO_ETIQUETA"),
                {{"CODIGO_EMPRESA", empresa}, {"FORMATO_NUMERO_CAIXA", "000000000"}, {"IMPRIME_EMPRESA", 1}});

@@ -14,6 +14,8 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "U_ImpressaoEtiquetas.h"
+#include "U_ImpressaoEtiquetasDetalhe.h"
+#include "U_VerificaSenha.h"
 #include "printing/PrinterSettings.h"
 #include "settings/TerminalRights.h"
 
@@ -22,7 +24,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,12 @@ const QString kTerminal = QStringLiteral("BALANCA01");
 QByteArray quadro(char marcador, double kg) {
     return QByteArray("\x02") + marcador + ' ' + QByteArray::number(kg, 'f', 3).rightJustified(8, ' ') +
            " kg\x03";
+}
+
+// A key pressed where the operator's focus is: the window's focused control, or the window.
+void tecla(QWidget* janela, Qt::Key k) {
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == janela ? foco : janela, k);
 }
 
 class DemoWeighingTest : public DatabaseTest {
@@ -286,12 +293,9 @@ TEST_P(DemoWeighingTest, AStandardWeightBoxRecordsItsOrigin) {
     // The proposed standard weight (net and tare) is accepted with Enter, then F5 confirms.
     f.ndtPesoPadrao->setFocus();
     QTest::keyClick(f.ndtPesoPadrao, Qt::Key_Return);
-    QWidget* foco = QApplication::focusWidget();
-    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    QApplication::sendEvent(foco && foco->window() == &f ? foco : &f, &f5);
+    tecla(&f, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000))
-        << seam_.messages().join(u'\n').toStdString() << " | " << f.BitBtn3->isEnabled() << " "
-        << f.lblPesoLiq->text().toStdString();
+        << seam_.messages().join(u'\n').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
     ASSERT_TRUE(printer_.waitForJobs(1));
     db::Query linha(db());
@@ -304,6 +308,76 @@ TEST_P(DemoWeighingTest, AStandardWeightBoxRecordsItsOrigin) {
     EXPECT_NEAR(linha.asFloat(QStringLiteral("PESO")), 12.5, 1e-9);
     EXPECT_EQ(linha.asString(QStringLiteral("ORIGEM_PESO")), QStringLiteral("PADRAO"));
     seam_.verify();
+}
+
+// The demo supervisor reprints a weighed box: F8 its newest label, F10 a second copy with a motive.
+// Both reach the printer with the box's number and weight and the mark "2ª VIA"; no box is added.
+TEST_P(DemoWeighingTest, TheDemoSupervisorReprintsAWeighedBox) {
+    login::ConfirmacaoVerificaSenha confirmacao(nullptr);
+    contexto_->confirmacaoUsuario = &confirmacao;
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+    pty_.write(quadro('O', 0) + quadro('O', 12.3));
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 12.345));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    const QString numero =
+        db().scalar(
+                QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t"),
+                {{QStringLiteral("t"), kTerminal}})
+            .toString();
+    const double peso =
+        db().scalar(QStringLiteral("SELECT PESO FROM NORIX_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = :n"),
+                    {{QStringLiteral("n"), numero}})
+            .toDouble();
+    const auto confirma = [&] {
+        seam_.expectDialog<login::TF_VerificaSenha>([](login::TF_VerificaSenha& d) {
+            d.Usuario->setText(QStringLiteral("WEIGH_SUPERVISOR"));
+            d.Senha->setText(QStringLiteral("demo-senha"));
+            d.SpeedButton2->click();
+        });
+    };
+    const auto reimpressa = [&](int job) {
+        const QString texto = QString::fromUtf8(printer_.jobs().value(job));
+        EXPECT_TRUE(texto.contains(QStringLiteral("^FD") + numero + QStringLiteral("^FS")))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("^FDPeso liquido: %1 kg^FS").arg(peso, 0, 'f', 3)))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("^FD2ª VIA^FS"))) << texto.toStdString();
+    };
+
+    confirma();
+    tecla(form_.get(), Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(2));
+    reimpressa(1);
+
+    confirma();
+    seam_.expectDialog<station::TF_ImpressaoEtiquetasDetalhe>([&](station::TF_ImpressaoEtiquetasDetalhe& d) {
+        QTest::keyClicks(d.Edit1, numero);
+        tecla(&d, Qt::Key_F9);
+        QTest::keyClicks(d.Edit3, QStringLiteral("1"));
+        tecla(&d, Qt::Key_F5);
+    });
+    tecla(form_.get(), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(3));
+    reimpressa(2);
+    seam_.verify();
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t"),
+                    {{QStringLiteral("t"), kTerminal}})
+            .toInt(),
+        1);
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);

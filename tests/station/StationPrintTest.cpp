@@ -526,6 +526,7 @@ TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
                              "^FO40,80^A0N,30,30^FDProduto: 10101^FS\n"
                              "^FO40,120^A0N,30,30^FDPeso liquido: 20.35 kg^FS\n"
                              "^FO40,170^BY2^BCN,90,Y,N,N^FD%1^FS\n"
+                             "^FO40,300^A0N,36,36^FD^FS\n"  // no second-copy mark
                              "^XZ\n\r\n")
                   .arg(numero)
                   .toStdString());

@@ -92,6 +92,11 @@ struct TEtiqueta {
     QString codigoFabricaCodBar;
     QString sqlFixaImpressao;
     QVariant codigoCliente, codigoProdutoSimilar, sequencialProdutoSimilar, idPallet, idGancheira;
+    // The box goes onto its order item's open pallet, chosen when the box is registered (`idPallet`
+    // then names it); a pallet opened for it gets this storage and dismantling flag.
+    bool montaPallet = false;
+    QVariant codigoAlmoxarifadoPallet;
+    int desmontarPallet = 0;
     int atualizaLoteAbate = 0;
     QString nomeTerminal;
     QList<TLoteAbate> listaLoteAbate;

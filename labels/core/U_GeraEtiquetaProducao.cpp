@@ -240,6 +240,7 @@ bool TGeraEtiquetaTesteira::registra() {
     if (!isento && etiqueta.numeroCaixa.isEmpty())
         etiqueta.numeroCaixa = GeraNumeroCaixa();
     QString transacaoId;  // PostgreSQL: to learn the outcome of a COMMIT that got no answer
+    palletsConcluidos_.clear();
     try {
         db::WriteTransaction transacao(db);
         if (!isento && etiqueta.numeroCaixa.isEmpty()) {
@@ -278,6 +279,8 @@ bool TGeraEtiquetaTesteira::registra() {
         confirmaTransacao(transacao, transacaoId);
         if (etiqueta.idLoteEntradaGerado.isValid())
             estado_->marcaRegistro(seam::monotonicMilliseconds());
+        for (const qint64 pallet : std::exchange(palletsConcluidos_, {}))
+            tela_->PalletConcluido(pallet);
     } catch (const FalhaRegistro& f) {
         falha = f;
         // A COMMIT whose reply was lost and whose outcome the server could not tell: the journal

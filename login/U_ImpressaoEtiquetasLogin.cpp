@@ -8,6 +8,7 @@
 #include "U_ImpressaoEtiquetas.h"
 #include "U_MensagemPadrao.h"
 #include "U_RotinasBanco.h"
+#include "U_VerificaSenha.h"
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
@@ -297,6 +298,9 @@ std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEst
     contexto->portaImpressora = ComboBox1->currentText();
     contexto->sessao = {module::UsuarioAtual(), module::EmpresaAtual(), module::NomeTerminal()};
     contexto->donoConexoes = this;  // the scale connections live until the login closes
+    if (!verificacaoSenha_)
+        verificacaoSenha_ = std::make_unique<VerificacaoSenhaDialogo>(this);
+    contexto->verificacaoSenha = verificacaoSenha_.get();
     return contexto;
 }
 

@@ -95,6 +95,7 @@ private:
     // The station, while it runs (owned by this form), and what it is handed.
     void MostraEstacao();
     std::unique_ptr<station::StationContext> ContextoEstacao();
+    std::unique_ptr<station::VerificacaoSenha> verificacaoSenha_;
 };
 
 }  // namespace norix::login

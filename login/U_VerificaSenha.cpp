@@ -132,4 +132,10 @@ void TF_VerificaSenha::SpeedButton2Click() {
     Senha->setFocus();
 }
 
+bool VerificacaoSenhaDialogo::Verifica() {
+    TF_VerificaSenha dialogo(pai_);
+    dialogo.ShowModal();
+    return dialogo.Conectou;
+}
+
 }  // namespace norix::login

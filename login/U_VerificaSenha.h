@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Filter5.h"
+#include "VerificacaoSenha.h"
 #include "database/Query.h"
 
 class QLabel;
@@ -32,6 +33,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The station's password check: the dialog, shown modally over `pai`.
+class VerificacaoSenhaDialogo : public station::VerificacaoSenha {
+public:
+    explicit VerificacaoSenhaDialogo(QWidget* pai = nullptr) : pai_(pai) {}
+    bool Verifica() override;
+
+private:
+    QWidget* pai_;
 };
 
 }  // namespace norix::login

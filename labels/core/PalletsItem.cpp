@@ -15,6 +15,13 @@ double milesimos(double valor) {
 
 }  // namespace
 
+QString MensagemEtiquetaPalletNaoImpressa(qint64 idPallet) {
+    return QStringLiteral(
+               "A etiqueta do Pallet %1 não foi impressa! O pallet continua encerrado: imprima a etiqueta "
+               "novamente em \"Etq. Pallet\".")
+        .arg(idPallet);
+}
+
 PalletsItem::PalletsItem(db::Database& database, QVariant idItemTabelaPcp, QString nomeTerminal)
     : database_(database), idItem_(std::move(idItemTabelaPcp)), terminal_(std::move(nomeTerminal)) {}
 

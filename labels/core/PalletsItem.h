@@ -14,6 +14,10 @@
 // being closed. A box's pallet is chosen inside its own registration transaction.
 namespace norix::labels {
 
+// A pallet label that was not printed: the pallet stays closed, and its label can be printed
+// again from the station ("Etq. Pallet").
+QString MensagemEtiquetaPalletNaoImpressa(qint64 idPallet);
+
 // An order item's pallet settings.
 struct ItemPallet {
     double programada = 0;  // QUANTIDADE_PRODUZIDA_PALLET

@@ -39,7 +39,7 @@ struct TEtiqueta {
     bool validaPesoMinimoMaximo = false;
     double pesoMinimo = 0;
     double pesoMaximo = 0;
-    bool ImprimePallet = false;
+    bool ImprimePallet = false;  // the label of a pallet (its number "ISENTO")
     double PreEtiquetaID = 0;
     double PreEtiquetaQtdePecas = 0;
     QString PreEtiquetasLeitura;

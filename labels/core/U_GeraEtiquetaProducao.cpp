@@ -1,6 +1,7 @@
 #include "U_GeraEtiquetaProducao.h"
 
 #include "NumeroCaixa.h"
+#include "PalletsItem.h"
 #include "PendenciasEtiquetas.h"
 #include "U_EtiquetaZPL.h"
 #include "errors/UnexpectedErrors.h"
@@ -530,6 +531,9 @@ void TGeraEtiquetaTesteira::imprime() {
     impressa = impressa || secundariaPendente_;
     secundariaPendente_ = false;
     etiquetaImpressa = impressa;
+    // A pallet label that did not go out: the pallet stays closed, the operator prints it again.
+    if (!impressa && !naoConfirmada_ && etiqueta.ImprimePallet && !etiqueta.idPallet.isNull())
+        MostraMensagem(MensagemEtiquetaPalletNaoImpressa(etiqueta.idPallet.toLongLong()), 20, true);
     if (!impressa && !cancelada_ && !naoConfirmada_)
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     if (impressa && etiqueta.seta2ViaImpressa)

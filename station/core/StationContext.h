@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Rotinas.h"
+#include "VerificacaoSenha.h"
 #include "database/Query.h"
 
 #include <QObject>
@@ -36,6 +37,9 @@ public:
     QString portaImpressora;                        // the printer port chosen at the login
     StationSession sessao;
     QObject* donoConexoes = nullptr;  // owns the scale connection objects (the login)
+    // The supervisor's password check (the login's dialog); none: the actions that need it are
+    // refused.
+    VerificacaoSenha* verificacaoSenha = nullptr;
 
     // The current line (Null or empty when the line list is empty).
     bool temLinha() const { return !Q_Linha.isEmpty(); }

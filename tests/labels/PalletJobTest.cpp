@@ -192,6 +192,38 @@ TEST_P(PalletJob, ReopeningNeverDiscardsAPalletWithABox) {
     EXPECT_EQ(depois.at(primeiro).situacao, QStringLiteral("C"));
 }
 
+// A pallet label the printer refuses: the pallet stays closed and the operator is told how to print
+// its label again.
+TEST_P(PalletJob, AFailedPalletLabelLeavesThePalletClosedAndSaysSo) {
+    item(QStringLiteral("QUANTIDADE_PRODUZIDA_PALLET = 1"));
+    executa(caixa());
+    ASSERT_EQ(tela.concluidos.size(), 1);
+    const qint64 id = tela.concluidos.first();
+    layout(31, QStringLiteral("SELECT CAST(:ID_PALLET AS INTEGER) AS CAIXA FROM DUAL"), kModelo);
+    TEtiqueta e;
+    e.imprimeTesteira = true;
+    e.qtdEtiquetas = 1;
+    e.portaImpressora = printer.address();
+    e.idLinhaProducao = 1;
+    e.idLayoutImpressao = 31;
+    e.idPallet = id;
+    e.codigoEmpresa = 1;
+    e.numeroCaixa = QStringLiteral("ISENTO");
+    e.nomeTerminal = QStringLiteral("BALANCA-01");
+    e.ImprimePallet = true;
+    printer.setMode(tools::PrinterCapture::Mode::Refuse);
+    executa(e);
+    ASSERT_FALSE(tela.mensagens.isEmpty());
+    EXPECT_EQ(tela.mensagens.last(), MensagemEtiquetaPalletNaoImpressa(id));
+    EXPECT_EQ(pallets().at(id).situacao, QStringLiteral("C"));
+    printer.setMode(tools::PrinterCapture::Mode::Accept);
+    tela.mensagens.clear();
+    executa(e);
+    EXPECT_TRUE(tela.mensagens.isEmpty()) << tela.mensagens.join(u'\n').toStdString();
+    ASSERT_TRUE(printer.waitForJobs(2));
+    EXPECT_EQ(QString::fromUtf8(printer.jobs().last()), QStringLiteral("^XA^FD%1^XZ").arg(id));
+}
+
 // Statements a pallet box adds to its label's transaction: the item's pallets locked, and the open
 // pallet with its boxes (a box that closes or opens a pallet adds those writes).
 TEST_P(PalletJob, StatementsPerPalletLabel) {

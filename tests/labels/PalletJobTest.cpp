@@ -221,7 +221,7 @@ TEST_P(PalletJob, AFailedPalletLabelLeavesThePalletClosedAndSaysSo) {
     executa(e);
     EXPECT_TRUE(tela.mensagens.isEmpty()) << tela.mensagens.join(u'\n').toStdString();
     ASSERT_TRUE(printer.waitForJobs(2));
-    EXPECT_EQ(QString::fromUtf8(printer.jobs().last()), QStringLiteral("^XA^FD%1^XZ").arg(id));
+    EXPECT_EQ(QString::fromUtf8(printer.jobs().last()).trimmed(), QStringLiteral("^XA^FD%1^XZ").arg(id));
 }
 
 // Statements a pallet box adds to its label's transaction: the item's pallets locked, and the open

@@ -65,6 +65,15 @@ protected:
         e.nomeTerminal = terminal;
         return e;
     }
+    // The box registered only: no label checks and no printing (whose process-wide lock would run
+    // the two workers of this process one after the other): nothing but the pallet keeps the two
+    // terminals' registrations apart.
+    static TEtiqueta soRegistro(TEtiqueta e) {
+        e.validaTesteira = false;
+        e.imprimeTesteira = false;
+        e.usaSpoolImpressora = true;
+        return e;
+    }
     void executa(const TEtiqueta& e) {
         auto job = TGeraEtiquetaTesteira::CriarEtq(e, false);
         job->Execute(db(), tela, ambiente);
@@ -267,7 +276,7 @@ TEST_P(PalletJob, TwoTerminalsWithQueuedBoxes) {
         std::vector<std::shared_ptr<EstadoTrabalho>> trabalhos;
         for (int i = 0; i < kCaixas; ++i)
             for (int t = 0; t < 2; ++t)
-                trabalhos.push_back(estacoes[t]->Envia(caixa(terminais[t])));
+                trabalhos.push_back(estacoes[t]->Envia(soRegistro(caixa(terminais[t]))));
         for (const auto& trabalho : trabalhos)
             ASSERT_TRUE(QTest::qWaitFor([&] { return trabalho->processoTerminado(); }, 60000));
         QTest::qWait(50);  // the last queued reports

@@ -37,6 +37,7 @@ public:
     void AvancaBarraProgresso() override { emit progressoAvancado(); }
     void AtualizaStatusImpressas(const QString& texto) override { emit barraStatus(texto); }
     void AtualizaConsultas() override { emit consultasDesatualizadas(); }
+    void PalletConcluido(qint64 idPallet) override { emit palletConcluido(idPallet); }
     void MostraConfirmaPesagem() override { emit confirmacaoPesagem(true); }
     void EscondeConfirmaPesagem() override { emit confirmacaoPesagem(false); }
     void MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro) override;
@@ -47,6 +48,8 @@ signals:
     void progressoAvancado();
     // Traceability, summary, pallet and production balance are to be read again.
     void consultasDesatualizadas();
+    // A box's registration closed the pallet: its label is to be printed.
+    void palletConcluido(qint64 idPallet);
     void confirmacaoPesagem(bool visivel);
     // A job ended (also one that never ran); its state holds the cycle times it reached.
     void trabalhoTerminado(std::shared_ptr<norix::labels::EstadoTrabalho> estado);

@@ -8,6 +8,7 @@
 #include "U_ImpressaoEtiquetas.h"
 #include "U_MensagemPadrao.h"
 #include "U_RotinasBanco.h"
+#include "U_VerificaSenha.h"
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 

@@ -12,6 +12,7 @@
 #include "LoteProducao.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
+#include "PalletEstacao.h"
 #include "ParametrosEstacao.h"
 #include "ProdutosProcessos.h"
 #include "Rotinas.h"
@@ -101,6 +102,15 @@ public:
     QListView* DBCtrlGrid1 = nullptr;
     QFrame* pnlResumoLote = nullptr;
     QFrame* PnlPallet = nullptr;
+    QLabel* lb_Pallet = nullptr;
+    QLabel* lb_Programado = nullptr;
+    QLabel* lb_Produzido = nullptr;
+    QLabel* lb_Saldo = nullptr;
+    QLabel* lb_UndProgramado = nullptr;
+    QLabel* lb_UndProduzido = nullptr;
+    QLabel* lb_UndSaldo = nullptr;
+    QPushButton* b_pallet = nullptr;         // "<F4>Encerrar"
+    QPushButton* b_reabrirpallet = nullptr;  // "<F6> Reabrir " + the previous pallet
 
     // Header
     QFrame* Panel3 = nullptr;
@@ -466,6 +476,19 @@ public:
     SegundaViaEstacao& segundaViaEstacao();
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
+    // Pallet building (U_ImpressaoEtiquetas_Pallet.cpp): the panel shows the core's pallet.
+    std::unique_ptr<PalletEstacao> pallets;
+    void LigaPallet();
+    // The order list's current item: its pallet panel, or the missing-layout stop (false).
+    bool Q_OrdemProducaoAfterOpen();
+    void habilitarPallet(int ativa);
+    void AtualizaPallet();      // after each box and reopening
+    void ConcluiPalletCheio();  // before a box: a full pallet closed and labelled
+    void MostraPallet();
+    void ImprimeEtiquetaPallet(qint64 idPallet);
+    void b_palletClick();
+    void b_reabrirpalletClick();
+    void btnEtqPalletClick();  // the last closed pallet's label again, after a supervisor's password
 
     // Dialogs that live with the station (the tare and quantity dialogs join them when built)
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
@@ -484,6 +507,7 @@ private:
     void CriaBarraSuperior();
     QWidget* CriaPainelProdutosProcessos();
     QWidget* CriaPainelResumo();
+    void CriaPainelPallet();
     QWidget* CriaCabecalho();
     QWidget* CriaCentro();
     QWidget* CriaBarraFuncoes();

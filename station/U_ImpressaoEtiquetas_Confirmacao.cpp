@@ -138,7 +138,7 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
             FechaConfirmacao();
             return;
         }
-        confirmacao->ConcluiPalletCheio(entrada.itemImprimePallet);
+        ConcluiPalletCheio();
         ImprimeEtiqueta(resultado.etiquetas, QString(), false);
         if (ciclo.confirmacao)  // no label job took the box: its cycle ends here
             RegistraCiclo(std::exchange(ciclo, CicloCaixa{}));
@@ -216,6 +216,14 @@ void TF_ImpressaoEtiquetas::ReabreOrdemEProduto(const QDateTime& agora) {
     }
     entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
                                  estado.Origem);
+    // The pallet panel follows the item in force (a missing layout is the confirmation's refusal).
+    LigaPallet();
+    const bool montaPallet =
+        !lista.isEmpty() && lista.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1;
+    if (montaPallet != estado.pallet.ativo() ||
+        (montaPallet &&
+         pallets->item().id != lista.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).toLongLong()))
+        habilitarPallet(montaPallet && pallets->ativacaoDaOrdem() == PalletEstacao::Ativacao::Ativa ? 1 : 0);
 }
 
 // A portioned product's label stands for one box: the entry is cleared for the next label.

@@ -9,6 +9,7 @@
 #include "U_MensagemPadrao.h"
 #include "U_RotinasBanco.h"
 #include "database/DatabaseError.h"
+#include "errors/UnexpectedErrors.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -75,6 +76,13 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
     });
     connect(&ponte, &labels::PonteTelaEtiquetas::consultasDesatualizadas, this,
             &TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta);
+    // A box filled its pallet (or found it full): its label, and the next pallet on the panel.
+    connect(&ponte, &labels::PonteTelaEtiquetas::palletConcluido, this, [this](qint64 idPallet) {
+        errors::guarded([&] {
+            ImprimeEtiquetaPallet(idPallet);
+            AtualizaPallet();
+        });
+    });
     connect(&ponte, &labels::PonteTelaEtiquetas::confirmacaoPesagem, pnlEtiquetaExpedida,
             &QWidget::setVisible);
     connect(&ponte, &labels::PonteTelaEtiquetas::trabalhoTerminado, this,
@@ -235,7 +243,7 @@ void TF_ImpressaoEtiquetas::AdicionaResumoProvisorio(const QString& numero, doub
 void TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta() {
     reabre(ordens->Q_Resumo);
     reabre(findChild<db::Query*>(QStringLiteral("Q_Rastreabilidade")));
-    reabre(findChild<db::Query*>(QStringLiteral("Q_BuscaPallet")));
+    AtualizaPallet();
     reabre(produtosProcessos->Q_SaldoProducao, QStringLiteral("CODIGO_PRODUTO"));
 }
 

@@ -187,6 +187,7 @@ void TF_ImpressaoEtiquetas::CriaBarraSuperior() {
         toolBar().addButton(QStringLiteral("B_SaldoProducao"), QStringLiteral("Saldo &Produção"));
     B_SaldoProducao->setEnabled(false);
     btnEtqPallet = toolBar().addButton(QStringLiteral("btnEtqPallet"), QStringLiteral("Etq. Pallet"));
+    btnEtqPallet->setToolTip(QStringLiteral("Segunda via etiqueta pallet"));
     btnEtqPallet->setVisible(false);
     btnCarregarGRF = toolBar().addButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"));
     btnCarregarGRF->setVisible(false);
@@ -235,6 +236,7 @@ QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
     pnlResumoLote->setMinimumHeight(60);
     PnlPallet = painel(PnlResumo, "PnlPallet");
     PnlPallet->setMinimumHeight(60);
+    CriaPainelPallet();
     layout->addWidget(titulo);
     layout->addWidget(DBCtrlGrid1, 1);
     layout->addWidget(pnlResumoLote);
@@ -480,6 +482,46 @@ QWidget* TF_ImpressaoEtiquetas::CriaBarraFuncoes() {
         grade->addWidget(botoes[i], i / 5, i % 5);
     }
     return pnlBotoes;
+}
+
+// The pallet panel: the open pallet, its programmed, produced and remaining quantities, "Encerrar"
+// and "Reabrir". Hidden until an order item that builds pallets is chosen.
+void TF_ImpressaoEtiquetas::CriaPainelPallet() {
+    auto* grade = new QGridLayout(PnlPallet);
+    grade->setContentsMargins(4, 2, 4, 2);
+    auto* titulo = new QLabel(QStringLiteral("Pallet"), PnlPallet);
+    titulo->setFont(fonte(kCorpo, true));
+    lb_Pallet = nomeia(new QLabel(PnlPallet), "lb_Pallet");
+    lb_Pallet->setFont(fonte(kCorpo, true));
+    grade->addWidget(titulo, 0, 0);
+    grade->addWidget(lb_Pallet, 0, 1, 1, 2);
+    const struct {
+        const char* texto;
+        QLabel** valor;
+        const char* nomeValor;
+        QLabel** unidade;
+        const char* nomeUnidade;
+    } linhas[] = {
+        {"Programado", &lb_Programado, "lb_Programado", &lb_UndProgramado, "lb_UndProgramado"},
+        {"Produzido", &lb_Produzido, "lb_Produzido", &lb_UndProduzido, "lb_UndProduzido"},
+        {"Saldo", &lb_Saldo, "lb_Saldo", &lb_UndSaldo, "lb_UndSaldo"},
+    };
+    int linha = 1;
+    for (const auto& l : linhas) {
+        grade->addWidget(new QLabel(QString::fromUtf8(l.texto), PnlPallet), linha, 0);
+        *l.valor = nomeia(new QLabel(PnlPallet), l.nomeValor);
+        (*l.valor)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *l.unidade = nomeia(new QLabel(PnlPallet), l.nomeUnidade);
+        grade->addWidget(*l.valor, linha, 1);
+        grade->addWidget(*l.unidade, linha, 2);
+        ++linha;
+    }
+    b_pallet = botao(PnlPallet, "b_pallet", QStringLiteral("<F4>Encerrar"));
+    b_reabrirpallet = botao(PnlPallet, "b_reabrirpallet", QStringLiteral("<F6> Reabrir "));
+    b_reabrirpallet->setVisible(false);
+    grade->addWidget(b_pallet, linha, 0, 1, 3);
+    grade->addWidget(b_reabrirpallet, linha + 1, 0, 1, 3);
+    PnlPallet->setVisible(false);
 }
 
 }  // namespace norix::station

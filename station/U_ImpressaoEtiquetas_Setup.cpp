@@ -152,6 +152,12 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     ligaEvento("cmbPrioridadeOPCloseUp", cmbPrioridadeOP, &QComboBox::activated,
                [this] { errors::guarded([&] { cmbPrioridadeOPCloseUp(); }); });
     ligaFoco(cmbPrioridadeOP, "cmbPrioridadeOPEnter", [this] { cmbPrioridadeOPEnter(); }, nullptr, {});
+    ligaEvento("b_palletClick", b_pallet, &QPushButton::clicked,
+               [this] { errors::guarded([&] { b_palletClick(); }); });
+    ligaEvento("b_reabrirpalletClick", b_reabrirpallet, &QPushButton::clicked,
+               [this] { errors::guarded([&] { b_reabrirpalletClick(); }); });
+    ligaEvento("btnEtqPalletClick", btnEtqPallet, &QPushButton::clicked,
+               [this] { errors::guarded([&] { btnEtqPalletClick(); }); });
     LigaTeclas();
     LigaParadas();
     LigaProduto();
@@ -443,6 +449,10 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
         qMax(0, ordens->Q_OrdemProducao->fieldIndex(QStringLiteral("DESCRICAO"))));
     cmbPrioridadeOP->setCurrentIndex(ordens->ordemSelecionada() ? ordens->Q_OrdemProducao->recNo() : -1);
     cmbPrioridadeOP->setEnabled(resultado.seletorHabilitado);
+    if (resultado.ordemInativa || resultado.semOrdem || ordens->ordemSelecionada() == 0)
+        habilitarPallet(0);
+    else
+        Q_OrdemProducaoAfterOpen();
 }
 
 void TF_ImpressaoEtiquetas::BuscaResumoProducao(qint64 idTabelaPcp) {
@@ -519,6 +529,9 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
                                  estado.Origem);
     CarregaLotesAbateOrdem(double(ordem));
     AtualizaDataProducao();
+    habilitarPallet(ordens->Q_OrdemProducao->isEmpty()
+                        ? 0
+                        : ordens->Q_OrdemProducao->asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")));
     if (F_ControleParadaProducao)
         F_ControleParadaProducao->setIdTabelaPCP(ordem);
 }

@@ -45,7 +45,8 @@ namespace {
     X(rastreabilidade) X(etiquetasInternasLidas) X(parametrosAdicionais) X(etiquetaInterna) \
     X(atualizarQuantidadeEtiquetasInternasImpressas) X(dataBaseName) X(setaImpressaoClassificacaoFinalRastreabilidade) \
     X(codigoBarrasEtiquetaInterna) X(idRecepcaoOrigem) X(idRastreioOrigem) X(etiquetaRetornoMateriaPrima) \
-    X(pesoRetornoMateriaPrima) X(qtdeEtiquetaRetorno) X(origemPeso)
+    X(pesoRetornoMateriaPrima) X(qtdeEtiquetaRetorno) X(origemPeso) X(montaPallet) \
+    X(codigoAlmoxarifadoPallet) X(desmontarPallet)
 // clang-format on
 
 const QString kSufixo = QStringLiteral(".json");

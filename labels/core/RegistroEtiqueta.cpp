@@ -2,6 +2,7 @@
 // it, the slaughter-lot links and the shelf position. Links another station may take at the same
 // time (internal labels, pre-labels, shelf positions) are written only while still free, and a
 // lost race fails the label with its reason.
+#include "PalletsItem.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "routines/LabelRoutines.h"
 
@@ -32,6 +33,8 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
     db::Database& db = *database_;
     const TEtiqueta& e = etiqueta;
     try {
+        if (e.montaPallet)
+            ColocaNoPallet();
         const qint64 id = db.nextSequenceValue(QStringLiteral("norix_pcp.sq_lote_entrada"));
         db.execute(
             QStringLiteral(
@@ -186,6 +189,30 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
                             QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r") + erro.driverText(),
                             true};
     }
+}
+
+// The item's pallets stay locked until the box's transaction ends, so the box goes onto the pallet
+// that is open when it is registered, whatever the boxes queued before it or the other terminals
+// sharing the pallet did meanwhile. A pallet found full is closed first (its label is printed
+// after the commit), none open gets a new one, and the pallet the box fills is closed with it.
+void TGeraEtiquetaTesteira::ColocaNoPallet() {
+    TEtiqueta& e = etiqueta;
+    PalletsItem pallets(*database_, e.idItemTabelaPcp, e.nomeTerminal);
+    if (!pallets.trava())
+        throw db::UserError(
+            QStringLiteral("Item da Ordem de Produção %1 não encontrado!").arg(e.idItemTabelaPcp.toString()));
+    std::optional<PalletAberto> aberto = pallets.aberto();
+    if (aberto && pallets.cheio(aberto->produzida)) {
+        if (pallets.fecha(aberto->id))
+            palletsConcluidos_.append(aberto->id);
+        aberto.reset();
+    }
+    if (!aberto)
+        aberto = PalletAberto{
+            pallets.abre({e.sequencialProduto, e.codigoAlmoxarifadoPallet, e.desmontarPallet}, agora()), 0};
+    e.idPallet = aberto->id;
+    if (pallets.cheio(aberto->produzida + pallets.quantidade(e.pesoLiquido)) && pallets.fecha(aberto->id))
+        palletsConcluidos_.append(aberto->id);
 }
 
 void TGeraEtiquetaTesteira::GravaLoteAbate() {

@@ -39,7 +39,7 @@ struct TEtiqueta {
     bool validaPesoMinimoMaximo = false;
     double pesoMinimo = 0;
     double pesoMaximo = 0;
-    bool ImprimePallet = false;
+    bool ImprimePallet = false;  // the label of a pallet (its number "ISENTO")
     double PreEtiquetaID = 0;
     double PreEtiquetaQtdePecas = 0;
     QString PreEtiquetasLeitura;
@@ -92,6 +92,11 @@ struct TEtiqueta {
     QString codigoFabricaCodBar;
     QString sqlFixaImpressao;
     QVariant codigoCliente, codigoProdutoSimilar, sequencialProdutoSimilar, idPallet, idGancheira;
+    // The box goes onto its order item's open pallet, chosen when the box is registered (`idPallet`
+    // then names it); a pallet opened for it gets this storage and dismantling flag.
+    bool montaPallet = false;
+    QVariant codigoAlmoxarifadoPallet;
+    int desmontarPallet = 0;
     int atualizaLoteAbate = 0;
     QString nomeTerminal;
     QList<TLoteAbate> listaLoteAbate;

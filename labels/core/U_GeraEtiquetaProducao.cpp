@@ -1,6 +1,7 @@
 #include "U_GeraEtiquetaProducao.h"
 
 #include "NumeroCaixa.h"
+#include "PalletsItem.h"
 #include "PendenciasEtiquetas.h"
 #include "U_EtiquetaZPL.h"
 #include "errors/UnexpectedErrors.h"
@@ -240,6 +241,7 @@ bool TGeraEtiquetaTesteira::registra() {
     if (!isento && etiqueta.numeroCaixa.isEmpty())
         etiqueta.numeroCaixa = GeraNumeroCaixa();
     QString transacaoId;  // PostgreSQL: to learn the outcome of a COMMIT that got no answer
+    palletsConcluidos_.clear();
     try {
         db::WriteTransaction transacao(db);
         if (!isento && etiqueta.numeroCaixa.isEmpty()) {
@@ -278,6 +280,8 @@ bool TGeraEtiquetaTesteira::registra() {
         confirmaTransacao(transacao, transacaoId);
         if (etiqueta.idLoteEntradaGerado.isValid())
             estado_->marcaRegistro(seam::monotonicMilliseconds());
+        for (const qint64 pallet : std::exchange(palletsConcluidos_, {}))
+            tela_->PalletConcluido(pallet);
     } catch (const FalhaRegistro& f) {
         falha = f;
         // A COMMIT whose reply was lost and whose outcome the server could not tell: the journal
@@ -535,6 +539,9 @@ void TGeraEtiquetaTesteira::imprime() {
     impressa = impressa || secundariaPendente_;
     secundariaPendente_ = false;
     etiquetaImpressa = impressa;
+    // A pallet label that did not go out: the pallet stays closed, the operator prints it again.
+    if (!impressa && !naoConfirmada_ && etiqueta.ImprimePallet && !etiqueta.idPallet.isNull())
+        MostraMensagem(MensagemEtiquetaPalletNaoImpressa(etiqueta.idPallet.toLongLong()), 20, true);
     if (!impressa && !cancelada_ && !naoConfirmada_)
         CancelaEtiqueta(QStringLiteral("04-Falha na impressão"));
     // A copy that never reached the printer leaves no trace; one sent but unconfirmed may be out.

@@ -33,6 +33,9 @@ public:
     virtual void AtualizaStatusImpressas(const QString& texto) { (void)texto; }
     // Traceability, summary, pallet and production balance queries of the station.
     virtual void AtualizaConsultas() {}
+    // A box's registration closed this pallet (it filled it, or found it full): its pallet label
+    // is to be printed. Called once the registration is committed.
+    virtual void PalletConcluido(qint64 idPallet) { (void)idPallet; }
     virtual void MostraConfirmaPesagem() {}
     virtual void EscondeConfirmaPesagem() {}
     virtual void MostraMensagem(const QString& texto, int tamanhoFonte, bool disparaSomErro);
@@ -145,6 +148,8 @@ private:
     void GravaLoteEntrada();
     void GravaLoteAbate();
     void EnderecaPrateleira();
+    // The box's pallet, chosen with the item's pallets locked (see PalletsItem).
+    void ColocaNoPallet();
     void imprime();
     void marcaUltimoByte();  // the label's last byte, when its layout sent one
     // A second copy: marked and recorded before printing, taken back when nothing was printed.
@@ -206,6 +211,7 @@ private:
     bool falhaSecundariaRegistrada_ = false;
     QVariant itemConcluido_;
     QVariant contaCorrente_;
+    QList<qint64> palletsConcluidos_;  // closed by this label's registration
     QList<std::pair<QString, int>> mensagensValidacao_;
     bool cancelamentoGuardado_ = false;  // the cancellation is in the database or its journal
     bool naoConfirmada_ = false;         // bytes went out, the printer never confirmed the label

@@ -1,5 +1,7 @@
 #include "ConfirmacaoPesagem.h"
 
+#include "PalletEstacao.h"
+
 #include <QLocale>
 
 namespace norix::station {
@@ -31,7 +33,6 @@ ConfirmacaoPesagem::ConfirmacaoPesagem(StationContext& contexto, StationState& e
     : contexto_(contexto),
       estado_(estado),
       parametros_(parametros),
-      pallet_(std::make_unique<PalletIndisponivel>()),
       dialogoQuantidade_(std::make_unique<DialogoQuantidadeIndisponivel>()),
       painelLotesAbate_(std::make_unique<PainelLotesAbateIndisponivel>()) {
     Q_SituacaoItem = new db::Query(db::kDataBase, dono);
@@ -60,10 +61,12 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
                                                                          ResultadoConfirmacao& resultado) {
     const db::Query* produto = entrada.detalhesProduto;
     const bool produtoComLotes = campo(produto, QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1;
+    // A box of an item that builds pallets goes onto a pallet: never without the pallet panel
+    // (it stays off while the item has no usable pallet label layout).
+    if (entrada.itemImprimePallet && !estado_.pallet.ativo())
+        return RecusaConfirmacao{PalletEstacao::mensagemSemLayout(), 15, false,
+                                 RecusaConfirmacao::Foco::Produto, RecusaConfirmacao::Depois::Fecha};
     // Parts the box needs that the station may not have yet.
-    if (entrada.itemImprimePallet)
-        if (auto recusa = pallet_->recusaItemComPallet())
-            return recusa;
     if (entrada.multiplasEtiquetas)
         if (auto recusa = dialogoQuantidade_->recusa())
             return recusa;
@@ -225,18 +228,6 @@ void ConfirmacaoPesagem::VerificaQuantidadeOrdem(OrdensProducao& ordens, Aquisic
         aquisicao.verificaQuantidade())
         ordens.VerificaQuantidadeProduzida(estado_.id_item_tabela_pcp_new.toLongLong(),
                                            estado_.codigo_produto_new, qint64(estado_.vIdTabelaPcP));
-}
-
-void ConfirmacaoPesagem::ConcluiPalletCheio(bool itemImprimePallet) {
-    if (!itemImprimePallet)
-        return;
-    const std::optional<double> saldo = pallet_->saldo();
-    if (!saldo || *saldo > 0)
-        return;
-    // The box goes onto the next pallet.
-    pallet_->ConcluirPallet(estado_.nId_Pallet);
-    pallet_->ImprimeEtiquetaPallet(estado_.nId_Pallet);
-    pallet_->habilitarPallet(1);
 }
 
 }  // namespace norix::station

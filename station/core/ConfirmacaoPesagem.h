@@ -5,7 +5,6 @@
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
 #include "PainelLotesAbate.h"
-#include "PalletEstacao.h"
 #include "ParametrosEstacao.h"
 #include "RecusaConfirmacao.h"
 #include "StationContext.h"
@@ -27,7 +26,7 @@ namespace norix::station {
 struct EntradaConfirmacao {
     QDateTime agora;                             // the server's time, read once for the box
     const db::Query* detalhesProduto = nullptr;  // the product and its order item (null/closed = none)
-    bool itemImprimePallet = false;              // the order item prints pallet labels
+    bool itemImprimePallet = false;              // the order item builds pallets (prints their labels)
     bool painelLoteAbate = false;                // the slaughter-lot panel is shown
     LotesAbate* lotesAbate = nullptr;            // the slaughter lots typed for the box
     QDate dataEscolhida;                         // the production date box
@@ -72,14 +71,10 @@ public:
     // The order-closing check of a box: an item of a scheduled order whose quantity is produced is
     // concluded, once per box (production boxes only, not on "T" lines).
     void VerificaQuantidadeOrdem(OrdensProducao& ordens, AquisicaoPeso& aquisicao);
-    // A full pallet is closed and labelled before the box goes onto the next one.
-    void ConcluiPalletCheio(bool itemImprimePallet);
 
     // The parts this confirmation asks; until each is built, its default refuses.
-    PalletEstacao& pallet() { return *pallet_; }
     DialogoQuantidadeEtiquetas& dialogoQuantidade() { return *dialogoQuantidade_; }
     const PainelLotesAbate& painelLotesAbate() const { return *painelLotesAbate_; }
-    void usaPallet(std::unique_ptr<PalletEstacao> parte) { pallet_ = std::move(parte); }
     void usaDialogoQuantidade(std::unique_ptr<DialogoQuantidadeEtiquetas> parte) {
         dialogoQuantidade_ = std::move(parte);
     }
@@ -98,7 +93,6 @@ private:
     StationContext& contexto_;
     StationState& estado_;
     ParametrosEstacao& parametros_;
-    std::unique_ptr<PalletEstacao> pallet_;
     std::unique_ptr<DialogoQuantidadeEtiquetas> dialogoQuantidade_;
     std::unique_ptr<PainelLotesAbate> painelLotesAbate_;
 };

@@ -431,12 +431,19 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     e.codigoProduto = campo(produto, kCodigoProduto).toString();
     e.validaPcPrdRastreabilidade = estado_.utilizaControlePC;
     e.nomeTerminal = estado_.nomeTerminal;
-    if (!e.idItemTabelaPcp.isNull() && estado_.nId_Pallet.toLongLong() > 0 &&
+    // The box goes onto its item's open pallet, chosen when the box is registered; the pallet
+    // shown is only where it is expected to go.
+    if (!e.idItemTabelaPcp.isNull() && estado_.pallet.ativo() &&
         module::BuscaValor(QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
                            QStringLiteral("IMPRIME_ETIQUETA_PALLET"), QStringLiteral("ID_ITEM_TABELA_PCP"),
                            e.idItemTabelaPcp)
-                .toInt() == 1)
-        e.idPallet = estado_.nId_Pallet;
+                .toInt() == 1) {
+        e.montaPallet = true;
+        if (estado_.pallet.nId_Pallet() > 0)
+            e.idPallet = estado_.pallet.nId_Pallet();
+        e.codigoAlmoxarifadoPallet = estado_.pallet.armazenagem();
+        e.desmontarPallet = estado_.pallet.desmontar();
+    }
 
     // Slaughter lots, process, containers, internal labels, reception
     if (campo(produto, QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 && tela.painelLoteAbate) {

@@ -37,8 +37,8 @@ public:
     QString portaImpressora;                        // the printer port chosen at the login
     StationSession sessao;
     QObject* donoConexoes = nullptr;  // owns the scale connection objects (the login)
-    // The supervisor confirmation of the second copy and the last-label reprint (the login's);
-    // without one nothing is confirmed.
+    // The supervisor confirmation (the login's) of the second copy, the last-label reprint and
+    // the pallet label again; without one nothing is confirmed.
     ConfirmacaoUsuario* confirmacaoUsuario = nullptr;
 
     // The current line (Null or empty when the line list is empty).

@@ -11,6 +11,33 @@
 
 namespace norix::station {
 
+// The pallet being built for the current order item (pallet building): the open pallet, the one
+// "Reabrir" would open again, and what a pallet opened for a box is given.
+class EstadoPallet {
+public:
+    bool ativo() const { return ativo_; }
+    qint64 nId_Pallet() const { return nId_Pallet_; }
+    qint64 nId_PalletAnterior() const { return nId_PalletAnterior_; }
+    const QVariant& armazenagem() const { return armazenagem_; }
+    int desmontar() const { return desmontar_; }
+
+    void ativa(QVariant armazenagem, int desmontar) {
+        ativo_ = true;
+        armazenagem_ = std::move(armazenagem);
+        desmontar_ = desmontar;
+    }
+    void desativa() { *this = EstadoPallet{}; }
+    void setPallet(qint64 id) { nId_Pallet_ = id; }
+    void setAnterior(qint64 id) { nId_PalletAnterior_ = id; }
+
+private:
+    bool ativo_ = false;
+    qint64 nId_Pallet_ = 0;
+    qint64 nId_PalletAnterior_ = 0;
+    QVariant armazenagem_;
+    int desmontar_ = 0;
+};
+
 // An internal label read for the box.
 struct TEtiquetaInterna {
     double ID = 0;
@@ -132,7 +159,7 @@ struct StationState {
     bool valida_qtde_peca = false;
     bool controla_prateleira = false;
     QString tipo_prateleira;
-    QVariant nId_Pallet;
+    EstadoPallet pallet;
     int idioma_padrao = 0;
     bool segunda_via = false;
     bool ultima_etiqueta = false;

@@ -96,6 +96,10 @@ constexpr Product kProducts[] = {
     {10, 50101, u'T', "MEIA CARCAÇA SUÍNA RESFRIADA", 45.0, 45.0, 7, 0},
 };
 
+// The product whose boxes the demo builds into pallets, and their boxes per pallet.
+constexpr int kProdutoPallet = 10102;
+constexpr int kCaixasPorPallet = 5;
+
 struct User {
     const char* nome;
     const char* descricao;
@@ -504,6 +508,9 @@ void createDayOrders(db::Database& database, const DayOrders& orders) {
         for (const Product& product : kProducts) {
             if (product.tipo != line.tipo)
                 continue;
+            // The loin's boxes are built into pallets of a few boxes, each closed pallet labelled
+            // with the company's homogeneous-pallet layout.
+            const bool pallet = product.codigo == kProdutoPallet;
             insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
                    {{"ID_ITEM_TABELA_PCP", ++item},
                     {"ID_TABELA_PCP", order},
@@ -514,7 +521,9 @@ void createDayOrders(db::Database& database, const DayOrders& orders) {
                     {"QUANTIDADE_PRODUZIR", orders.quantidade},
                     {"QUANTIDADE_PRODUZIDA", 0},
                     {"TOLERANCIA", orders.tolerancia},
-                    {"IMPRIME_ETIQUETA_PALLET", 0},
+                    {"IMPRIME_ETIQUETA_PALLET", pallet ? 1 : 0},
+                    {"QUANTIDADE_PRODUZIDA_PALLET", pallet ? QVariant(kCaixasPorPallet) : QVariant()},
+                    {"UNIDADE_PRODUZIDA_PALLET", pallet ? QVariant(QStringLiteral("C")) : QVariant()},
                     {"ENDERECAR_AUTOMATICAMENTE", 0},
                     {"PALLET_DISTINTO", 0},
                     {"ID_LAYOUT_EXP", 1},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfirmacaoPesagem.h"
+#include "PalletEstacao.h"
 #include "StationCoreFixture.h"
 
 namespace norix::test {
@@ -66,8 +67,9 @@ TEST_P(ConfirmacaoPesagemTest, BoxWithoutAnOrderIsRefused) {
     EXPECT_FALSE(estado_.validou);
 }
 
-// Until pallet building, the quantity dialog and the slaughter-lot panel are built, what needs them
-// is refused with a message that says so; nothing is left for printing.
+// Until the quantity dialog and the slaughter-lot panel are built, what needs them is refused with a
+// message that says so, as is a box of an item that builds pallets while the station has no pallet
+// for it (no usable pallet label layout); nothing is left for printing.
 TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
     const struct {
         const char* caso;
@@ -76,7 +78,8 @@ TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
         int loteAbate;
         QString mensagem;
     } casos[] = {
-        {"order item builds pallets", true, false, 0, station::PalletIndisponivel::mensagem()},
+        {"order item builds pallets, no pallet label layout", true, false, 0,
+         station::PalletEstacao::mensagemSemLayout()},
         {"multiple labels", false, true, 0, station::DialogoQuantidadeIndisponivel::mensagem()},
         {"slaughter lots", false, false, 1, station::PainelLotesAbateIndisponivel::mensagem()},
         {"none of them", false, false, 0, QString()},

@@ -107,8 +107,9 @@ private:
 // enabled button leave the key alone.
 TEST_P(StationKeysTest, KeysClickTheirButtons) {
     TF_ImpressaoEtiquetas& form = abre();
-    auto* reabrir = new QPushButton(QStringLiteral("<F6> Reabrir 12"), form.PnlPallet);
-    reabrir->setObjectName(QStringLiteral("b_reabrirpallet"));
+    // The pallet panel as an item that builds pallets shows it, with a previous pallet to reopen.
+    QPushButton* reabrir = form.b_reabrirpallet;
+    form.PnlPallet->show();
     reabrir->show();
     form.pnlParar->setVisible(false);  // F12 has its own test
 

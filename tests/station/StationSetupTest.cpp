@@ -287,6 +287,11 @@ TEST_P(StationSetupTest, ChoosingAnotherOrderReadsTheProductUnderIt) {
     execute(
         QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1 "
                        "WHERE ID_ITEM_TABELA_PCP = 2"));
+    // Its pallets are labelled with the company's homogeneous-pallet layout.
+    execute(
+        QStringLiteral("INSERT INTO NORIX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES "
+                       "(31, 'Pallet', 1)"));
+    execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET LAYOUT_PALLET_HOMOGENEO = 31"));
     execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0.3)"));
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
     etiqueta(7, 501, 2, 1, 12.5);

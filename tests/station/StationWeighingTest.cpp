@@ -124,23 +124,6 @@ protected:
     std::vector<std::shared_ptr<labels::EstadoTrabalho>> jobs_;
 };
 
-// Pallet building as its part will do it, recording what the station asks of it.
-class PalletGravado : public station::PalletEstacao {
-public:
-    std::optional<station::RecusaConfirmacao> recusaItemComPallet() const override { return std::nullopt; }
-    std::optional<double> saldo() override { return saldo_; }
-    void ConcluirPallet(const QVariant& id) override {
-        chamadas << QStringLiteral("concluir %1").arg(id.toInt());
-    }
-    void ImprimeEtiquetaPallet(const QVariant& id) override {
-        chamadas << QStringLiteral("imprimir %1").arg(id.toInt());
-    }
-    void habilitarPallet(int ativa) override { chamadas << QStringLiteral("habilitar %1").arg(ativa); }
-
-    std::optional<double> saldo_;
-    QStringList chamadas;
-};
-
 // The quantity dialog as its part will show it, recording what it is given.
 class DialogoGravado : public station::DialogoQuantidadeEtiquetas {
 public:
@@ -289,43 +272,7 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     }
 }
 
-// An order item that builds pallets: a full open pallet is closed and its label printed before
-// the box, which goes onto the next pallet; a pallet with room, or none open, is left alone.
-TEST_P(StationWeighingTest, FullPalletIsClosedBeforeTheBox) {
-    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1"));
-    TF_ImpressaoEtiquetas& f = emProducao(false);
-    module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
-    f.estado.nId_Pallet = 77;
-    f.LigaConfirmacao();
-    auto parte = std::make_unique<PalletGravado>();
-    PalletGravado& pallet = *parte;
-    f.confirmacao->usaPallet(std::move(parte));
-    const struct {
-        const char* caso;
-        std::optional<double> saldo;
-        QStringList esperado;
-    } casos[] = {
-        {"full", 0.0, {u"concluir 77"_qs, u"imprimir 77"_qs, u"habilitar 1"_qs}},
-        {"room left", 3.0, {}},
-        {"none open", std::nullopt, {}},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        // The product's details now carry the order; the job refuses the box for its piece count.
-        jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
-        pallet.saldo_ = c.saldo;
-        pallet.chamadas.clear();
-        const int antes = entregues();
-        f.lblPesoLiq->setText(QStringLiteral("5.000"));
-        f.HabilitaConfirmacao(true);
-        f.BitBtn3Click();
-        EXPECT_EQ(entregues(), antes + 1);
-        EXPECT_EQ(pallet.chamadas, c.esperado) << "the pallet is closed before the box is handed over";
-        aguardaJobs();
-    }
-}
-
-// What needs a part the station does not have yet (pallet building, the quantity dialog of
+// What needs a part the station does not have yet (the quantity dialog of
 // "Múltiplas Etiquetas", the slaughter-lot panel) is refused with a message that says so, never
 // dropped or registered without it; F3 copies no lots the operator cannot see.
 TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
@@ -337,15 +284,12 @@ TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
         bool multiplas;
         QString mensagem;
     } casos[] = {
-        {"order item builds pallets", "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1",
-         false, station::PalletIndisponivel::mensagem()},
         {"multiple labels", nullptr, true, station::DialogoQuantidadeIndisponivel::mensagem()},
         {"slaughter lots", "UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1", false,
          station::PainelLotesAbateIndisponivel::mensagem()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 0"));
         execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 0"));
         if (c.sql)
             execute(QLatin1String(c.sql));

@@ -61,8 +61,8 @@ protected:
         f.Label5->setText(QStringLiteral("PERNIL"));
         f.estado.codigo_produto_new = QStringLiteral("10101");
         f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
-        f.estado.produtoAberto = true;
-        f.estado.vIdTabelaPcP = 1;
+        f.estado.abreProduto(0, {});
+        f.estado.defineOrdem(1, QStringLiteral("1"));
         f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
         f.Label22->setText(QString::number(loteFixture(u'P', QStringLiteral("PR"))));
     }

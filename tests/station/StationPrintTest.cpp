@@ -89,8 +89,8 @@ protected:
         f.Edit2Enter();
         f.Edit2->setText(QStringLiteral("10101"));
         f.Edit2Exit();
-        ASSERT_TRUE(f.estado.produtoAberto);
-        ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+        ASSERT_TRUE(f.estado.produtoAberto());
+        ASSERT_EQ(f.estado.vIdTabelaPcP(), 500);
         f.lblPesoLiq->setText(QStringLiteral("12.500"));  // the scale's settled net weight
         f.HabilitaConfirmacao(true);
     }
@@ -354,7 +354,7 @@ TEST_P(StationPrintTest, BoxesAreRegisteredOnTheOrderTheOperatorChose) {
     f.Edit2Enter();
     f.Edit2->setText(QStringLiteral("10101"));
     f.Edit2Exit();
-    ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+    ASSERT_EQ(f.estado.vIdTabelaPcP(), 500);
     ASSERT_EQ(f.cmbPrioridadeOP->count(), 2);
     f.cmbPrioridadeOP->setCurrentIndex(1);
     emit f.cmbPrioridadeOP->activated(1);

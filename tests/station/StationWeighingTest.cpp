@@ -77,8 +77,8 @@ protected:
         f.Label5->setText(QStringLiteral("PERNIL"));
         f.estado.codigo_produto_new = QStringLiteral("10101");
         f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
-        f.estado.produtoAberto = true;
-        f.estado.vIdTabelaPcP = 1;
+        f.estado.abreProduto(0, {});
+        f.estado.defineOrdem(1, QStringLiteral("1"));
         // The boxes go to a lot the operator chose for the moment, so the lot read again after each
         // box stays that one (the lot search has tests of its own).
         f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
@@ -216,7 +216,7 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         SCOPED_TRACE(c.caso);
         execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = :d"),
                 {{QStringLiteral("d"), c.diasLimite}});
-        f.estado.vIdTabelaPcP = c.idOrdem;
+        f.estado.defineOrdem(c.idOrdem, QStringLiteral("1"));
         f.AdrockDateTimeEdit1->setDate(hoje.addDays(-c.diasAtras));
         f.lblPesoLiq->setText(QLatin1String(c.liquido));
         f.HabilitaConfirmacao(true);
@@ -247,7 +247,6 @@ TEST_P(StationWeighingTest, PieceFieldAsksForTheProductFirst) {
 // handed to printing.
 TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    f.estado.id_item_tabela_pcp_new = QStringLiteral("1");
     f.LigaConfirmacao();
     // The slaughter-lot panel as its part will show the lots to the operator.
     struct PainelVisivel : station::PainelLotesAbate {

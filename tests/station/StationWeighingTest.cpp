@@ -96,11 +96,11 @@ protected:
             << form_->lblPesoBruto->text().toStdString();
     }
 
-    // The product here is set as product entry would leave it, without its order in the product
-    // query: each box handed over starts a label job that refuses it (the label job's business,
-    // tested with it). The test waits for those jobs so that their messages come inside it.
-    void jobsRecusados(int caixas,
-                       const QString& motivo = QStringLiteral("Ordem de Produção não informada")) {
+    // The product here is set as product entry would leave it, with its order and item but no
+    // piece count: each box handed over starts a label job that refuses it (the label job's
+    // business, tested with it). The test waits for those jobs so that their messages come inside
+    // it.
+    void jobsRecusados(int caixas, const QString& motivo = QStringLiteral("Informe a Quantidade de Peças!")) {
         for (int i = 0; i < caixas; ++i)
             seam_.expectMessageContaining(motivo);
     }

@@ -31,6 +31,10 @@ DadosLogin::DadosLogin(QObject* dono)
 }
 
 bool DadosLogin::abre(const QVariant& codigoEmpresa, const QString& usuario) {
+    return abreLinhas(codigoEmpresa, usuario) && naLinha(Q_Linha->fieldByName(kIdLinha));
+}
+
+bool DadosLogin::abreLinhas(const QVariant& codigoEmpresa, const QString& usuario) {
     usuario_ = usuario;
     empresa_ = codigoEmpresa;
     Q_Direitos->close();
@@ -41,21 +45,22 @@ bool DadosLogin::abre(const QVariant& codigoEmpresa, const QString& usuario) {
     Q_Linha->setParam(QStringLiteral("codigo_empresa"), codigoEmpresa);
     Q_Linha->setParam(QStringLiteral("usuario"), usuario);
     Q_Linha->open();
-    if (Q_Linha->isEmpty())
-        return false;
-    return naLinha(Q_Linha->fieldByName(kIdLinha));
+    return !Q_Linha->isEmpty();
 }
 
 bool DadosLogin::naLinha(const QVariant& idLinha) {
     if (!Q_Linha->active() || !Q_Linha->locate(kIdLinha, idLinha))
         return false;
     abreProcessos();  // also when the line was already the current row
-    Q_DireitosUsuarioEstorno->close();
-    Q_DireitosUsuarioEstorno->open();
+    abreDireitosEstorno();
     return true;
 }
 
-// The processes of a line with process steps, the first one chosen.
+void DadosLogin::abreDireitosEstorno() {
+    Q_DireitosUsuarioEstorno->close();
+    Q_DireitosUsuarioEstorno->open();
+}
+
 void DadosLogin::abreProcessos() {
     if (Q_Linha->isEmpty() || Q_Linha->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toInt() != 1)
         return;

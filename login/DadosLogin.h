@@ -22,9 +22,16 @@ public:
 
     // Opens the rights and the lines, and moves to the first line; false when no line is listed.
     bool abre(const QVariant& codigoEmpresa, const QString& usuario);
+    // Opens the user's rights and the lines of the company (the processes of the first line come
+    // with it); false when no line is listed.
+    bool abreLinhas(const QVariant& codigoEmpresa, const QString& usuario);
     // Moves to a listed line, with its processes and the reversal rights of its company; false
     // when the line is not listed.
     bool naLinha(const QVariant& idLinha);
+    // The processes of the current line when it has process steps, the first one chosen.
+    void abreProcessos();
+    // The reversal rights of the user for the current line's company.
+    void abreDireitosEstorno();
     // The station's context on the current line, for this session's terminal.
     std::unique_ptr<station::StationContext> contexto(const QString& nomeTerminal) const;
 
@@ -34,8 +41,6 @@ public:
     db::Query* Q_DireitosUsuarioEstorno = nullptr;
 
 private:
-    void abreProcessos();
-
     QString usuario_;
     QVariant empresa_;
 };

@@ -63,18 +63,23 @@ void TF_ImpressaoEtiquetasLogin::CriaConsultas() {
         q->setSql(sql);
         return q;
     };
-    Q_Direitos = consulta("Q_Direitos", consultas::sqlDireitos());
-    Q_Linha = consulta("Q_Linha", consultas::sqlLinha());
+    // The rights, lines, processes and reversal rights are opened by the login's data, which binds
+    // the reversal rights' user and company and opens a line's processes as the line is chosen.
+    dados = std::make_unique<DadosLogin>(this);
+    auto nomeia = [](db::Query* q, const char* nome) {
+        q->setObjectName(QLatin1String(nome));
+        return q;
+    };
+    Q_Direitos = nomeia(dados->Q_Direitos, "Q_Direitos");
+    Q_Linha = nomeia(dados->Q_Linha, "Q_Linha");
     Q_LinhaPadrao = consulta("Q_LinhaPadrao", consultas::sqlLinhaPadrao());
-    Q_Processo = consulta("Q_Processo", consultas::sqlProcesso());
-    Q_DireitosUsuarioEstorno = consulta("Q_DireitosUsuarioEstorno", consultas::sqlDireitosUsuarioEstorno());
+    Q_Processo = nomeia(dados->Q_Processo, "Q_Processo");
+    Q_DireitosUsuarioEstorno = nomeia(dados->Q_DireitosUsuarioEstorno, "Q_DireitosUsuarioEstorno");
     DS_Linha = new db::QueryModel(Q_Linha, this);
     dsProcesso = new db::QueryModel(Q_Processo, this);
 
     connect(Q_Linha, &db::Query::afterScroll, this,
             errors::guard(this, &TF_ImpressaoEtiquetasLogin::Q_LinhaAfterScroll));
-    connect(Q_DireitosUsuarioEstorno, &db::Query::beforeOpen, this,
-            [this] { Q_DireitosUsuarioEstornoBeforeOpen(); });
 }
 
 void TF_ImpressaoEtiquetasLogin::CriaControles() {
@@ -201,17 +206,8 @@ void TF_ImpressaoEtiquetasLogin::FormShow() {
     // The terminal's rights first: its name, printer ports and simulation file depend on them.
     module::CarregaDireitosTerminal();
     const QString usuario = module::UsuarioAtual();
-
-    Q_Direitos->close();
-    Q_Direitos->setParam(QStringLiteral("usuario"), usuario);
-    Q_Direitos->open();
-    consultas::GravaDireitosClausulaIn(consultas::LetrasDireitos(*Q_Direitos));
-
     const QVariant empresa = module::EmpresaAtual();
-    Q_Linha->close();
-    Q_Linha->setParam(QStringLiteral("codigo_empresa"), empresa);
-    Q_Linha->setParam(QStringLiteral("usuario"), usuario);
-    Q_Linha->open();  // its after-scroll event sets up the processes of the first line
+    dados->abreLinhas(empresa, usuario);  // the after-scroll event sets up the processes of the first line
     MostraLinhaAtual();
     UsandoLocalProducao = UsaProducaoPorLocal();
 
@@ -243,13 +239,9 @@ void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2Exit() {
     ConfiguraProcessosLinha();
 }
 
+// The login's data opened the line's processes on the same scroll.
 void TF_ImpressaoEtiquetasLogin::Q_LinhaAfterScroll() {
-    ConfiguraProcessosLinha();
-}
-
-void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
-    Q_DireitosUsuarioEstorno->setParam(QStringLiteral("codigo_empresa"), EmpresaLinha());
-    Q_DireitosUsuarioEstorno->setParam(QStringLiteral("usuario"), module::UsuarioAtual());
+    MostraProcessosLinha();
 }
 
 void TF_ImpressaoEtiquetasLogin::B_OkClick() {
@@ -278,8 +270,7 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     }
     consultas::GravaPortaImpressora(parametroPeriferico.id_parametro_balanca, ComboBox1->currentText());
 
-    Q_DireitosUsuarioEstorno->close();
-    Q_DireitosUsuarioEstorno->open();
+    dados->abreDireitosEstorno();
     conectou = 1;
     current_user = Edit1->text();
     codigo_user = CodigoUsuario(current_user).toLongLong();
@@ -290,13 +281,10 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
 }
 
 std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEstacao() {
-    auto contexto =
-        std::make_unique<station::StationContext>(*Q_Linha, *Q_Processo, *Q_DireitosUsuarioEstorno);
+    auto contexto = dados->contexto(module::NomeTerminal());
     contexto->parametroPeriferico = parametroPeriferico;
-    contexto->v_origem = v_origem;
     contexto->arquivo_balanca = arquivo_balanca;
     contexto->portaImpressora = ComboBox1->currentText();
-    contexto->sessao = {module::UsuarioAtual(), module::EmpresaAtual(), module::NomeTerminal()};
     contexto->donoConexoes = this;  // the scale connections live until the login closes
     contexto->confirmacaoUsuario = &confirmacaoUsuario_;
     return contexto;
@@ -358,14 +346,15 @@ bool TF_ImpressaoEtiquetasLogin::ValidaOrdemProducaoAtiva() {
 }
 
 void TF_ImpressaoEtiquetasLogin::ConfiguraProcessosLinha() {
+    dados->abreProcessos();
+    MostraProcessosLinha();
+}
+
+void TF_ImpressaoEtiquetasLogin::MostraProcessosLinha() {
     const bool comEtapas = LinhaComEtapas();
     lblProcesso->setVisible(comEtapas);
     cmbProcessos->setVisible(comEtapas);
     if (comEtapas) {
-        Q_Processo->close();
-        Q_Processo->setParam(kIdLinha, Q_Linha->fieldByName(kIdLinha));
-        Q_Processo->open();
-        Q_Processo->first();
         cmbProcessos->setModelColumn(qMax(0, Q_Processo->fieldIndex(QStringLiteral("DESCRICAO_PROCESSO"))));
         cmbProcessos->setCurrentIndex(Q_Processo->isEmpty() ? -1 : 0);
     }

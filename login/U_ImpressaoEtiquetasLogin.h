@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Login.h"
+#include "DadosLogin.h"
 #include "Rotinas.h"
 #include "StationContext.h"
 #include "U_VerificaSenha.h"
@@ -38,7 +39,6 @@ public:
     void DBLookupComboBox2CloseUp();
     void DBLookupComboBox2Exit();
     void Q_LinhaAfterScroll();
-    void Q_DireitosUsuarioEstornoBeforeOpen();
 
     // Routines
     bool BuscaLocalProducao();
@@ -59,7 +59,9 @@ public:
     QAction* Ok1 = nullptr;
     QAction* Cancel1 = nullptr;
 
-    // Datasets
+    // Datasets: the login's own (`dados`, shared with every program that opens a station) and the
+    // default line
+    std::unique_ptr<DadosLogin> dados;
     db::Query* Q_Direitos = nullptr;
     db::Query* Q_Linha = nullptr;
     db::QueryModel* DS_Linha = nullptr;
@@ -92,6 +94,8 @@ private:
     QVariant EmpresaLinha() const;
     QString TipoProcessoLinha() const;
     bool LinhaComEtapas() const;
+    // Shows the process selector on a line with process steps (its processes are open).
+    void MostraProcessosLinha();
     void AtualizaOrigemELocal();
     // The station, while it runs (owned by this form), and what it is handed.
     void MostraEstacao();

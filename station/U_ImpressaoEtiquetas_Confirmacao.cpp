@@ -208,14 +208,12 @@ void TF_ImpressaoEtiquetas::ImprimeMultiplasEtiquetas(const PesosReplicados& pes
 // force, which the operator may have chosen in the selector.
 void TF_ImpressaoEtiquetas::ReabreOrdemEProduto(const QDateTime& agora) {
     db::Query& lista = *ordens->Q_OrdemProducao;
-    ordens->ReabreOrdens(estado.codigo_produto_new, agora);
-    const qint64 ordem = estado.vIdTabelaPcP > 0 ? qint64(estado.vIdTabelaPcP) : 0;
-    if (ordem > 0 && lista.locate(QStringLiteral("ID_TABELA_PCP"), ordem)) {
-        estado.id_item_tabela_pcp_new = lista.asString(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    ordens->ReabreOrdens(estado.codigo_produto_new, agora);  // the order in force takes its item of the list
+    const qint64 ordem = estado.vIdTabelaPcP() > 0 ? qint64(estado.vIdTabelaPcP()) : 0;
+    if (ordem > 0 && lista.locate(QStringLiteral("ID_TABELA_PCP"), ordem))
         cmbPrioridadeOP->setCurrentIndex(lista.recNo());
-    }
-    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
-                                 estado.Origem);
+    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new().toLongLong(),
+                                 estado.codigo_produto_new, estado.Origem);
     // The pallet panel follows the item in force (a missing layout is the confirmation's refusal).
     LigaPallet();
     const bool montaPallet =
@@ -233,15 +231,16 @@ void TF_ImpressaoEtiquetas::LimpaProdutoPorcionado() {
     AdrockSpinEdit1->setValue(0);
     AdrockSpinEdit1->setReadOnly(false);
     AdrockSpinEdit1->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    const qint64 ordem = qint64(estado.vIdTabelaPcP());
     estado.codigo_produto_old.clear();
     estado.codigo_produto_new.clear();
-    estado.id_item_tabela_pcp_new.clear();
+    estado.limpaOrdem();
     Checkbox_Data->setEnabled(true);
     Checkbox_Data->setChecked(false);
     Checkbox_DataClick();
     for (QLabel* l : {lblPesoBruto, lblTara, lblPesoLiq})
         l->setText(QStringLiteral("0.000"));
-    BuscaResumoProducao(qint64(estado.vIdTabelaPcP));
+    BuscaResumoProducao(ordem);
     cbDataFixa->setChecked(false);
 }
 

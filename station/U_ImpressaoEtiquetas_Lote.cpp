@@ -36,9 +36,9 @@ void TF_ImpressaoEtiquetas::BuscaLote() {
     if (doOperador)
         return;
 
-    const bool doItem = estado.Operacao != u"RE" && LoteProducao::OrdemProgramada(estado.vIdTabelaPcP) &&
+    const bool doItem = estado.Operacao != u"RE" && LoteProducao::OrdemProgramada(estado.vIdTabelaPcP()) &&
                         entradaProduto->Q_DetalhesProduto->active() && !Edit2->text().trimmed().isEmpty();
-    const auto lote = loteProducao->BuscaLote(doItem, estado.vIdTabelaPcP, estado.id_item_tabela_pcp_new);
+    const auto lote = loteProducao->BuscaLote(doItem, estado.vIdTabelaPcP(), estado.id_item_tabela_pcp_new());
     if (!lote) {
         Label22->clear();
         MensagemEstacao(kLoteNaoCadastrado, kTamanhoMensagemLote);

@@ -445,7 +445,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     estado.Operacao = QStringLiteral("PR");
     estado.producao = true;
     estado.codigo_produto_new.clear();
-    estado.id_item_tabela_pcp_new.clear();
+    estado.limpaOrdem();
 
     BuscaLote();
     parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), estado.nomeTerminal,

@@ -193,7 +193,7 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     LocalizaOrdemProducao(codigo);
     if (Edit2->text().trimmed() != texto)
         return false;  // an EAN was entered as its product code
-    estado.id_tabela_pcp_new = estado.vIdTabelaPcP;
+    estado.id_tabela_pcp_new = estado.vIdTabelaPcP();
     if (F_ControleParadaProducao)
         F_ControleParadaProducao->setIdTabelaPCP(qint64(estado.id_tabela_pcp_new));
     // A reprint searches no order: its product stands alone.
@@ -208,7 +208,7 @@ bool TF_ImpressaoEtiquetas::EntraProduto(const QString& texto) {
     if (estado.codigoEAN13Lido.isEmpty())
         estado.codigoEAN13Lido = estado.codigoEAN13LidoOld;
     const bool etiquetaInternaLida = estado.codigoProtudoEtiquetaInterna.size() == kTamanhoEtiquetaInterna;
-    const bool mudou = texto != produtoAnterior || estado.id_item_tabela_pcp_new != itemAnterior ||
+    const bool mudou = texto != produtoAnterior || estado.id_item_tabela_pcp_new() != itemAnterior ||
                        estado.codigoEAN13Lido != estado.codigoEAN13LidoOld ||
                        (etiquetaInternaLida &&
                         estado.codigoProtudoEtiquetaInterna != estado.codigoProtudoEtiquetaInternaOLD);
@@ -256,8 +256,8 @@ bool TF_ImpressaoEtiquetas::CarregaProduto(const QString& codigo) {
     }
 
     LocalizaOrdemProducao(codigo);
-    const qint64 ordem = estado.vIdTabelaPcP > 0 ? qint64(estado.vIdTabelaPcP) : 0;
-    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), codigo, estado.Origem);
+    const qint64 ordem = estado.vIdTabelaPcP() > 0 ? qint64(estado.vIdTabelaPcP()) : 0;
+    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new().toLongLong(), codigo, estado.Origem);
     ConfiguraPainelLoteAbate();
     CarregaLotesAbateOrdem(static_cast<double>(ordem));
     produtoNovo_ = true;
@@ -310,7 +310,6 @@ bool TF_ImpressaoEtiquetas::AplicaProduto(const QString& tipoLinha) {
     const QString descricao = p.detalhe(QStringLiteral("DESCRICAO")).toString();
     const bool exigeEtiqueta = p.detalheInt(QStringLiteral("EXIGE_ETIQUETA_INTERNA")) == 1;
     const int informarPecas = contexto_->linhaInt(QStringLiteral("INFORMAR_QTDE_PECAS"));
-    const double pesoBruto = p.detalheFloat(QStringLiteral("PESO_BRUTO"));
     if (tipoLinha != u"T") {
         QFont fonte = Label5->font();
         fonte.setPointSize(TamanhoFonteDescricao(descricao));
@@ -349,11 +348,6 @@ bool TF_ImpressaoEtiquetas::AplicaProduto(const QString& tipoLinha) {
             }
             Label16->setText(descricaoLote.toString());
         }
-        const LimitesPeso limites =
-            LimitesDoProduto(p.detalhe(QStringLiteral("LIMITE_MINIMO_PESO")),
-                             p.detalhe(QStringLiteral("LIMITE_MAXIMO_PESO")), pesoBruto);
-        estado.peso_minimo = limites.peso_minimo;
-        estado.peso_maximo = limites.peso_maximo;
         AtualizaDataProducao();
     } else if (p.detalhe(QStringLiteral("ORIGEM")).toString() != u"T") {
         mensagemEstacao(this, kForaDoTendal, 11);
@@ -364,9 +358,6 @@ bool TF_ImpressaoEtiquetas::AplicaProduto(const QString& tipoLinha) {
             PecasTendal(exigeEtiqueta, informarPecas, p.detalheInt(QStringLiteral("QUANTIDADE_EMBALAGEM")));
         AdrockSpinEdit1->setValue(pecas.quantidade);
         campoEditavel(AdrockSpinEdit1, pecas.editavel);
-        const LimitesPeso limites = LimitesTendal(pesoBruto);
-        estado.peso_minimo = limites.peso_minimo;
-        estado.peso_maximo = limites.peso_maximo;
     }
     estado.vProdutoExigeLeituraEtiqueta = LeEtiquetasInternas(true);
     return true;
@@ -382,7 +373,7 @@ void TF_ImpressaoEtiquetas::FinalizaEntradaProduto() {
         MostraAguardandoPesagem();
     }
     estado.codigoProtudoEtiquetaInterna.clear();
-    if (estado.vIdTabelaPcP > 0 && cmbPrioridadeOP->currentIndex() < 0 &&
+    if (estado.vIdTabelaPcP() > 0 && cmbPrioridadeOP->currentIndex() < 0 &&
         !ordens->Q_OrdemProducao->isEmpty()) {
         ordens->Q_OrdemProducao->first();
         cmbPrioridadeOP->setCurrentIndex(ordens->Q_OrdemProducao->recNo());

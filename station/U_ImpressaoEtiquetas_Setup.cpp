@@ -522,11 +522,11 @@ void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QModelIndex& indice) {
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
     ordens->escolheOrdem(linha);
     const qint64 ordem = ordens->ordemSelecionada();
-    estado.id_tabela_pcp_new = estado.vIdTabelaPcP;
+    estado.id_tabela_pcp_new = estado.vIdTabelaPcP();
     BuscaResumoProducao(ordem);
     Edit2Enter();
-    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new.toLongLong(), estado.codigo_produto_new,
-                                 estado.Origem);
+    entradaProduto->AbreDetalhes(ordem, estado.id_item_tabela_pcp_new().toLongLong(),
+                                 estado.codigo_produto_new, estado.Origem);
     CarregaLotesAbateOrdem(double(ordem));
     AtualizaDataProducao();
     habilitarPallet(ordens->Q_OrdemProducao->isEmpty()

@@ -130,7 +130,7 @@ void TF_ImpressaoEtiquetas::Atualiza_Tara() {
 }
 
 bool TF_ImpressaoEtiquetas::AtualizaTaraValida() {
-    const QString item = estado.id_item_tabela_pcp_new;
+    const QString item = estado.id_item_tabela_pcp_new();
     const bool valida = entradaProduto->Atualiza_Tara(
         AdrockSpinEdit1->value(), item.isEmpty() ? QVariant() : QVariant(item.toLongLong()));
     lblCarretilha->setText(peso(estado.p_pesoCarretilha));

@@ -449,7 +449,7 @@ void TF_ImpressaoEtiquetas::CarregaUltimoLoteInformado() {
         return MostraRecusa(*recusa);  // no lots the operator cannot see
     // The product entered (a portioned label's product, not the label's text).
     lotesAbate->CarregaUltimoLoteInformado(estado.codigo_produto_new,
-                                           estado.vIdTabelaPcP > 0 ? estado.vIdTabelaPcP : 0);
+                                           estado.vIdTabelaPcP() > 0 ? estado.vIdTabelaPcP() : 0);
 }
 
 void TF_ImpressaoEtiquetas::LoteAbateSetaAcima() {

@@ -241,7 +241,7 @@ int correUm(db::Backend backend, int caixas) {
         f.Edit2Enter();
         f.Edit2->setText(QStringLiteral("10101"));
         f.Edit2Exit();
-        exige(f.estado.produtoAberto, "product 10101 did not open", -1);
+        exige(f.estado.produtoAberto(), "product 10101 did not open", -1);
         exige(processaAte([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }),
               "the scale's port did not open", -1);
 

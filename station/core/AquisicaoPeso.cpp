@@ -81,7 +81,7 @@ bool AquisicaoPeso::TestaReal(const QString& texto) {
 }
 
 bool AquisicaoPeso::abaixoDoLimite(double peso) const {
-    return estado_.limitePeso > peso && estado_.validaPesoMinimoMaximo;
+    return estado_.limitePeso() > peso && estado_.validaPesoMinimoMaximo;
 }
 
 double AquisicaoPeso::divisorDecimais() const {
@@ -167,7 +167,7 @@ LeituraPeso AquisicaoPeso::LeituraGenerica(const QString& vString, const Entrada
         return leitura;
     }
     leitura.botao = LeituraPeso::Botao::Desabilitar;
-    if (!estado_.Nova_Pesagem && (peso == 0 || !estado_.produtoAberto || peso <= estado_.limitePeso))
+    if (!estado_.Nova_Pesagem && (peso == 0 || !estado_.produtoAberto() || peso <= estado_.limitePeso()))
         rearma();
     return leitura;
 }
@@ -191,12 +191,12 @@ LeituraPeso AquisicaoPeso::LeituraLider(const QString& vString, const EntradaPes
     leitura.formatoLider = true;
     rearmaSeDescarregou(peso);
 
-    if (!estado_.produtoAberto || status == oscila) {
+    if (!estado_.produtoAberto() || status == oscila) {
         leitura.botao = LeituraPeso::Botao::Desabilitar;
         return leitura;
     }
     if (estado_.ligou == 1) {
-        if (peso > estado_.limitePeso)
+        if (peso > estado_.limitePeso())
             peso = 0;
         else
             estado_.ligou = 0;
@@ -347,9 +347,9 @@ LeituraPeso AquisicaoPeso::LeituraArquivo(const QString& primeiraLinha, const QS
         estado_.nPeso = numero(copia(primeiraLinha, 1, 8));
 
     double peso = estado_.nPeso;
-    if (estado_.produtoAberto) {
+    if (estado_.produtoAberto()) {
         if (estado_.ligou == 1) {
-            if (peso > estado_.limitePeso) {
+            if (peso > estado_.limitePeso()) {
                 peso = 0;
             } else {
                 estado_.ligou = 0;

@@ -88,7 +88,7 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
         lotes.removeSemPecas();
         resultado.pecas = lotes.somaPecas();
     }
-    if (estado_.id_item_tabela_pcp_new.isEmpty() || estado_.id_item_tabela_pcp_old.isEmpty()) {
+    if (estado_.id_item_tabela_pcp_new().isEmpty() || estado_.id_item_tabela_pcp_old.isEmpty()) {
         db::Query& item = *Q_SituacaoItem;
         item.close();
         item.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), estado_.id_item_tabela_pcp_old.toLongLong());
@@ -99,7 +99,7 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
         if (concluido)
             return naoValida(QStringLiteral("Item já concluído!"));
     }
-    if (estado_.vIdTabelaPcP <= 0)
+    if (estado_.vIdTabelaPcP() <= 0)
         return naoValida(QStringLiteral("Ordem de Produção inválida!") + kCR +
                          QStringLiteral("Verifique se a OP existe e foi iniciada pelo controle de Produção"));
     return std::nullopt;
@@ -226,8 +226,8 @@ QDate ConfirmacaoPesagem::DiaProducaoDaCaixa(const QDateTime& agora, const db::Q
 void ConfirmacaoPesagem::VerificaQuantidadeOrdem(OrdensProducao& ordens, AquisicaoPeso& aquisicao) {
     if (estado_.Operacao != u"RE" && contexto_.v_origem != u"T" && estado_.generica == 0 &&
         aquisicao.verificaQuantidade())
-        ordens.VerificaQuantidadeProduzida(estado_.id_item_tabela_pcp_new.toLongLong(),
-                                           estado_.codigo_produto_new, qint64(estado_.vIdTabelaPcP));
+        ordens.VerificaQuantidadeProduzida(estado_.id_item_tabela_pcp_new().toLongLong(),
+                                           estado_.codigo_produto_new, qint64(estado_.vIdTabelaPcP()));
 }
 
 }  // namespace norix::station

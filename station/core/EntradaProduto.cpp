@@ -142,16 +142,26 @@ void EntradaProduto::AbreDetalhes(qint64 ordemProducao, qint64 idItem, const QSt
     q.setParam(QStringLiteral("ID_ITEM_TABELA_PCP"), idItem);
     q.setParam(QStringLiteral("CODIGO_PRODUTO"), codigoProduto.trimmed());
     q.open();
-    estado_.produtoAberto = !q.isEmpty();
-    estado_.limitePeso = 0;
-    if (q.isEmpty())
+    if (q.isEmpty()) {
+        estado_.fechaProduto();
         return;
+    }
     const QVariant item = q.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    const double pesoBruto = q.asFloat(QStringLiteral("PESO_BRUTO"));
+    const bool tendal = origem == u"T";
     // The scale re-arms for the next box once the weight falls to this limit.
-    estado_.limitePeso = LimitePeso(q.asFloat(QStringLiteral("PESO_BRUTO")), origem == u"T", !item.isNull(),
-                                    q.fieldByName(QStringLiteral("LIMITE_MINIMO_PESO")),
-                                    q.fieldByName(QStringLiteral("PERCENTUAL_VARIACAO_EMBALAGEM")));
-    q.setFieldValue(QStringLiteral("LIMITE_PESO"), estado_.limitePeso);
+    const double limite =
+        LimitePeso(pesoBruto, tendal, !item.isNull(), q.fieldByName(QStringLiteral("LIMITE_MINIMO_PESO")),
+                   q.fieldByName(QStringLiteral("PERCENTUAL_VARIACAO_EMBALAGEM")));
+    // A carcass-with-bone line weighs only carcass products (any other is refused at its entry).
+    LimitesPeso faixa;
+    if (!tendal)
+        faixa = LimitesDoProduto(q.fieldByName(QStringLiteral("LIMITE_MINIMO_PESO")),
+                                 q.fieldByName(QStringLiteral("LIMITE_MAXIMO_PESO")), pesoBruto);
+    else if (q.asString(QStringLiteral("ORIGEM")) == u"T")
+        faixa = LimitesTendal(pesoBruto);
+    estado_.abreProduto(limite, faixa);
+    q.setFieldValue(QStringLiteral("LIMITE_PESO"), limite);
 }
 
 std::optional<bool> EntradaProduto::EanCadastrado(const QString& codigoProduto) const {

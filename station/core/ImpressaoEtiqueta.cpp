@@ -387,8 +387,8 @@ std::optional<labels::TEtiqueta> ImpressaoEtiqueta::PreparaEtiqueta(int qtdEtq, 
     e.validaPesoMinimoMaximo = validaPeso;
     estado_.validaPesoMinimoMaximo = validaPeso;
     e.validaQtdMinima = e.validaQtdMaxima = estado_.valida_qtde_peca;
-    e.pesoMinimo = estado_.peso_minimo;
-    e.pesoMaximo = estado_.peso_maximo;
+    e.pesoMinimo = estado_.peso_minimo();
+    e.pesoMaximo = estado_.peso_maximo();
     e.codigoSif = parametro.sif;
     e.idParametroLote = estado_.parametro_lote.toDouble();
     e.tipoEmbalagem = 1;

@@ -216,7 +216,7 @@ void OrdensProducao::escolheOrdem(int linha) {
     chaveSeletor = escolhaOperador_;
     tomaOrdem(*Q_OrdemProducao);
     // A choice among the candidates: they stay as they were computed.
-    estado_.id_item_tabela_pcp_new = estado_.id_item_tabela_pcp_old = Q_OrdemProducao->asString(kIdItem);
+    estado_.id_item_tabela_pcp_old = estado_.id_item_tabela_pcp_new();
 }
 
 void OrdensProducao::abreDefault(const QString& codigoProduto) {
@@ -246,15 +246,14 @@ void OrdensProducao::abrePrioridade(const QString& codigoProduto) {
 
 void OrdensProducao::tomaOrdem(const db::Query& busca) {
     estado_.generica = busca.fieldByName(QStringLiteral("GENERICA")).toInt();
-    estado_.vIdTabelaPcP = busca.asFloat(kIdTabelaPcp);
+    estado_.defineOrdem(busca.asFloat(kIdTabelaPcp), busca.asString(kIdItem));
     estado_.data_etiqueta_informada_op = !busca.fieldByName(QStringLiteral("DATA_ETIQUETA")).isNull();
-    itemEncontrado_ = busca.asString(kIdItem);
 }
 
 qint64 OrdensProducao::ordemPreferida() const {
     if (escolhaOperador_ != 0 && contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")) == 1)
         return escolhaOperador_;
-    return estado_.vIdTabelaPcP > 0 ? qint64(estado_.vIdTabelaPcP) : 0;
+    return estado_.vIdTabelaPcP() > 0 ? qint64(estado_.vIdTabelaPcP()) : 0;
 }
 
 void OrdensProducao::ReabreOrdens(const QString& codigoProduto, const QDateTime& agora) {
@@ -268,23 +267,24 @@ void OrdensProducao::ReabreOrdens(const QString& codigoProduto, const QDateTime&
     const QDate hoje = (agora.isValid() ? agora : module::DataHoraServidor()).date();
     q.setParam(QStringLiteral("amanha"), inicioDoDia(hoje.addDays(1)));
     q.open();
-    // The order in force stays current with its own item; without it the list shows its first row
-    // and the order and item in force are left as a pair.
+    // The order in force stays current with its own item of the list; without one the list shows
+    // its first row and no order comes into force by it.
     if (preferida != 0 && q.locate(kIdTabelaPcp, preferida))
-        estado_.id_item_tabela_pcp_new = q.asString(kIdItem);
-    else if (preferida == 0 && !q.isEmpty())
-        estado_.id_item_tabela_pcp_new = q.asString(kIdItem);
+        estado_.defineOrdem(double(preferida), q.asString(kIdItem));
 }
 
-// The candidates are computed again only for another product or item.
-void OrdensProducao::atualizaCandidatos(const db::Query& busca) {
+// The candidates are computed again only for another product or item than those they were computed
+// for: the item is the one of the order last in force before this search (`itemAnterior`), so a
+// search that finds no order keeps the candidates, and an order of theirs made inactive is still
+// named.
+void OrdensProducao::atualizaCandidatos(const db::Query& busca, const QString& itemAnterior) {
     if (estado_.codigo_produto_new == estado_.codigo_produto_old &&
-        estado_.id_item_tabela_pcp_new == estado_.id_item_tabela_pcp_old)
+        itemAnterior == estado_.id_item_tabela_pcp_old)
         return;
     if (estado_.codigo_produto_new.isEmpty())
         return;
     estado_.codigo_produto_old = estado_.codigo_produto_new;
-    estado_.id_item_tabela_pcp_old = estado_.id_item_tabela_pcp_new;
+    estado_.id_item_tabela_pcp_old = itemAnterior;
     module::LimpaClausulaIn(9);
     QList<qint64> inseridas;
     for (int linha = 0; linha < busca.recordCount(); ++linha) {
@@ -302,7 +302,7 @@ void OrdensProducao::atualizaCandidatos(const db::Query& busca) {
 // that found no order leaves none in force, whatever the list still shows.
 void OrdensProducao::posicionaLista() {
     db::Query& lista = *Q_OrdemProducao;
-    if (estado_.vIdTabelaPcP <= 0) {
+    if (estado_.vIdTabelaPcP() <= 0) {
         if (!lista.isEmpty() && !lista.locate(kIdTabelaPcp, chaveSeletor.toLongLong()))
             lista.first();
         return;
@@ -310,22 +310,24 @@ void OrdensProducao::posicionaLista() {
     const bool permite = contexto_.linhaInt(QStringLiteral("PERMITE_SELECIONAR_OP")) == 1;
     if (permite && escolhaOperador_ != 0 && lista.locate(kIdTabelaPcp, escolhaOperador_)) {
         tomaOrdem(lista);
-        estado_.id_item_tabela_pcp_new = lista.asString(kIdItem);
         return;
     }
     escolhaOperador_ = 0;  // no longer a candidate: the order logic decides again
-    if (lista.locate(kIdTabelaPcp, qint64(estado_.vIdTabelaPcP))) {
-        estado_.id_item_tabela_pcp_new = lista.asString(kIdItem);
+    if (lista.locate(kIdTabelaPcp, qint64(estado_.vIdTabelaPcP()))) {
+        estado_.defineOrdem(estado_.vIdTabelaPcP(), lista.asString(kIdItem));
         return;
     }
+    // The order found is not in the list: it stays in force with the item the search found.
     if (!lista.isEmpty())
         lista.first();
-    estado_.id_item_tabela_pcp_new = itemEncontrado_;
 }
 
 ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigoProduto) {
     ResultadoLocalizacao resultado;
-    estado_.vIdTabelaPcP = -1;
+    if (estado_.vIdTabelaPcP() > 0)
+        itemEmVigor_ = estado_.id_item_tabela_pcp_new();
+    const QString itemAnterior = itemEmVigor_;
+    estado_.limpaOrdem();
     if (estado_.Operacao == u"RE") {
         resultado.reimpressao = true;
         return resultado;
@@ -339,7 +341,7 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
     bool prioridadeVazia = true;
     if (!padrao.isEmpty() && !padrao.fieldByName(kIdTabelaPcp).isNull() && contexto_.tipoProcesso() != u"I") {
         tomaOrdem(padrao);
-        atualizaCandidatos(padrao);
+        atualizaCandidatos(padrao, itemAnterior);
     } else {
         abrePrioridade(codigoProduto);
         if (!Q_Prioridade_OP->isEmpty() && !Q_Prioridade_OP->fieldByName(kIdTabelaPcp).isNull())
@@ -347,7 +349,7 @@ ResultadoLocalizacao OrdensProducao::LocalizaOrdemProducao(const QString& codigo
         else
             LocalizaProximaOrdem();
         prioridadeVazia = Q_Prioridade_OP->isEmpty();
-        atualizaCandidatos(*Q_Prioridade_OP);
+        atualizaCandidatos(*Q_Prioridade_OP, itemAnterior);
     }
     posicionaLista();
     estado_.v_imprime_data_abate_reprocesso = false;

@@ -85,7 +85,7 @@ private:
     void abreDefault(const QString& codigoProduto);
     void abrePrioridade(const QString& codigoProduto);
     void tomaOrdem(const db::Query& busca);
-    void atualizaCandidatos(const db::Query& busca);
+    void atualizaCandidatos(const db::Query& busca, const QString& itemAnterior);
     void posicionaLista();
     qint64 ordemPreferida() const;
     void mostra(const QString& texto, int tamanhoFonte);
@@ -94,7 +94,7 @@ private:
     StationState& estado_;
     ParametrosEstacao& parametros_;
     qint64 escolhaOperador_ = 0;  // the order the operator chose in the selector (0: none)
-    QString itemEncontrado_;      // the item of the order the last search found
+    QString itemEmVigor_;         // the item of the order last in force (a search finding none keeps it)
 };
 
 }  // namespace norix::station

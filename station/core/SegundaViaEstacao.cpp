@@ -125,7 +125,7 @@ PassoUltimaEtiqueta SegundaViaEstacao::UltimaEtiqueta() {
     db::Query& q = *Q_UltimaEtiqueta;
     q.close();
     q.setParam(QStringLiteral("CODIGO_EMPRESA"), contexto_.empresa());
-    q.setParam(QStringLiteral("ID_TABELA_PCP"), qint64(estado_.vIdTabelaPcP));
+    q.setParam(QStringLiteral("ID_TABELA_PCP"), qint64(estado_.vIdTabelaPcP()));
     q.setParam(QStringLiteral("ORIGEM"), estado_.Origem);
     q.setParam(QStringLiteral("NOME_TERMINAL"), estado_.nomeTerminal);
     q.open();

@@ -31,6 +31,32 @@ void StationState::reiniciaModoProducao() {
     verifica_tara = false;
 }
 
+void StationState::defineOrdem(double idTabelaPcp, const QString& idItemTabelaPcp) {
+    if (idTabelaPcp <= 0) {
+        limpaOrdem();
+        return;
+    }
+    vIdTabelaPcP_ = idTabelaPcp;
+    id_item_tabela_pcp_new_ = idItemTabelaPcp;
+}
+
+void StationState::limpaOrdem() {
+    vIdTabelaPcP_ = -1;
+    id_item_tabela_pcp_new_.clear();
+}
+
+void StationState::abreProduto(double limitePeso, const LimitesPeso& faixa) {
+    produtoAberto_ = true;
+    limitePeso_ = limitePeso;
+    faixaPeso_ = faixa;
+}
+
+void StationState::fechaProduto() {
+    produtoAberto_ = false;
+    limitePeso_ = 0;
+    faixaPeso_ = {};
+}
+
 OrigemLinha OrigemDoTipo(const QString& tipoProcesso) {
     static const struct {
         const char16_t* tipo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodigoBarras.h"
+#include "Pesos.h"
 
 #include <QDate>
 #include <QList>
@@ -130,15 +131,29 @@ struct StationState {
     QString codigoEAN13LidoOld;
 
     // Production orders
-    double vIdTabelaPcP = -1;  // the order found for the product; -1 until one is found
+    // The order in force and its own item, always a pair: an order comes into force with its item,
+    // and without an order there is no item. The order is -1 until one is found.
+    double vIdTabelaPcP() const { return vIdTabelaPcP_; }
+    const QString& id_item_tabela_pcp_new() const { return id_item_tabela_pcp_new_; }
+    void defineOrdem(double idTabelaPcp, const QString& idItemTabelaPcp);
+    void limpaOrdem();
     bool data_etiqueta_informada_op = false;
     QString codigo_produto_old;  // the product and item the candidates were last computed for
     QString id_item_tabela_pcp_old;
-    QString codigo_produto_new;  // the product and item entered now
-    QString id_item_tabela_pcp_new;
-    QString id_tabela_pcp_old;  // the order shown when the order selector was entered
+    QString codigo_produto_new;  // the product entered now
+    QString id_tabela_pcp_old;   // the order shown when the order selector was entered
     bool v_imprime_data_abate_reprocesso = false;
     QString codigoProtudoEtiquetaInterna;
+
+    // The product being produced as product entry loaded its details, set at once: whether its
+    // details are loaded, the weight below which the scale re-arms (`limite_peso`) and the box's
+    // weight band. Without a product all are empty.
+    bool produtoAberto() const { return produtoAberto_; }
+    double limitePeso() const { return limitePeso_; }
+    double peso_minimo() const { return faixaPeso_.peso_minimo; }
+    double peso_maximo() const { return faixaPeso_.peso_maximo; }
+    void abreProduto(double limitePeso, const LimitesPeso& faixa);
+    void fechaProduto();
 
     // The box being produced: weights, tares, pieces and dates the label is made of. Product entry
     // and the tares fill them, the weighing cycle sets the weight to record, the label reads them.
@@ -154,8 +169,6 @@ struct StationState {
     QString operacao_lote;
     QVariant id_lote_anterior;
     QString parametro_lote;
-    double peso_minimo = 0;
-    double peso_maximo = 0;
     bool valida_qtde_peca = false;
     bool controla_prateleira = false;
     QString tipo_prateleira;
@@ -211,8 +224,6 @@ struct StationState {
     int contador = 0;            // readings of the simulation file
     int contador1 = 0;           // Lider readings
     int contador2 = 0;           // Toledo, LibraTek and Digitron readings
-    double limitePeso = 0;       // limite_peso of the product being produced (product entry fills it)
-    bool produtoAberto = false;  // the product's details are loaded (product entry sets it)
     double peso_bruto_repl = 0;  // weights handed to the quantity dialog
     double peso_liq_repl = 0;
     double tara_repl = 0;
@@ -223,6 +234,13 @@ struct StationState {
     void reiniciaSetup();
     // The mode of production after a line or process change.
     void reiniciaModoProducao();
+
+private:
+    double vIdTabelaPcP_ = -1;
+    QString id_item_tabela_pcp_new_;
+    bool produtoAberto_ = false;
+    double limitePeso_ = 0;
+    LimitesPeso faixaPeso_;
 };
 
 // The label and origin code of a line type; `valido` is false for any other letter.

@@ -87,8 +87,7 @@ protected:
         e.pesagemAtiva = true;
         e.parametrizado = true;
         e.Nova_Pesagem = true;
-        e.produtoAberto = true;
-        e.limitePeso = 2;
+        e.abreProduto(2, {});
         e.validaPesoMinimoMaximo = true;
         return e;
     }();
@@ -251,7 +250,7 @@ TEST_F(AquisicaoPesoTest, ToledoWithoutProductZeroesTheReadings) {
 
 TEST_F(AquisicaoPesoTest, LightNetWeightIsNotConfirmableWhenLimitsAreEnforced) {
     escala(QStringLiteral("TOLEDO"));
-    estado.limitePeso = 0.5;
+    estado.abreProduto(0.5, {});
     estado.p_tara = 0.2;  // gross 1.0, net 0.8
     EXPECT_EQ(confirmacoes({toledo('E', 1000), toledo('E', 1000), toledo('E', 1000)}), 0);
     EXPECT_EQ(ultima.botao, Botao::Desabilitar);

@@ -26,8 +26,8 @@ protected:
         contexto_->v_origem = QStringLiteral("D");
         parametros_->abre(contexto_->empresa(), estado_);
         estado_.codigo_produto_new = QStringLiteral("10101");
-        estado_.id_item_tabela_pcp_new = estado_.id_item_tabela_pcp_old = QStringLiteral("1");
-        estado_.vIdTabelaPcP = 1;
+        estado_.defineOrdem(1, QStringLiteral("1"));
+        estado_.id_item_tabela_pcp_old = QStringLiteral("1");
         produto_ = new db::Query(db::kDataBase, dono_.get());
         confirmacao_ = std::make_unique<ConfirmacaoPesagem>(*contexto_, estado_, *parametros_, dono_.get());
     }
@@ -58,7 +58,7 @@ protected:
 
 // A box without an order in force (the order search found none) is refused.
 TEST_P(ConfirmacaoPesagemTest, BoxWithoutAnOrderIsRefused) {
-    estado_.vIdTabelaPcP = -1;
+    estado_.limpaOrdem();
     const station::ResultadoConfirmacao r = confirmacao_->Confirma(entrada());
     ASSERT_TRUE(r.recusa);
     EXPECT_EQ(r.recusa->texto,

@@ -106,7 +106,7 @@ TEST_P(DemoWeighingTest, AWeighedBoxIsRegisteredAndItsLabelPrinted) {
     f.Edit2Enter();
     f.Edit2->setText(QStringLiteral("10101"));
     f.Edit2Exit();
-    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(f.estado.produtoAberto());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
 
     pty_.write(quadro('O', 0) + quadro('O', 5.2) + quadro('O', 12.3));
@@ -150,7 +150,7 @@ TEST_P(DemoWeighingTest, TheCycleOfAPrintedBoxIsRecordedInOrder) {
     f.Edit2Enter();
     f.Edit2->setText(QStringLiteral("10101"));
     f.Edit2Exit();
-    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(f.estado.produtoAberto());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
 
     for (int i = 0; i < 5; ++i)
@@ -230,7 +230,7 @@ TEST_P(DemoWeighingTest, ASimulationFileFeedsBoxesOnlyWithTheTerminalsRight) {
     f.Edit2Enter();
     f.Edit2->setText(QStringLiteral("10101"));
     f.Edit2Exit();
-    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(f.estado.produtoAberto());
     f.b_Liga->setChecked(true);
     const auto escreve = [&](const QByteArray& linha) {
         QFile file(arquivo);
@@ -288,7 +288,7 @@ TEST_P(DemoWeighingTest, AStandardWeightBoxRecordsItsOrigin) {
     f.Edit2Enter();
     f.Edit2->setText(QStringLiteral("10101"));
     f.Edit2Exit();
-    ASSERT_TRUE(f.estado.produtoAberto);
+    ASSERT_TRUE(f.estado.produtoAberto());
     ASSERT_TRUE(f.CheckBox5->isChecked());
     // The proposed standard weight (net and tare) is accepted with Enter, then F5 confirms.
     f.ndtPesoPadrao->setFocus();

@@ -107,8 +107,8 @@ TEST_P(EntradaProdutoFormTest, EntersAProductAndEmptiesTheBoxOnZero) {
     EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
     EXPECT_EQ(form.AdrockSpinEdit1->value(), 6);
     EXPECT_FALSE(form.AdrockSpinEdit1->isReadOnly());
-    EXPECT_DOUBLE_EQ(form.estado.peso_minimo, 14.0);
-    EXPECT_DOUBLE_EQ(form.estado.peso_maximo, 34.0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_minimo(), 14.0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_maximo(), 34.0);
     EXPECT_EQ(form.estado.id_tabela_pcp_new, 500);
     // 6 pieces: packaging 0.300 + 6 x 0.050 plastic, less the 0.250 the plastic replaces.
     EXPECT_EQ(form.lblTara->text(), QStringLiteral("0.350"));
@@ -188,15 +188,15 @@ TEST_P(EntradaProdutoFormTest, CarcassLineWantsItsOwnProducts) {
     ScriptedSeam seam;
     seam.expectMessage(QStringLiteral("Este Produto não pertence à Linha de Produto Carne com Osso!"));
     digita(QStringLiteral("10101"));
-    EXPECT_DOUBLE_EQ(form.estado.peso_minimo, 0);
-    EXPECT_DOUBLE_EQ(form.estado.peso_maximo, 0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_minimo(), 0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_maximo(), 0);
 
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ORIGEM = 'T'"));
     digita(QStringLiteral("0"));
     digita(QStringLiteral("10101"));
     EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
-    EXPECT_DOUBLE_EQ(form.estado.peso_minimo, 18.0);
-    EXPECT_DOUBLE_EQ(form.estado.peso_maximo, 38.0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_minimo(), 18.0);
+    EXPECT_DOUBLE_EQ(form.estado.peso_maximo(), 38.0);
 }
 
 // Internal labels read for the box: changing the product asks first; No puts the product back,
@@ -424,8 +424,8 @@ TEST_P(EntradaProdutoFormTest, TodaysOrderIsEnteredWithItsOwnItem) {
     TF_ImpressaoEtiquetas& form = abre();
     ScriptedSeam seam;  // no question to replace the order
     digita(QStringLiteral("10101"));
-    EXPECT_EQ(form.estado.vIdTabelaPcP, 500);
-    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("1"));
+    EXPECT_EQ(form.estado.vIdTabelaPcP(), 500);
+    EXPECT_EQ(form.estado.id_item_tabela_pcp_new(), QStringLiteral("1"));
     EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_TABELA_PCP")).toInt(), 500);
     EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).toInt(), 1);
     EXPECT_EQ(form.Label5->text(), QStringLiteral("PERNIL"));
@@ -439,7 +439,7 @@ TEST_P(EntradaProdutoFormTest, AProductWhoseOrderStoppedIsRefused) {
     TF_ImpressaoEtiquetas& form = abre();
     ScriptedSeam seam;
     digita(QStringLiteral("10101"));
-    ASSERT_EQ(form.estado.vIdTabelaPcP, 500);
+    ASSERT_EQ(form.estado.vIdTabelaPcP(), 500);
     execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET SITUACAO = 'S' WHERE ID_TABELA_PCP = 500"));
     seam.expectMessage(
         QStringLiteral("Não existe OP ativa ou usuário não tem permissão no turno da linha de "
@@ -485,7 +485,7 @@ TEST_P(EntradaProdutoFormTest, AClickInTheProductGridEntersTheProduct) {
     EXPECT_EQ(form.Label5->text(), QStringLiteral("LINGUIÇA"));
     EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("CODIGO_PRODUTO")).toString(),
               QStringLiteral("10102"));
-    EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QStringLiteral("3"));
+    EXPECT_EQ(form.estado.id_item_tabela_pcp_new(), QStringLiteral("3"));
     EXPECT_EQ(form.AdrockSpinEdit1->value(), 4);
     EXPECT_EQ(form.lblTara->text(), QStringLiteral("0.500"));
 }

@@ -200,20 +200,20 @@ TEST_P(EntradaProdutoTest, ProductDetailsUnderAnOrder) {
     EXPECT_EQ(entrada_->detalheInt(QStringLiteral("NUMERO_LOTE")), 42);
     EXPECT_EQ(entrada_->detalheInt(QStringLiteral("EXIGE_ETIQUETA_INTERNA")), 1);
     EXPECT_DOUBLE_EQ(entrada_->detalheFloat(QStringLiteral("LIMITE_PESO")), 18.0);
-    EXPECT_DOUBLE_EQ(estado_.limitePeso, 18.0);  // weighing re-arms below it
+    EXPECT_DOUBLE_EQ(estado_.limitePeso(), 18.0);  // weighing re-arms below it
     EXPECT_EQ(entrada_->DescricaoLote(entrada_->detalhe(QStringLiteral("NUMERO_LOTE"))).toString(),
               QStringLiteral("LOTE DA CASA"));
     EXPECT_TRUE(entrada_->DescricaoLote(43).isNull());
 
     entrada_->AbreDetalhes(500, 1, QStringLiteral("10102"), QStringLiteral("P"));
     EXPECT_FALSE(entrada_->temProduto());  // not an item of the order
-    EXPECT_DOUBLE_EQ(estado_.limitePeso, 0);
+    EXPECT_DOUBLE_EQ(estado_.limitePeso(), 0);
 
     entrada_->AbreDetalhes(0, 0, QStringLiteral("10102"), QStringLiteral("T"));
     ASSERT_TRUE(entrada_->temProduto());  // no order: the product alone
     EXPECT_EQ(entrada_->detalheInt(QStringLiteral("EXIGE_ETIQUETA_INTERNA")), 0);
     EXPECT_DOUBLE_EQ(entrada_->detalheFloat(QStringLiteral("LIMITE_PESO")), 2.0);  // 10 % on carcass lines
-    EXPECT_DOUBLE_EQ(estado_.limitePeso, 2.0);
+    EXPECT_DOUBLE_EQ(estado_.limitePeso(), 2.0);
 }
 
 // Standard weight: the user's right and the product's net weight; the piece control needs an

@@ -56,7 +56,7 @@ TEST_P(OrdensProducaoTest, TodaysScheduledOrderBeatsAnOlderOneOfHigherPriority) 
 
     const auto resultado = localiza(QStringLiteral("10101"));
     EXPECT_FALSE(resultado.semOrdem);
-    EXPECT_EQ(estado_.vIdTabelaPcP, 501);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 501);
     EXPECT_EQ(estado_.generica, 0);
     EXPECT_EQ(candidatos(), (QList<qint64>{500, 501, 502}));
     // The selector lists every candidate by priority, the operator may choose; it shows the order
@@ -65,7 +65,7 @@ TEST_P(OrdensProducaoTest, TodaysScheduledOrderBeatsAnOlderOneOfHigherPriority) 
     EXPECT_TRUE(resultado.seletorHabilitado);
     EXPECT_EQ(ordens_->chaveSeletor.toLongLong(), 501);
     EXPECT_EQ(ordens_->ordemSelecionada(), 501);
-    EXPECT_EQ(estado_.id_item_tabela_pcp_new, QStringLiteral("2"));
+    EXPECT_EQ(estado_.id_item_tabela_pcp_new(), QStringLiteral("2"));
 
     // A line that does not let the operator choose shows that order alone.
     execute(QStringLiteral("UPDATE NORIX_PCP.LINHA_PRODUCAO SET PERMITE_SELECIONAR_OP = 0"));
@@ -73,8 +73,8 @@ TEST_P(OrdensProducaoTest, TodaysScheduledOrderBeatsAnOlderOneOfHigherPriority) 
     estado_.codigo_produto_old.clear();
     localiza(QStringLiteral("10101"));
     EXPECT_EQ(listaSeletor(), (QList<qint64>{501}));
-    EXPECT_EQ(estado_.vIdTabelaPcP, 501);
-    EXPECT_EQ(estado_.id_item_tabela_pcp_new, QStringLiteral("2"));
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 501);
+    EXPECT_EQ(estado_.id_item_tabela_pcp_new(), QStringLiteral("2"));
 }
 
 TEST_P(OrdensProducaoTest, BeforeTheStartOfTheDayYesterdaysOrdersComeFirst) {
@@ -86,12 +86,12 @@ TEST_P(OrdensProducaoTest, BeforeTheStartOfTheDayYesterdaysOrdersComeFirst) {
     item(2, 501, 1, 1);
     horaInicioDia(QStringLiteral("23:59"));
     localiza(QStringLiteral("10101"));
-    EXPECT_EQ(estado_.vIdTabelaPcP, 501);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 501);
 
     horaInicioDia(QStringLiteral("00:00"));
     estado_.codigo_produto_old.clear();
     localiza(QStringLiteral("10101"));
-    EXPECT_EQ(estado_.vIdTabelaPcP, 500);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 500);
 }
 
 // On a processed-goods line the default search is ignored: priority decides. That line does not
@@ -103,7 +103,7 @@ TEST_P(OrdensProducaoTest, ProcessedGoodsLinesUseThePrioritySearch) {
     ordem(601, kIndustrializados, 4, 0);
     item(2, 601, 1, 1);
     const auto resultado = localiza(QStringLiteral("10101"));
-    EXPECT_EQ(estado_.vIdTabelaPcP, 600);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 600);
     EXPECT_EQ(candidatos(), (QList<qint64>{600, 601}));
     EXPECT_EQ(listaSeletor(), (QList<qint64>{600}));
     EXPECT_FALSE(resultado.seletorHabilitado);
@@ -173,7 +173,7 @@ TEST_P(OrdensProducaoTest, AnEanTypedAsProductIsTranslated) {
     };
     localiza(kEan);
     EXPECT_EQ(traduzidos, QStringList{QStringLiteral("10101")});
-    EXPECT_EQ(estado_.vIdTabelaPcP, 500);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 500);
     EXPECT_EQ(listaSeletor(), (QList<qint64>{500}));
 }
 
@@ -186,7 +186,7 @@ TEST_P(OrdensProducaoTest, NoOrderForTheProductIsSaid) {
     seam.expectMessage(OrdensProducao::mensagemSemOrdem(QStringLiteral("10101")));
     const auto resultado = localiza(QStringLiteral("10101"));
     EXPECT_TRUE(resultado.semOrdem);
-    EXPECT_EQ(estado_.vIdTabelaPcP, -1);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), -1);
 }
 
 // Production control lets only started orders through.
@@ -204,7 +204,7 @@ TEST_P(OrdensProducaoTest, ProductionControlKeepsOrdersThatAreNotStarted) {
                   .toString(),
               QStringLiteral("Não Iniciada"));
     localiza(QStringLiteral("10101"));
-    EXPECT_EQ(estado_.vIdTabelaPcP, 501);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), 501);
     EXPECT_EQ(candidatos(), (QList<qint64>{501}));
 }
 
@@ -229,7 +229,7 @@ TEST_P(OrdensProducaoTest, WithoutTheProductionMovementTypeNothingIsSearched) {
     ScriptedSeam seam;
     seam.expectMessage(station::ParametrosEstacao::mensagemSemProducao);
     localiza(QStringLiteral("10101"));
-    EXPECT_EQ(estado_.vIdTabelaPcP, -1);
+    EXPECT_EQ(estado_.vIdTabelaPcP(), -1);
     EXPECT_TRUE(candidatos().isEmpty());
 }
 

@@ -70,13 +70,12 @@ TEST_P(SegundaViaEstacaoTest, LastLabelIsThisTerminalsNewestOfTheOrder) {
     } casos[] = {
         {"order 500", 500, QStringLiteral("P"), QStringLiteral("000000700")},
         {"order 501", 501, QStringLiteral("P"), QStringLiteral("000000701")},
-        {"any order", 0, QStringLiteral("P"), QStringLiteral("000000701")},
         {"no order found yet", -1, QStringLiteral("P"), {}},
         {"another origin", 500, QStringLiteral("M"), {}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
-        estado_.vIdTabelaPcP = caso.ordem;
+        estado_.defineOrdem(caso.ordem, QStringLiteral("600"));
         estado_.Origem = caso.origem;
         const station::PassoUltimaEtiqueta passo = copia_->UltimaEtiqueta();
         EXPECT_EQ(copia_->numeroUltimaEtiqueta(), caso.numero);
@@ -90,7 +89,7 @@ TEST_P(SegundaViaEstacaoTest, LastLabelIsThisTerminalsNewestOfTheOrder) {
 // direct to the port, one label, marked as a copy, the label's number, layouts and language; only
 // the second copy has a motive, both name the label's row and the terminal.
 TEST_P(SegundaViaEstacaoTest, PrintRequestOfBothReprints) {
-    estado_.vIdTabelaPcP = 500;
+    estado_.defineOrdem(500, QStringLiteral("600"));
     ASSERT_TRUE(copia_->UltimaEtiqueta().imprime);
     const labels::TEtiqueta ultima =
         copia_->Requisicao(copia_->numeroUltimaEtiqueta(), false, QVariant(), nullptr, false);
@@ -163,7 +162,7 @@ TEST_P(SegundaViaEstacaoTest, SecondCopyAgainstItsLimit) {
     const station::PassoSegundaVia inativo = copia_->SegundaVia(QStringLiteral("000000700"));
     EXPECT_EQ(inativo.aviso, SegundaViaEstacao::kTipoEtiquetaNaoInformado);
     EXPECT_FALSE(inativo.imprime);
-    estado_.vIdTabelaPcP = 500;
+    estado_.defineOrdem(500, QStringLiteral("600"));
     EXPECT_EQ(copia_->UltimaEtiqueta().aviso, SegundaViaEstacao::mensagemLayoutInativo(30));
 }
 

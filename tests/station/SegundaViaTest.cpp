@@ -421,7 +421,7 @@ protected:
         f.Edit2Enter();
         f.Edit2->setText(QStringLiteral("10101"));
         f.Edit2Exit();
-        ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+        ASSERT_EQ(f.estado.vIdTabelaPcP(), 500);
     }
     // In the detail dialog: the number typed and looked up, the motive, OK.
     void escolhe(const QString& numero, const QString& motivo) {

@@ -61,8 +61,8 @@ protected:
         f.Label5->setText(QStringLiteral("PERNIL"));
         f.estado.codigo_produto_new = QStringLiteral("10101");
         f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
-        f.estado.produtoAberto = true;
-        f.estado.vIdTabelaPcP = 1;
+        f.estado.abreProduto(0, {});
+        f.estado.defineOrdem(1, QStringLiteral("1"));
         f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
         f.Label22->setText(QString::number(loteFixture(u'P', QStringLiteral("PR"))));
     }
@@ -111,8 +111,8 @@ TEST_P(StationDevicesTest, ScalePulledOutTurnsTheLightRedAndWeighsAgainOncePlugg
     TF_ImpressaoEtiquetas& f = *form_;
     // Each box handed over here starts a label job that refuses it (no order in the product query:
     // the label job's business, tested with it).
-    seam_.expectMessageContaining(QStringLiteral("Ordem de Produção não informada"));
-    seam_.expectMessageContaining(QStringLiteral("Ordem de Produção não informada"));
+    seam_.expectMessageContaining(QStringLiteral("Informe a Quantidade de Peças!"));
+    seam_.expectMessageContaining(QStringLiteral("Informe a Quantidade de Peças!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return luz(true, false); }, 5000));
     pesaCaixa(*pty_, 12345, 1);
 
@@ -133,7 +133,7 @@ TEST_P(StationDevicesTest, ScalePulledOutTurnsTheLightRedAndWeighsAgainOncePlugg
 // another one: F1 reopens it at once.
 TEST_P(StationDevicesTest, F1ReopensAScaleThatLooksConnectedButIsDead) {
     TF_ImpressaoEtiquetas& f = *form_;
-    seam_.expectMessageContaining(QStringLiteral("Ordem de Produção não informada"));
+    seam_.expectMessageContaining(QStringLiteral("Informe a Quantidade de Peças!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return luz(true, false); }, 5000));
     TestPty outra;
     pointLink(link_, outra.path());

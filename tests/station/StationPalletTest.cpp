@@ -93,7 +93,7 @@ protected:
         f.Edit2Enter();
         f.Edit2->setText(QStringLiteral("10101"));
         f.Edit2Exit();
-        ASSERT_TRUE(f.estado.produtoAberto);
+        ASSERT_TRUE(f.estado.produtoAberto());
     }
     // A function key, where the operator's key goes: to the control with the focus.
     void tecla(int key) {

@@ -3,9 +3,12 @@
 // row, the label's bytes and the screen's summary agree.
 #include <gtest/gtest.h>
 
+#include "DadosLogin.h"
 #include "DemoPlant.h"
 #include "DiarioEtiquetas.h"
+#include "EntradaProduto.h"
 #include "ImpressaoEtiqueta.h"
+#include "OperadorEstacao.h"
 #include "PrinterCapture.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
@@ -22,7 +25,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -86,36 +88,22 @@ protected:
         execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = 7"));
         TF_ImpressaoEtiquetas& f = *form_;
         f.Edit2->setEnabled(true);  // production started
-        f.Edit2Enter();
-        f.Edit2->setText(QStringLiteral("10101"));
-        f.Edit2Exit();
-        ASSERT_TRUE(f.estado.produtoAberto);
-        ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+        entraProduto(f, QStringLiteral("10101"));
+        ASSERT_TRUE(f.estado.produtoAberto());
+        ASSERT_EQ(f.estado.vIdTabelaPcP(), 500);
         f.lblPesoLiq->setText(QStringLiteral("12.500"));  // the scale's settled net weight
         f.HabilitaConfirmacao(true);
     }
 
-    // The product entry's query as it stands after the operator entered product 10101.
-    void entraProduto() {
-        db::Query* produto = form_->entradaProduto->Q_DetalhesProduto;
-        produto->close();
-        produto->setSql(
-            QStringLiteral("SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
-                           "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
-                           "WHERE I.ID_ITEM_TABELA_PCP = 600"));
-        produto->open();
-        {
-            const QSignalBlocker semAlteracao(form_->Edit2);
-            form_->Edit2->setText(QStringLiteral("10101"));
-        }
-        form_->Label22->setText(QStringLiteral("42"));
+    // The operator entered product 10101 in the product box, and a box of 12.5 kg net with six
+    // pieces was confirmed today: what the confirmation leaves for its label.
+    void caixaConfirmada() {
+        caixaConfirmavel();
         station::StationState& s = form_->estado;
         s.Peso_Gravar = 12.5;
-        s.p_tara = 0.75;
         s.p_quantidade = 6;
         s.p_data = hoje_.date();
         s.DataDiaProducao = hoje_.date();
-        s.parametro_lote = QStringLiteral("1");
     }
     qint64 proximoNumero() { return db().nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_NUMERO_CAIXA")); }
 
@@ -126,7 +114,7 @@ protected:
 };
 
 TEST_P(StationPrintTest, OneLabelFromTheStationReachesThePrinterAndItsRow) {
-    entraProduto();
+    caixaConfirmada();
     const QString numero = form_->ImprimeEtiqueta(1, QString(), false);
     ASSERT_EQ(numero.size(), 12) << numero.toStdString();
     EXPECT_TRUE(numero.endsWith(QStringLiteral("007")));
@@ -167,7 +155,7 @@ TEST_P(StationPrintTest, OneLabelFromTheStationReachesThePrinterAndItsRow) {
 // Esc with boxes still queued: the station closes once its label worker finished them, without a
 // message; every box has its label and its confirmation row, and the journal is left empty.
 TEST_P(StationPrintTest, EscWithQueuedBoxesFinishesThemBeforeClosing) {
-    entraProduto();
+    caixaConfirmada();
     const QString primeiro = form_->ImprimeEtiqueta(1, QString(), false);
     const QString segundo = form_->ImprimeEtiqueta(1, QString(), false);
     ASSERT_NE(primeiro, segundo);
@@ -194,7 +182,7 @@ TEST_P(StationPrintTest, EscWithQueuedBoxesFinishesThemBeforeClosing) {
 }
 
 TEST_P(StationPrintTest, EmptyProductFieldStartsNoJob) {
-    entraProduto();
+    caixaConfirmada();
     form_->Edit2->clear();
     const qint64 antes = proximoNumero();
     EXPECT_EQ(form_->ImprimeEtiqueta(1, QString(), false), QString());
@@ -203,7 +191,7 @@ TEST_P(StationPrintTest, EmptyProductFieldStartsNoJob) {
 }
 
 TEST_P(StationPrintTest, SeriesKeepsItsLabelNumbers) {
-    entraProduto();
+    caixaConfirmada();
     form_->estado.replicar = 1;
     const QString primeiro = form_->ImprimeEtiqueta(1, QStringLiteral("000000111"), false);
     const QString segundo = form_->ImprimeEtiqueta(1, QStringLiteral("O'BRIEN"), false);
@@ -354,7 +342,7 @@ TEST_P(StationPrintTest, BoxesAreRegisteredOnTheOrderTheOperatorChose) {
     f.Edit2Enter();
     f.Edit2->setText(QStringLiteral("10101"));
     f.Edit2Exit();
-    ASSERT_EQ(f.estado.vIdTabelaPcP, 500);
+    ASSERT_EQ(f.estado.vIdTabelaPcP(), 500);
     ASSERT_EQ(f.cmbPrioridadeOP->count(), 2);
     f.cmbPrioridadeOP->setCurrentIndex(1);
     emit f.cmbPrioridadeOP->activated(1);
@@ -474,16 +462,19 @@ protected:
 };
 
 TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
+    // The station's context as the login builds it for the demo operator, on the deboning line
+    // (plant code 001).
+    suite::grantSessionUserTheRightsOf(db(), QStringLiteral("print_OPERADOR1"));
     QObject dono;
-    auto* linhas = new db::Query(db::kDataBase, &dono);
-    linhas->setSql(QStringLiteral("SELECT * FROM NORIX_PCP.LINHA_PRODUCAO ORDER BY ID_LINHA_PRODUCAO"));
-    linhas->open();  // the first line: deboning, plant code 001
-    db::Query processos(db::kDataBase), direitos(db::kDataBase);
-    station::StationContext contexto(*linhas, processos, direitos);
-    contexto.v_origem = contexto.tipoProcesso();
+    login::DadosLogin login(&dono);
+    ASSERT_TRUE(login.abre(1, db().currentUser()));
+    ASSERT_TRUE(login.naLinha(1));
+    const std::unique_ptr<station::StationContext> linha = login.contexto(QStringLiteral("BALANCA01"));
+    station::StationContext& contexto = *linha;
     contexto.portaImpressora = printer_.address();
     station::StationState estado;
     estado.Operacao = QStringLiteral("PR");
+    estado.Origem = station::OrigemDoTipo(contexto.tipoProcesso()).origem;
     estado.nomeTerminal = QStringLiteral("BALANCA01");
     estado.vEmpresaEtiqueta = contexto.linha(QStringLiteral("CODIGO_FABRICA")).toString();
     estado.Peso_Gravar = 20.35;
@@ -497,16 +488,19 @@ TEST_P(DemoStationPrintTest, ABoxOfTheDemoPlantPrintsItsLabel) {
 
     // The demo company's production lot, the one its order items carry.
     estado.parametro_lote = QStringLiteral("1");
-    db::Query produto(db::kDataBase);
-    produto.setSql(
-        QStringLiteral("SELECT P.*, I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP FROM NORIX_VEN.PRODUTO P "
-                       "JOIN NORIX_PCP.ITEM_TABELA_PCP I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
-                       "WHERE I.ID_TABELA_PCP = 1001 AND P.CODIGO_PRODUTO = 10101"));
-    produto.open();
-    ASSERT_EQ(produto.recordCount(), 1);
+    // The product's details as product entry reads them, under today's order 1001 and its item.
+    const qint64 item =
+        db().scalar(QStringLiteral("SELECT I.ID_ITEM_TABELA_PCP FROM NORIX_PCP.ITEM_TABELA_PCP I "
+                                   "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
+                                   "I.SEQUENCIAL_PRODUTO WHERE I.ID_TABELA_PCP = 1001 AND "
+                                   "P.CODIGO_PRODUTO = 10101"))
+            .toLongLong();
+    station::EntradaProduto entrada(contexto, estado, parametros, &dono);
+    entrada.AbreDetalhes(1001, item, QStringLiteral("10101"), estado.Origem);
+    ASSERT_EQ(entrada.Q_DetalhesProduto->recordCount(), 1);
     station::TelaEtiqueta tela;
     tela.produto = QStringLiteral("10101");
-    tela.detalhesProduto = &produto;
+    tela.detalhesProduto = entrada.Q_DetalhesProduto;
     tela.lote = QStringLiteral("1");
 
     station::ImpressaoEtiqueta impressao(contexto, estado, parametros, &dono);

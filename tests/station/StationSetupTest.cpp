@@ -309,8 +309,8 @@ TEST_P(StationSetupTest, ChoosingAnotherOrderReadsTheProductUnderIt) {
     };
     auto emVigor = [&](int ordem, int item) {
         EXPECT_EQ(form.ordens->ordemSelecionada(), ordem);
-        EXPECT_EQ(form.estado.vIdTabelaPcP, ordem);
-        EXPECT_EQ(form.estado.id_item_tabela_pcp_new, QString::number(item));
+        EXPECT_EQ(form.estado.vIdTabelaPcP(), ordem);
+        EXPECT_EQ(form.estado.id_item_tabela_pcp_new(), QString::number(item));
         EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_TABELA_PCP")).toInt(), ordem)
             << "the product's details under the order in force";
         EXPECT_EQ(form.entradaProduto->detalhe(QStringLiteral("ID_ITEM_TABELA_PCP")).toInt(), item);

@@ -77,8 +77,8 @@ protected:
         f.Label5->setText(QStringLiteral("PERNIL"));
         f.estado.codigo_produto_new = QStringLiteral("10101");
         f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
-        f.estado.produtoAberto = true;
-        f.estado.vIdTabelaPcP = 1;
+        f.estado.abreProduto(0, {});
+        f.estado.defineOrdem(1, QStringLiteral("1"));
         // The boxes go to a lot the operator chose for the moment, so the lot read again after each
         // box stays that one (the lot search has tests of its own).
         f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
@@ -96,11 +96,11 @@ protected:
             << form_->lblPesoBruto->text().toStdString();
     }
 
-    // The product here is set as product entry would leave it, without its order in the product
-    // query: each box handed over starts a label job that refuses it (the label job's business,
-    // tested with it). The test waits for those jobs so that their messages come inside it.
-    void jobsRecusados(int caixas,
-                       const QString& motivo = QStringLiteral("Ordem de Produção não informada")) {
+    // The product here is set as product entry would leave it, with its order and item but no
+    // piece count: each box handed over starts a label job that refuses it (the label job's
+    // business, tested with it). The test waits for those jobs so that their messages come inside
+    // it.
+    void jobsRecusados(int caixas, const QString& motivo = QStringLiteral("Informe a Quantidade de Peças!")) {
         for (int i = 0; i < caixas; ++i)
             seam_.expectMessageContaining(motivo);
     }
@@ -199,7 +199,7 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         SCOPED_TRACE(c.caso);
         execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET DIAS_LIMITE_PRODUCAO = :d"),
                 {{QStringLiteral("d"), c.diasLimite}});
-        f.estado.vIdTabelaPcP = c.idOrdem;
+        f.estado.defineOrdem(c.idOrdem, QStringLiteral("1"));
         f.AdrockDateTimeEdit1->setDate(hoje.addDays(-c.diasAtras));
         f.lblPesoLiq->setText(QLatin1String(c.liquido));
         f.HabilitaConfirmacao(true);
@@ -230,7 +230,6 @@ TEST_P(StationWeighingTest, PieceFieldAsksForTheProductFirst) {
 // handed to printing.
 TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    f.estado.id_item_tabela_pcp_new = QStringLiteral("1");
     f.LigaConfirmacao();
     // The slaughter-lot panel as its part will show the lots to the operator.
     struct PainelVisivel : station::PainelLotesAbate {

@@ -472,10 +472,18 @@ TEST_P(QueryTest, AModelInPlaceTellsOnlyTheRowsThatChanged) {
         EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
     }
 
+    // A row of the screen's own on top of a list kept at its length: the rows change, none comes.
+    told.clear();
+    q.first();
+    q.insertLocalRow({{QStringLiteral("ID"), 9}, {QStringLiteral("TEXTO"), QStringLiteral("p")}}, 2);
+    EXPECT_EQ(told, QStringList{QStringLiteral("changed 0-1")});
+    EXPECT_EQ(shown(), QStringLiteral("9=p 2=b"));
+    EXPECT_EQ(q.recordCount(), 2);
+
     // A close left standing (no fields, no rows) is told once the event loop runs.
     told.clear();
     q.close();
-    EXPECT_EQ(shown(), QStringLiteral("2=b 1=a"));
+    EXPECT_EQ(shown(), QStringLiteral("9=p 2=b"));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, QStringList{QStringLiteral("reset")});
     EXPECT_EQ(model.rowCount(), 0);

@@ -48,6 +48,7 @@ void CarregaModulo() {
     if (DataModule_Library || !QApplication::instance())
         return;
     seam::ProductionSeam::useAsDefault();
+    seam::pinLocalTimeZone();
     F_PesquisaGlobal = new forms::TF_PesquisaGlobal;
     F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;

@@ -234,7 +234,8 @@ void TF_ImpressaoEtiquetas::AdicionaResumoProvisorio(const QString& numero, doub
         ordens->BuscaResumoProducao(ordem.toLongLong());
         ordens->Q_Resumo->first();
         ordens->Q_Resumo->insertLocalRow(
-            {{QStringLiteral("NUMERO_CAIXA"), numero}, {QStringLiteral("PESO"), peso}});
+            {{QStringLiteral("NUMERO_CAIXA"), numero}, {QStringLiteral("PESO"), peso}},
+            OrdensProducao::etiquetasNoResumo);
     } catch (const db::DatabaseError&) {
         estado.validou = false;
     }

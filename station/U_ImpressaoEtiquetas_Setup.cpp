@@ -105,6 +105,8 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     cmbPrioridadeOP->setModel(dsPrioridadeOP);
     dsResumo = new db::QueryModel(ordens->Q_Resumo, this);
     dsResumo->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral("###,###,###,##0.000"));
+    // Read again with every box (the new label on top): only the rows that changed are repainted.
+    dsResumo->setUpdatesInPlace(true);
     DBCtrlGrid1->setModel(dsResumo);
 
     produtosProcessos = std::make_unique<ProdutosProcessos>(this);

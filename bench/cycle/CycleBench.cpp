@@ -18,6 +18,7 @@
 #include "printing/PrinterSettings.h"
 #include "routines/SuiteRoutines.h"
 #include "seam/ProductionSeam.h"
+#include "seam/Seam.h"
 #include "serial/ComPort.h"
 #include "serial/PortNames.h"
 
@@ -340,6 +341,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(semRuido);
+    seam::pinLocalTimeZone();  // as the module does when it loads
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qsizetype b = args.indexOf(QStringLiteral("--boxes"));

@@ -247,6 +247,47 @@ void pontoDeTeste([[maybe_unused]] const char* quando, [[maybe_unused]] FaseEtiq
 #endif
 }
 
+// An entry's states are written in whole blocks of this size, so that a state written after
+// another never shares a block with it.
+constexpr qint64 kBloco = 4096;
+
+// The state's text, one line, padded with line ends to whole blocks.
+QByteArray emBlocos(QByteArray texto) {
+    texto.append('\n');
+    const qint64 resto = texto.size() % kBloco;
+    if (resto != 0)
+        texto.append(QByteArray(kBloco - resto, '\n'));
+    return texto;
+}
+
+bool escreveTudo(int fd, const QByteArray& texto) {
+    qsizetype escrito = 0;
+    while (escrito < texto.size()) {
+        const ssize_t n = ::write(fd, texto.constData() + escrito, size_t(texto.size() - escrito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        escrito += n;
+    }
+    return true;
+}
+
+// The entry a file holds: its last complete state (a state cut short by a crash is not one).
+std::optional<EntradaDiario> ultimoEstado(const QByteArray& conteudo) {
+    const QList<QByteArray> linhas = conteudo.split('\n');
+    for (auto linha = linhas.crbegin(); linha != linhas.crend(); ++linha) {
+        if (linha->trimmed().isEmpty())
+            continue;
+        if (std::optional<EntradaDiario> e = deserializa(*linha))
+            return e;
+    }
+    return std::nullopt;
+}
+
 bool chaveValida(const QString& chave) {
     static const QRegularExpression valida(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
     return valida.match(chave).hasMatch();
@@ -312,12 +353,75 @@ bool DiarioEtiquetas::Prepara(QString* erro) {
     return true;
 }
 
+bool DiarioEtiquetas::Inicia(const EntradaDiario& entrada, QString* erro) {
+    if (!chaveValida(entrada.chave)) {
+        if (erro)
+            *erro = QStringLiteral("Entrada do diário de etiquetas sem chave válida.");
+        return false;
+    }
+    pontoDeTeste("antes", entrada.fase);
+    const QString arquivo = QDir(pasta_).filePath(entrada.chave + kSufixo);
+    const int fd = ::open(QFile::encodeName(arquivo).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (erro)
+            *erro = textoErro(QStringLiteral("Não foi possível gravar o arquivo"), arquivo);
+        return false;
+    }
+    const bool gravou = escreveTudo(fd, emBlocos(serializa(entrada)));
+    const int erroGravacao = errno;
+    ::close(fd);
+    if (!gravou) {
+        errno = erroGravacao;
+        if (erro)
+            *erro = textoErro(QStringLiteral("Não foi possível gravar o arquivo"), arquivo);
+        ::unlink(QFile::encodeName(arquivo).constData());
+        return false;
+    }
+    duraveis_.remove(entrada.chave);
+    pontoDeTeste("depois", entrada.fase);
+    return true;
+}
+
 bool DiarioEtiquetas::Grava(const EntradaDiario& entrada, QString* erro) {
     if (!chaveValida(entrada.chave)) {
         if (erro)
             *erro = QStringLiteral("Entrada do diário de etiquetas sem chave válida.");
         return false;
     }
+    const QString arquivo = QDir(pasta_).filePath(entrada.chave + kSufixo);
+    const int fd =
+        ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size % kBloco != 0) {
+        // No entry yet, or not a series of whole blocks: written whole.
+        if (fd >= 0)
+            ::close(fd);
+        return regrava(entrada, erro);
+    }
+    pontoDeTeste("antes", entrada.fase);
+    // The new state in blocks of its own after the earlier ones; synced (its data and the file's
+    // new size) before anything that depends on it happens. The first time, the folder is synced
+    // too, so that the file itself (created unsynced by `Inicia`, or by another process) is on disk.
+    const bool gravou = escreveTudo(fd, emBlocos(serializa(entrada))) && ::fdatasync(fd) == 0;
+    const int erroGravacao = errno;
+    ::close(fd);
+    if (!gravou) {
+        errno = erroGravacao;
+        if (erro)
+            *erro = textoErro(QStringLiteral("Não foi possível gravar o arquivo"), arquivo);
+        return false;
+    }
+    if (!duraveis_.contains(entrada.chave)) {
+        if (!sincronizaPasta(pasta_, erro))
+            return false;
+        duraveis_.insert(entrada.chave);
+    }
+    pontoDeTeste("depois", entrada.fase);
+    return true;
+}
+
+bool DiarioEtiquetas::regrava(const EntradaDiario& entrada, QString* erro) {
     pontoDeTeste("antes", entrada.fase);
     const QString final = QDir(pasta_).filePath(entrada.chave + kSufixo);
     const QString temporario = final + QStringLiteral(".tmp");
@@ -328,17 +432,7 @@ bool DiarioEtiquetas::Grava(const EntradaDiario& entrada, QString* erro) {
             *erro = textoErro(QStringLiteral("Não foi possível gravar o arquivo"), temporario);
         return false;
     }
-    const QByteArray texto = serializa(entrada);
-    qsizetype escrito = 0;
-    while (escrito < texto.size()) {
-        const ssize_t n = ::write(fd, texto.constData() + escrito, size_t(texto.size() - escrito));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        escrito += n;
-    }
-    const bool gravou = escrito == texto.size() && ::fsync(fd) == 0;
+    const bool gravou = escreveTudo(fd, emBlocos(serializa(entrada))) && ::fsync(fd) == 0;
     const int erroGravacao = errno;
     ::close(fd);
     if (!gravou) {
@@ -356,6 +450,7 @@ bool DiarioEtiquetas::Grava(const EntradaDiario& entrada, QString* erro) {
     }
     if (!sincronizaPasta(pasta_, erro))
         return false;
+    duraveis_.insert(entrada.chave);
     pontoDeTeste("depois", entrada.fase);
     return true;
 }
@@ -380,7 +475,7 @@ QList<EntradaDiario> DiarioEtiquetas::Pendentes(const QString& banco) const {
         if (!arquivo.open(QIODevice::ReadOnly))
             continue;
         // A temporary file left by a crash is never read: the entry it replaced still holds.
-        std::optional<EntradaDiario> e = deserializa(arquivo.readAll());
+        std::optional<EntradaDiario> e = ultimoEstado(arquivo.readAll());
         if (!e || e->chave + kSufixo != info.fileName())
             continue;
         if (!banco.isEmpty() && e->banco != banco)

@@ -5,15 +5,25 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
 
 // The terminal's label journal: one file per label job, written before each step that the
 // database or the printer cannot take back, so that a box whose process ended (a crash, a power
-// loss, a kill) is found again at the next start and shown to the operator. Each write goes to a
-// temporary file that is synced, renamed over the entry and followed by a sync of the folder;
-// clearing an entry syncs the folder too. Without a writable journal no label is printed.
+// loss, a kill) is found again at the next start and shown to the operator. Without a writable
+// journal no label is printed.
+//
+// An entry's file holds its states one after the other, each in blocks of its own (a state is
+// padded to whole 4 KiB blocks, so writing the next never touches a block of an earlier one); the
+// last complete state is the entry. A job's entry is started by `Inicia` when the box is queued
+// (created and written, not yet synced: nothing of the box is in the database, and the screen does
+// not wait for the disk), and every later `Grava` appends a state and syncs the file, and the
+// folder too the first time, before it returns: the step that follows (the commit, the first
+// byte to the printer) never happens before the entry and everything before it are on disk. A
+// file that is not such a series (an older one) is rewritten whole: a temporary file synced,
+// renamed over it, and the folder synced. Clearing an entry syncs the folder too.
 namespace norix::labels {
 
 // How far the current label of a job got.
@@ -64,7 +74,10 @@ public:
     // Creates the folder (0700) when missing and checks that entries can be written; the reason
     // in `erro` when not.
     bool Prepara(QString* erro = nullptr);
-    // Writes (or rewrites) the entry, durably; the reason in `erro` when it could not.
+    // Starts a new entry: its file written (never one that exists), durable with the entry's
+    // next `Grava`; the reason in `erro` when it could not.
+    bool Inicia(const EntradaDiario& entrada, QString* erro = nullptr);
+    // Writes the entry's new state durably (file and folder); the reason in `erro` when it could not.
     bool Grava(const EntradaDiario& entrada, QString* erro = nullptr);
     // Clears the entry, durably.
     bool Remove(const QString& chave, QString* erro = nullptr);
@@ -74,7 +87,10 @@ public:
     static QString NovaChave();
 
 private:
+    bool regrava(const EntradaDiario& entrada, QString* erro);
+
     QString pasta_;
+    QSet<QString> duraveis_;  // entries whose file and folder this journal synced
 };
 
 }  // namespace norix::labels

@@ -68,7 +68,9 @@ bool TGeraEtiquetaTesteira::Enfileira(const AmbienteTrabalho& ambiente, const QS
     e.etiqueta = etiqueta;
     e.etiquetaInterna = etiqueta.etiquetaInterna;
     e.quantidadeEtiquetasInternas = quantidadeEtiquetasInternas;
-    if (!diario.Grava(e, erro))
+    // Written now, synced by the job's next write of the entry, before the box is registered or
+    // a byte printed: the confirmation does not wait for the disk.
+    if (!diario.Inicia(e, erro))
         return false;
     entrada_ = e;
     diarioEtiquetas_.emplace(std::move(diario));

@@ -245,7 +245,7 @@ void Query::setFieldValue(const QString& name, const QVariant& value) {
     emit rowChanged(row_);
 }
 
-void Query::insertLocalRow(const QVariantMap& values) {
+void Query::insertLocalRow(const QVariantMap& values, int keepAtMost) {
     if (!active_)
         return;
     QVariantList row;
@@ -253,6 +253,10 @@ void Query::insertLocalRow(const QVariantMap& values) {
         row.append(values.value(field.toUpper(), values.value(field.toLower())));
     emit rowsAboutToReset();
     rows_.insert(rows_.begin() + (rows_.empty() ? 0 : row_), std::move(row));
+    if (keepAtMost >= 0 && int(rows_.size()) > keepAtMost) {
+        rows_.resize(std::max(keepAtMost, row_ + 1));
+        row_ = std::min(row_, int(rows_.size()) - 1);
+    }
     bof_ = eof_ = false;
     emit rowsReset();
 }

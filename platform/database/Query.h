@@ -88,8 +88,9 @@ public:
     // Changes a value of the current row in memory only (a local edit that is never written).
     void setFieldValue(const QString& name, const QVariant& value);
     // Inserts a row before the current one, in memory only (never written); fields not in
-    // `values` (keys in upper or lower case) are Null.
-    void insertLocalRow(const QVariantMap& values);
+    // `values` (keys in upper or lower case) are Null. With `keepAtMost` >= 0 the rows past that
+    // many are dropped (a list of the last N keeps N).
+    void insertLocalRow(const QVariantMap& values, int keepAtMost = -1);
 
     Database& database() const;
     // The connection this query was opened on is going away: nothing to tell it any more.

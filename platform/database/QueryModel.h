@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <vector>
 
 namespace norix::db {
 
@@ -29,12 +30,28 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     void setCurrentRow(int row);
+
+    // A list that is read again often with mostly the same rows (the last labels, after every box):
+    // instead of a reset at every read, the model tells its views only the rows that changed,
+    // were added or went, so a view lays out and paints only those. A close followed at once by a
+    // read again counts as the read alone (a close left standing is shown when control returns to
+    // the event loop). The model then answers from its own copy of the rows it last told.
+    void setUpdatesInPlace(bool inPlace);
     // The text shown for a value: dates as dd/MM/yyyy (with the time when it has one), numbers
     // with a "0.000"-style format when the field has one.
     static QString displayText(const QVariant& value, const QString& format = QString());
 
 private:
+    void readRowsInPlace();
+    int rowTotal() const;
+    QVariant cell(int row, int column) const;
+    QString fieldName(int column) const;
+
     QPointer<Query> query_;
+    bool inPlace_ = false;
+    bool readPending_ = false;
+    QStringList shownFields_;  // in place: the fields and rows the views were told
+    std::vector<QVariantList> shownRows_;
     QHash<QString, QString> labels_;
     QHash<QString, QString> formats_;
 };

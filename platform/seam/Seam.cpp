@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <ctime>
 
 namespace norix::seam {
 
@@ -197,6 +198,13 @@ QDateTime now() {
 
 qint64 monotonicMilliseconds() {
     return current().monotonicMilliseconds();
+}
+
+void pinLocalTimeZone() {
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    ::tzset();
 }
 
 void sleep(int milliseconds, bool processEvents) {

@@ -163,4 +163,10 @@ QDateTime now();
 qint64 monotonicMilliseconds();
 void sleep(int milliseconds, bool processEvents = false);
 
+// Without TZ the C library looks at /etc/localtime again at every local time conversion (a path
+// lookup and a stat each, many per box: the clock, dates read from the database, file times).
+// Naming that same file in TZ, when TZ is unset, makes it read once: the zone in force when the
+// module loads holds until the process ends. Call it once at load, before any other thread runs.
+void pinLocalTimeZone();
+
 }  // namespace norix::seam

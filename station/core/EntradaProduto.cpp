@@ -207,11 +207,16 @@ double EntradaProduto::PesoLiquidoProduto(const QString& codigoProduto) const {
 }
 
 bool EntradaProduto::UsuarioUsaPesoPadrao() const {
+    if (usaPesoPadrao_ && usaPesoPadraoLido_ == parametros_.leituras())
+        return *usaPesoPadrao_;
     db::Database& d = banco();
-    return d.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_RH.FUNCIONARIO"
-                                   " WHERE UPPER(USERNAME) = UPPER(:usuario) AND UTILIZA_PESO_PADRAO = 1"),
-                    {{QStringLiteral("usuario"), d.currentUser()}})
-               .toInt() > 0;
+    usaPesoPadrao_ =
+        d.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_RH.FUNCIONARIO"
+                                " WHERE UPPER(USERNAME) = UPPER(:usuario) AND UTILIZA_PESO_PADRAO = 1"),
+                 {{QStringLiteral("usuario"), d.currentUser()}})
+            .toInt() > 0;
+    usaPesoPadraoLido_ = parametros_.leituras();
+    return *usaPesoPadrao_;
 }
 
 void EntradaProduto::ConfiguraControlePecas() {

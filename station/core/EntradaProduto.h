@@ -70,7 +70,8 @@ public:
     QVariant DescricaoLote(const QVariant& numeroLote) const;
     // PESO_LIQUIDO of a product, 0 when missing.
     double PesoLiquidoProduto(const QString& codigoProduto) const;
-    // The session's user may register standard weights (NORIX_RH.FUNCIONARIO.UTILIZA_PESO_PADRAO).
+    // The session's user may register standard weights (NORIX_RH.FUNCIONARIO.UTILIZA_PESO_PADRAO);
+    // read again once the parameter record was.
     bool UsuarioUsaPesoPadrao() const;
     // Piece control and the date source of the order's slaughter destination (operation "P"):
     // sets `utilizaControlePC` and `DataProducaoDataAbate`.
@@ -104,6 +105,9 @@ private:
     StationContext& contexto_;
     StationState& estado_;
     ParametrosEstacao& parametros_;
+    // UsuarioUsaPesoPadrao as read at the parameter record's read `usaPesoPadraoLido_`.
+    mutable std::optional<bool> usaPesoPadrao_;
+    mutable int usaPesoPadraoLido_ = -1;
 };
 
 }  // namespace norix::station

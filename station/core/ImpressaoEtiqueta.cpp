@@ -107,7 +107,22 @@ ImpressaoEtiqueta::ImpressaoEtiqueta(StationContext& contexto, StationState& est
         QStringLiteral("  FROM NORIX_VEN.LAYOUT_EXP"), QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
 }
 
+template <typename T, typename Le>
+T ImpressaoEtiqueta::guardado(Guardado<T>& g, const QString& chave, Le le) {
+    if (!g.valor || g.chave != chave || g.leitura != parametros_.leituras()) {
+        g.valor.reset();
+        g.valor = le();
+        g.chave = chave;
+        g.leitura = parametros_.leituras();
+    }
+    return *g.valor;
+}
+
 bool ImpressaoEtiqueta::PermiteAlterarDataImpressa() {
+    return guardado(permiteAlterarData_, module::UsuarioAtual(), [this] { return LePermiteAlterarData(); });
+}
+
+bool ImpressaoEtiqueta::LePermiteAlterarData() {
     db::Query& funcionario = *Q_Funcionario;
     funcionario.close();
     funcionario.setParam(QStringLiteral("USERNAME"), module::UsuarioAtual());
@@ -125,6 +140,14 @@ QString ImpressaoEtiqueta::mensagemLayoutInativo(const QVariant& idLayout) {
 }
 
 bool ImpressaoEtiqueta::ImprimirEtiqueta(const QString& codigoProduto, bool painelProcesso) {
+    const QString chave = codigoProduto.trimmed() + u'|' +
+                          (painelProcesso ? QString::number(contexto_.idProcesso()) : QString()) + u'|' +
+                          contexto_.idLinha().toString();
+    return guardado(imprimeNaProducao_, chave,
+                    [&] { return LeImprimirEtiqueta(codigoProduto, painelProcesso); });
+}
+
+bool ImpressaoEtiqueta::LeImprimirEtiqueta(const QString& codigoProduto, bool painelProcesso) {
     db::Query produto(db::kDataBase);
     produto.setSql(
         QStringList{QStringLiteral("SELECT IMPRIMIR_ETIQUETA_PRODUCAO FROM NORIX_VEN.PRODUTO"),
@@ -207,6 +230,10 @@ QVariant ImpressaoEtiqueta::empresaDaLinha() const {
 }
 
 ParametroNumeroEtiqueta ImpressaoEtiqueta::abreParametroNumero() {
+    return guardado(parametroNumero_, empresaDaLinha().toString(), [this] { return leParametroNumero(); });
+}
+
+ParametroNumeroEtiqueta ImpressaoEtiqueta::leParametroNumero() {
     db::Query& q = *Q_ParametroNumeroEtiqueta;
     q.close();
     q.setParam(QStringLiteral("codigo_empresa"), empresaDaLinha());

@@ -76,7 +76,9 @@ public:
     // message dialog through the seam.
     std::function<void(const QString& texto)> avisaLayoutInativo;
 
-    // Whether labels of the product are printed at production.
+    // Whether labels of the product are printed at production. Like the label-number parameters
+    // and the employee's flag below, kept between boxes and read again once the station's
+    // parameter record was (product entry, order search, set-up).
     bool ImprimirEtiqueta(const QString& codigoProduto, bool painelProcesso);
     // The primary layout for the product and order of `produto`; the secondary, 0 when none or
     // inactive.
@@ -103,7 +105,21 @@ public:
     db::Query* Q_Arquivos = nullptr;  // a layout's file settings
 
 private:
+    // A value kept between boxes: read again once the station's parameter record was, or for
+    // another key.
+    template <typename T>
+    struct Guardado {
+        std::optional<T> valor;
+        QString chave;
+        int leitura = -1;
+    };
+    template <typename T, typename Le>
+    T guardado(Guardado<T>& g, const QString& chave, Le le);
+
     QVariant empresaDaLinha() const;
+    ParametroNumeroEtiqueta leParametroNumero();
+    bool LePermiteAlterarData();
+    bool LeImprimirEtiqueta(const QString& codigoProduto, bool painelProcesso);
     void preencheDatas(labels::TEtiqueta& e, const TelaEtiqueta& tela) const;
     void preencheProcesso(labels::TEtiqueta& e) const;
     void preencheRecepcao(labels::TEtiqueta& e) const;
@@ -111,6 +127,9 @@ private:
     StationContext& contexto_;
     StationState& estado_;
     ParametrosEstacao& parametros_;
+    Guardado<bool> permiteAlterarData_;
+    Guardado<ParametroNumeroEtiqueta> parametroNumero_;
+    Guardado<bool> imprimeNaProducao_;
 };
 
 }  // namespace norix::station

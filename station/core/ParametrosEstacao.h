@@ -24,6 +24,13 @@ public:
     bool abre(const QVariant& codigoEmpresa, StationState& estado);
 
     bool temLinha() const { return Q_Parametros->active() && !Q_Parametros->isEmpty(); }
+    // The company whose record was read last (Null before the first read).
+    QVariant empresa() const { return empresa_; }
+    // How many times the record was read. Values the station keeps from the database between
+    // boxes (the employee's flags, the label-number parameters, the product's print flag) are
+    // read again once the record was: when the station reads its parameters (product entry,
+    // order search, set-up), it reads those too.
+    int leituras() const { return leituras_; }
     QVariant valor(const QString& coluna) const;
     int inteiro(const QString& coluna) const { return valor(coluna).toInt(); }
     // Start of the production day as 'HH:mm', empty when not set.
@@ -38,6 +45,10 @@ public:
 
     db::Query* Q_Parametros = nullptr;
     db::Query* Q_ParametroNumeroEtiqueta = nullptr;
+
+private:
+    QVariant empresa_;
+    int leituras_ = 0;
 };
 
 // The production day: the server's date, or the day before while the server's time of day is

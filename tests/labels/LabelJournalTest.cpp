@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -111,6 +112,60 @@ TEST(DiarioEtiquetas, AnEntryKeepsTheWholeRequestInAPrivateFolder) {
     QString erro;
     EXPECT_FALSE(DiarioEtiquetas(arquivo.fileName() + QStringLiteral("/diario")).Prepara(&erro));
     EXPECT_FALSE(erro.isEmpty());
+}
+
+// A job's entry is started when its box is queued and each later step adds a state after the
+// earlier ones: the entry is its last whole state, a state cut short by a crash leaves the one
+// before it, and a file of another shape (an entry written whole) is rewritten whole.
+TEST(DiarioEtiquetas, AnEntryIsItsLastWholeState) {
+    const QString pasta = test::temporaryFolder() + QStringLiteral("/diario-estados");
+    DiarioEtiquetas diario(pasta);
+    ASSERT_TRUE(diario.Prepara());
+    EntradaDiario e;
+    e.chave = DiarioEtiquetas::NovaChave();
+    e.banco = QStringLiteral("sqlite:/x.db");
+    e.criada = QDateTime::currentDateTime();
+    e.etiqueta = caixa(QStringLiteral("127.0.0.1:9100"));
+    const QString arquivo = pasta + u'/' + e.chave + QStringLiteral(".json");
+    const auto lida = [&] {
+        const QList<EntradaDiario> lidas = diario.Pendentes(e.banco);
+        return lidas.size() == 1 ? lidas[0] : EntradaDiario{};
+    };
+
+    ASSERT_TRUE(diario.Inicia(e));
+    EXPECT_EQ(lida().fase, FaseEtiqueta::Enfileirada);
+    EXPECT_FALSE(DiarioEtiquetas(pasta).Inicia(e)) << "an entry is started once";
+
+    e.fase = FaseEtiqueta::Registrada;
+    e.numeroCaixa = QStringLiteral("000000321");
+    e.idLoteEntrada = qint64(21);
+    ASSERT_TRUE(diario.Grava(e));
+    e.fase = FaseEtiqueta::Enviando;
+    ASSERT_TRUE(diario.Grava(e));
+    EXPECT_EQ(lida().fase, FaseEtiqueta::Enviando);
+    EXPECT_EQ(lida().numeroCaixa, e.numeroCaixa);
+    EXPECT_EQ(lida().idLoteEntrada.toLongLong(), 21);
+    EXPECT_EQ(lida().etiqueta.pesoLiquido, e.etiqueta.pesoLiquido);
+    EXPECT_EQ(QFileInfo(arquivo).size() % 4096, 0) << "each state in whole blocks";
+
+    // The next state cut short by a crash: the entry is still the one before it.
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("{\"chave\":\"" + e.chave.toLatin1() + "\",\"fase\":\"impre");
+        f.write(QByteArray(100, '\0'));
+    }
+    EXPECT_EQ(lida().fase, FaseEtiqueta::Enviando);
+
+    // A file that is not a series of whole blocks (the one just cut short) is written whole again.
+    e.fase = FaseEtiqueta::Impressa;
+    ASSERT_TRUE(DiarioEtiquetas(pasta).Grava(e));
+    EXPECT_EQ(lida().fase, FaseEtiqueta::Impressa);
+    EXPECT_EQ(QFileInfo(arquivo).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(arquivo + QStringLiteral(".tmp")));
+
+    ASSERT_TRUE(diario.Remove(e.chave));
+    EXPECT_TRUE(diario.Pendentes().isEmpty());
 }
 
 // The station's side of a job: what it was told.

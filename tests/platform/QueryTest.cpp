@@ -402,6 +402,93 @@ TEST_P(QueryTest, TheModelBeginsItsResetBeforeTheRowsChange) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A list read again with every box: the model in place tells its views only the rows that changed,
+// came or went, never a reset after the first read, and always shows the query's rows.
+TEST_P(QueryTest, AModelInPlaceTellsOnlyTheRowsThatChanged) {
+    insert(1, QStringLiteral("a"), 1, QVariant());
+    insert(2, QStringLiteral("b"), 1, QVariant());
+    Query q(db());
+    q.setSql(QStringLiteral("SELECT ID, TEXTO FROM NORIX_PCP.AMOSTRA ORDER BY ID DESC LIMIT 3"));
+    db::QueryModel model(&q);
+    model.setUpdatesInPlace(true);
+    QStringList told;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { told << QStringLiteral("reset"); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) {
+                         told << QStringLiteral("changed %1-%2").arg(a.row()).arg(b.row());
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
+        told << QStringLiteral("inserted %1-%2").arg(a).arg(b);
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
+        told << QStringLiteral("removed %1-%2").arg(a).arg(b);
+    });
+    const auto shown = [&] {
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows << model.index(r, 0).data().toString() + u'=' + model.index(r, 1).data().toString();
+        return rows.join(u' ');
+    };
+    const auto readAgain = [&] {
+        told.clear();
+        q.close();
+        q.open();
+    };
+
+    q.open();
+    EXPECT_EQ(told, QStringList{QStringLiteral("reset")}) << "the first read has new fields";
+    EXPECT_EQ(shown(), QStringLiteral("2=b 1=a"));
+
+    const struct {
+        const char* what;
+        const char* sql;
+        QStringList told;
+        const char* shown;
+    } cases[] = {
+        {"the same rows", nullptr, {}, "2=b 1=a"},
+        {"a new label on top, the list not full",
+         "INSERT INTO NORIX_PCP.AMOSTRA (ID, TEXTO) VALUES (3, 'c')",
+         {QStringLiteral("changed 0-1"), QStringLiteral("inserted 2-2")},
+         "3=c 2=b 1=a"},
+        {"a new label on top of a full list",
+         "INSERT INTO NORIX_PCP.AMOSTRA (ID, TEXTO) VALUES (4, 'd')",
+         {QStringLiteral("changed 0-2")},
+         "4=d 3=c 2=b"},
+        {"one row changed",
+         "UPDATE NORIX_PCP.AMOSTRA SET TEXTO = 'x' WHERE ID = 3",
+         {QStringLiteral("changed 1-1")},
+         "4=d 3=x 2=b"},
+        {"rows gone",
+         "DELETE FROM NORIX_PCP.AMOSTRA WHERE ID >= 3",
+         {QStringLiteral("changed 0-1"), QStringLiteral("removed 2-2")},
+         "2=b 1=a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sql)
+            db().execute(QString::fromLatin1(c.sql));
+        readAgain();
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
+    }
+
+    // A row of the screen's own on top of a list kept at its length: the rows change, none comes.
+    told.clear();
+    q.first();
+    q.insertLocalRow({{QStringLiteral("ID"), 9}, {QStringLiteral("TEXTO"), QStringLiteral("p")}}, 2);
+    EXPECT_EQ(told, QStringList{QStringLiteral("changed 0-1")});
+    EXPECT_EQ(shown(), QStringLiteral("9=p 2=b"));
+    EXPECT_EQ(q.recordCount(), 2);
+
+    // A close left standing (no fields, no rows) is told once the event loop runs.
+    told.clear();
+    q.close();
+    EXPECT_EQ(shown(), QStringLiteral("9=p 2=b"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, QStringList{QStringLiteral("reset")});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
 // What the server's clock reads in the session's time zone is what the station gets, whatever the
 // zone of the station's own process.
 TEST_P(QueryTest, ServerTimeIsTheServersLocalTime) {

@@ -222,7 +222,9 @@ TEST_P(EntradaProdutoTest, StandardWeightRightAndNetWeight) {
     EXPECT_FALSE(entrada_->UsuarioUsaPesoPadrao());
     execute(QStringLiteral("INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, UTILIZA_PESO_PADRAO) VALUES (:u, 1)"),
             {{QStringLiteral("u"), db().currentUser().toLower()}});
-    EXPECT_TRUE(entrada_->UsuarioUsaPesoPadrao());
+    EXPECT_FALSE(entrada_->UsuarioUsaPesoPadrao()) << "kept between boxes";
+    parametros_->abre(contexto_->empresa(), estado_);
+    EXPECT_TRUE(entrada_->UsuarioUsaPesoPadrao()) << "read again with the station's parameters";
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET PESO_LIQUIDO = 12.5 WHERE CODIGO_PRODUTO = 10101"));
     EXPECT_DOUBLE_EQ(entrada_->PesoLiquidoProduto(QStringLiteral("10101")), 12.5);
     EXPECT_DOUBLE_EQ(entrada_->PesoLiquidoProduto(QStringLiteral("10102")), 0);

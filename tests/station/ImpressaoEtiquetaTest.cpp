@@ -206,6 +206,8 @@ TEST_P(ImpressaoEtiquetaTest, LabelNumbers) {
                                "IMPRIME_EMPRESA = :i WHERE CODIGO_EMPRESA = 1"),
                 {{QStringLiteral("f"), c.formato ? QVariant(QString::fromUtf8(c.formato)) : QVariant()},
                  {QStringLiteral("i"), c.imprimeEmpresa}});
+        // Kept between boxes, the label-number parameters are read again with the station's.
+        parametros_->abre(contexto_->empresa(), estado_);
         if (c.linhaFechada)
             linhas_->close();
         const qint64 antes = proximoNumero();

@@ -304,39 +304,36 @@ ResultadoBusca DetalheEtiqueta::BuscaProduto(const QString& codigo) {
     return r;
 }
 
-QString DetalheEtiqueta::DescricaoProduto(const QString& codigo) {
+namespace {
+
+// The description a lookup shows beside a typed code; none for a code that is not a number.
+QString descricaoPorCodigo(const QString& sql, const QString& codigo) {
     bool numero = false;
     const qint64 valor = codigo.trimmed().toLongLong(&numero);
     if (!numero)
         return {};
-    return banco()
-        .scalar(QStringLiteral("SELECT DESCRICAO FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo"),
-                {{QStringLiteral("codigo"), valor}})
-        .toString();
+    return banco().scalar(sql, {{QStringLiteral("codigo"), valor}}).toString();
+}
+
+}  // namespace
+
+QString DetalheEtiqueta::DescricaoProduto(const QString& codigo) {
+    return descricaoPorCodigo(
+        QStringLiteral("SELECT DESCRICAO FROM NORIX_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo"), codigo);
 }
 
 QString DetalheEtiqueta::DescricaoMotivoEstorno(const QString& id) {
-    bool numero = false;
-    const qint64 valor = id.trimmed().toLongLong(&numero);
-    if (!numero)
-        return {};
-    return banco()
-        .scalar(QStringLiteral(
-                    "SELECT DESCRICAO FROM NORIX_PCP.MOTIVO_ESTORNO_PRODUCAO WHERE ID_MOTIVO_ESTORNO = :id"),
-                {{QStringLiteral("id"), valor}})
-        .toString();
+    return descricaoPorCodigo(
+        QStringLiteral(
+            "SELECT DESCRICAO FROM NORIX_PCP.MOTIVO_ESTORNO_PRODUCAO WHERE ID_MOTIVO_ESTORNO = :codigo"),
+        id);
 }
 
 QString DetalheEtiqueta::DescricaoMotivoSegundaVia(const QString& id) {
-    bool numero = false;
-    const qint64 valor = id.trimmed().toLongLong(&numero);
-    if (!numero)
-        return {};
-    return banco()
-        .scalar(QStringLiteral(
-                    "SELECT DESCRICAO FROM NORIX_PCP.MOTIVO_SEGUNDA_VIA WHERE ID_MOTIVO_SEGUNDA_VIA = :id"),
-                {{QStringLiteral("id"), valor}})
-        .toString();
+    return descricaoPorCodigo(
+        QStringLiteral(
+            "SELECT DESCRICAO FROM NORIX_PCP.MOTIVO_SEGUNDA_VIA WHERE ID_MOTIVO_SEGUNDA_VIA = :codigo"),
+        id);
 }
 
 QString DetalheEtiqueta::PesquisaProdutos() {

@@ -310,6 +310,49 @@ TEST_P(DemoWeighingTest, AStandardWeightBoxRecordsItsOrigin) {
     seam_.verify();
 }
 
+// The demo's loin boxes are built into pallets of five: the fifth box weighed closes its pallet, whose
+// label follows the boxes' labels at the printer, and a new empty pallet takes its place on screen.
+TEST_P(DemoWeighingTest, TheFifthLoinBoxClosesItsPalletWithItsLabel) {
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10102"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.estado.produtoAberto());
+    ASSERT_TRUE(f.PnlPallet->isVisible());
+    const qint64 pallet = f.lb_Pallet->text().toLongLong();
+    ASSERT_GT(pallet, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    for (int caixa = 1; caixa <= 5; ++caixa) {
+        // The platform is emptied, then the next box settles on it (the capture is waited for
+        // with the station's events running: the scale is read on its thread).
+        pty_.write(quadro('O', 0) + quadro('O', 9.1));
+        for (int i = 0; i < 5; ++i)
+            pty_.write(quadro('E', 18.3 + caixa / 100.0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer_.jobs().size() >= caixa; }, 30000))
+            << "box " << caixa << ' ' << seam_.messages().join(u'\n').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer_.jobs().size() >= 6; }, 30000)) << "the pallet label";
+    const QString etiquetaPallet = QString::fromUtf8(printer_.jobs().value(5));
+    EXPECT_TRUE(etiquetaPallet.contains(QStringLiteral("^FDPALLET %1^FS").arg(pallet)))
+        << etiquetaPallet.toStdString();
+    const auto valor = [&](const char* sql) {
+        return db().scalar(QString::fromUtf8(sql), {{QStringLiteral("p"), pallet}});
+    };
+    EXPECT_EQ(valor("SELECT SITUACAO FROM NORIX_PCP.PALLET WHERE ID_PALLET = :p").toString(),
+              QStringLiteral("C"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_PALLET = :p").toInt(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lb_Pallet->text().toLongLong() > pallet; }, 10000));
+    EXPECT_EQ(f.lb_Produzido->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.lb_Saldo->text(), QStringLiteral("5"));
+    seam_.verify();
+}
+
 // The demo supervisor reprints a weighed box: F8 its newest label, F10 a second copy with a motive.
 // Both reach the printer with the box's number and weight and the mark "2ª VIA"; no box is added.
 TEST_P(DemoWeighingTest, TheDemoSupervisorReprintsAWeighedBox) {

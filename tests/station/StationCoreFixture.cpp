@@ -10,6 +10,12 @@ QVariant StationCoreFixture::valor(const QString& sql, const QVariantMap& params
     return db().scalar(sql, params);
 }
 
+int StationCoreFixture::caixasRegistradas(const QString& terminal) {
+    return valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t"),
+                 {{QStringLiteral("t"), terminal}})
+        .toInt();
+}
+
 void StationCoreFixture::SetUp() {
     DatabaseTest::SetUp();
     if (IsSkipped())

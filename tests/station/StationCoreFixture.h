@@ -45,6 +45,7 @@ protected:
     void naLinha(int idLinha);
     QList<qint64> candidatos();  // CLAUSULA_IN key 9 of this session
     QVariant valor(const QString& sql, const QVariantMap& params = {});
+    int caixasRegistradas(const QString& terminal = kTerminal);  // production rows of the terminal
 
     QDateTime agora_;
     QDateTime hoje_;

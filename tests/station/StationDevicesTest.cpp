@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceTestSupport.h"
+#include "OperadorEstacao.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTest>
 
 namespace norix::test {
@@ -46,6 +46,10 @@ protected:
         ordem(1, kDesossa, 1, 0);
         item(1, 1, 1, 1);
 
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET IMPRESSAO_AUTOMATICA_PRODUCAO = 1"));
+        execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0)"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
+
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
@@ -54,15 +58,9 @@ protected:
         f.CheckBox2->setChecked(true);
         f1();
         ASSERT_FALSE(f.B_Producao->isEnabled()) << "production started";
-        {
-            const QSignalBlocker semAlteracao(f.Edit2);
-            f.Edit2->setText(QStringLiteral("10101"));
-        }
-        f.Label5->setText(QStringLiteral("PERNIL"));
-        f.estado.codigo_produto_new = QStringLiteral("10101");
-        f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
-        f.estado.abreProduto(0, {});
-        f.estado.defineOrdem(1, QStringLiteral("1"));
+        entraProduto(f, QStringLiteral("10101"));
+        ASSERT_TRUE(f.estado.produtoAberto());
+        ASSERT_TRUE(f.CheckBox2->isChecked());
         f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
         f.Label22->setText(QString::number(loteFixture(u'P', QStringLiteral("PR"))));
     }
@@ -109,10 +107,6 @@ protected:
 
 TEST_P(StationDevicesTest, ScalePulledOutTurnsTheLightRedAndWeighsAgainOncePluggedBack) {
     TF_ImpressaoEtiquetas& f = *form_;
-    // Each box handed over here starts a label job that refuses it (no order in the product query:
-    // the label job's business, tested with it).
-    seam_.expectMessageContaining(QStringLiteral("Informe a Quantidade de Peças!"));
-    seam_.expectMessageContaining(QStringLiteral("Informe a Quantidade de Peças!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return luz(true, false); }, 5000));
     pesaCaixa(*pty_, 12345, 1);
 
@@ -127,13 +121,13 @@ TEST_P(StationDevicesTest, ScalePulledOutTurnsTheLightRedAndWeighsAgainOncePlugg
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return !f.v_gera_etiqueta || f.v_gera_etiqueta->processoTerminado(); }, 30000));
     seam_.verify();
+    EXPECT_EQ(caixasRegistradas(), 2);
 }
 
 // The port still looks open on the device it had, but the scale now answers under its name on
 // another one: F1 reopens it at once.
 TEST_P(StationDevicesTest, F1ReopensAScaleThatLooksConnectedButIsDead) {
     TF_ImpressaoEtiquetas& f = *form_;
-    seam_.expectMessageContaining(QStringLiteral("Informe a Quantidade de Peças!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return luz(true, false); }, 5000));
     TestPty outra;
     pointLink(link_, outra.path());
@@ -144,6 +138,7 @@ TEST_P(StationDevicesTest, F1ReopensAScaleThatLooksConnectedButIsDead) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return !f.v_gera_etiqueta || f.v_gera_etiqueta->processoTerminado(); }, 30000));
     seam_.verify();
+    EXPECT_EQ(caixasRegistradas(), 1);
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationDevicesTest);

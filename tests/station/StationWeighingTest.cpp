@@ -2,6 +2,7 @@
 
 #include "DeviceTestSupport.h"
 #include "DireitosTerminal.h"
+#include "OperadorEstacao.h"
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
@@ -58,8 +59,13 @@ protected:
         StationCoreFixture::TearDown();
     }
 
-    // Opens the station, starts production and enters the product as product entry leaves it.
+    // Opens the station, starts production and enters the product through the product box.
+    // "Pesagem Automática" follows the plant's setting for the line's kind, as product entry sets it.
     TF_ImpressaoEtiquetas& emProducao(bool automatica) {
+        execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET IMPRESSAO_AUTOMATICA_PRODUCAO = %1")
+                    .arg(automatica ? 1 : 0));
+        execute(QStringLiteral("INSERT INTO NORIX_VEN.EMBALAGEM (ID_EMBALAGEM, PESO) VALUES (1, 0)"));
+        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET ID_EMBALAGEM = 1, PESO_BRUTO = 20"));
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
         contexto_->donoConexoes = dono_.get();
         form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
@@ -69,16 +75,10 @@ protected:
         f.B_ProducaoClick();
         EXPECT_TRUE(f.estado.pesagemAtiva);
         EXPECT_FALSE(f.BitBtn3->isEnabled());
-        {
-            // As product entry leaves the box: typing in it would disarm weighing until the exit.
-            const QSignalBlocker semAlteracao(f.Edit2);
-            f.Edit2->setText(QStringLiteral("10101"));
-        }
-        f.Label5->setText(QStringLiteral("PERNIL"));
-        f.estado.codigo_produto_new = QStringLiteral("10101");
-        f.estado.id_item_tabela_pcp_old = QStringLiteral("1");
-        f.estado.abreProduto(0, {});
-        f.estado.defineOrdem(1, QStringLiteral("1"));
+        entraProduto(f, QStringLiteral("10101"));
+        EXPECT_TRUE(f.estado.produtoAberto()) << seam_.messages().join(u'\n').toStdString();
+        EXPECT_EQ(f.estado.vIdTabelaPcP(), 1);
+        EXPECT_EQ(f.CheckBox2->isChecked(), automatica);
         // The boxes go to a lot the operator chose for the moment, so the lot read again after each
         // box stays that one (the lot search has tests of its own).
         f.estado.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
@@ -96,14 +96,6 @@ protected:
             << form_->lblPesoBruto->text().toStdString();
     }
 
-    // The product here is set as product entry would leave it, with its order and item but no
-    // piece count: each box handed over starts a label job that refuses it (the label job's
-    // business, tested with it). The test waits for those jobs so that their messages come inside
-    // it.
-    void jobsRecusados(int caixas, const QString& motivo = QStringLiteral("Informe a Quantidade de Peças!")) {
-        for (int i = 0; i < caixas; ++i)
-            seam_.expectMessageContaining(motivo);
-    }
     // The boxes handed to the label worker so far: each is one job of the station's.
     int entregues() {
         const auto& atual = form_->v_gera_etiqueta;
@@ -111,6 +103,7 @@ protected:
             jobs_.push_back(atual);
         return int(jobs_.size());
     }
+    // Waits for the station's label jobs, whose messages come inside the test.
     void aguardaJobs() {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !form_->v_gera_etiqueta || form_->v_gera_etiqueta->processoTerminado(); }, 30000));
@@ -146,7 +139,6 @@ public:
 // registered again, and garbage between frames registers nothing.
 TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
     TF_ImpressaoEtiquetas& f = emProducao(true);
-    jobsRecusados(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 5000));
     f.Timer1Timer();
     EXPECT_TRUE(f.StatusBalanca->property("aceso").toBool());
@@ -161,7 +153,8 @@ TEST_P(StationWeighingTest, AutomaticWeighingRegistersEachBoxOnce) {
     envia({toledo('E', 0), toledo('E', 9870), toledo('E', 9870), toledo('E', 9870)}, 9001);
     EXPECT_EQ(entregues(), 2);
     aguardaJobs();
-    // A refused job still ends its box's cycle, with the times it reached.
+    EXPECT_EQ(caixasRegistradas(), 2);
+    // The job that ends a box closes its cycle, with the times it reached.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.lblCicloPesagem->text().isEmpty(); }, 5000));
 }
 
@@ -321,9 +314,10 @@ TEST_P(StationWeighingTest, StandardWeightBoxConcludesTheProducedItem) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
     f.estado.generica = 0;           // a scheduled order, as the order search leaves it
     module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
-    etiqueta(900, 1, 1, 1, 5.0);     // another terminal produced the item's quantity
-    // The product's details now carry the order; the job refuses the box for its piece count.
-    jobsRecusados(1, QStringLiteral("Informe a Quantidade de Peças!"));
+    etiqueta(900, 1, 1, 1, 5.0, QStringLiteral("OUTRA"));  // another terminal produced the item's quantity
+    // The screen concludes the item right after handing the box over, while the label job checks
+    // it: without a piece count the job refuses the box the same way whichever comes first.
+    f.AdrockSpinEdit1->setValue(0);
     f.CheckBox5->setEnabled(true);
     f.CheckBox5->click();
     ASSERT_TRUE(f.CheckBox5->isChecked());
@@ -336,7 +330,9 @@ TEST_P(StationWeighingTest, StandardWeightBoxConcludesTheProducedItem) {
         valor(QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = 1"))
             .toString(),
         QStringLiteral("C"));
+    seam_.expectMessage(QStringLiteral("Informe a Quantidade de Peças!"));
     aguardaJobs();
+    EXPECT_EQ(caixasRegistradas(), 0);
 }
 
 // Weight on demand: the button asks the scale for a weight and registers nothing; the answer
@@ -348,7 +344,6 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
         "5, "
         "POSICOES_ESTAB = 2, POSICOES_PESO = 4, TAMANHO_STRING = 8, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    jobsRecusados(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 5000));
     const QByteArray resposta(
         "\x02"
@@ -368,6 +363,7 @@ TEST_P(StationWeighingTest, WeightOnDemandRegistersTheAnswer) {
     EXPECT_FALSE(f.estado.confirmacao.pedidoPesoPendente());
     EXPECT_TRUE(f.TimerEtiquetaLida->isActive()) << "the pause after the answer runs on a timer";
     aguardaJobs();
+    EXPECT_EQ(caixasRegistradas(), 1);
 }
 
 // "Múltiplas Etiquetas": the quantity dialog prints instead of a single label, with the weights
@@ -403,7 +399,6 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     module::CarregaDireitosTerminal();
     contexto_->arquivo_balanca = arquivo;
     TF_ImpressaoEtiquetas& f = emProducao(true);
-    jobsRecusados(1);
     f.b_Liga->setChecked(true);
     auto le = [&](const QByteArray& linha) {
         QFile file(arquivo);
@@ -430,6 +425,7 @@ TEST_P(StationWeighingTest, SimulationFileFeedsWeightsOnlyWhenSafe) {
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(entregues(), 1);
     aguardaJobs();
+    EXPECT_EQ(caixasRegistradas(), 1);
 }
 
 // A network scale: what arrives at once is read as its newest frame only, so settling frames that
@@ -448,7 +444,6 @@ TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
         "TAMANHO_BUFFER = 13, POSICOES_ESTAB = 1, CARACTER_ESTAB = 'E', POSICOES_PESO = 3, "
         "TAMANHO_STRING = 8, NUMERO_DECIMAIS = 3, UTILIZA_ESTABILIZACAO_BALANCA = 1"));
     TF_ImpressaoEtiquetas& f = emProducao(true);
-    jobsRecusados(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.hasPendingConnections(); }, 10000));
     QTcpSocket* balanca = servidor.nextPendingConnection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ssClientBalanca && f.ssClientBalanca->active(); }, 10000));
@@ -469,6 +464,7 @@ TEST_P(StationWeighingTest, NetworkScaleReadsTheNewestFrame) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return entregues() == 1; }, 10000));
     EXPECT_DOUBLE_EQ(f.estado.Peso_Gravar, 12.345);
     aguardaJobs();
+    EXPECT_EQ(caixasRegistradas(), 1);
 }
 
 NORIX_INSTANTIATE_BACKENDS(StationWeighingTest);

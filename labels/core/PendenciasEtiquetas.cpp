@@ -73,6 +73,14 @@ PendenciasEtiquetas::PendenciasEtiquetas(db::Database& database, QString pastaDi
       diarioCancelamentos_(std::move(diarioCancelamentos)) {}
 
 SituacaoPendencia PendenciasEtiquetas::resolve(EntradaDiario& e) {
+    // A copy of a label already on its box (second copy, reprint, pallet label) registers
+    // nothing, so no box waits for it: the operator who saw no copy come out asks for it again.
+    // A second copy's record stays when the copy was being sent (it may be out).
+    if (!e.etiqueta.geraLoteEntrada) {
+        qWarning("label %s: a copy cut short at step %d is left as it is", qPrintable(e.numeroCaixa),
+                 int(e.fase));
+        return SituacaoPendencia::Resolvida;
+    }
     if (e.fase == FaseEtiqueta::Enfileirada || !valido(e.idLoteEntrada))
         return SituacaoPendencia::NaoRegistrada;
     const QVariantMap chave{{QStringLiteral("id"), e.idLoteEntrada.toLongLong()},

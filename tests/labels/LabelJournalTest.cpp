@@ -445,6 +445,38 @@ TEST_P(LabelJournal, ACancellationReplayedIsRecordedOnce) {
               QStringList{QStringLiteral("C")});
 }
 
+// A copy of a label already on its box (second copy, reprint, pallet label) that a crash cut
+// short leaves no box waiting: at the next start it is not offered to be weighed again or
+// cancelled (cancelling would take the box it copies), whichever step it reached.
+TEST_P(LabelJournal, AnInterruptedCopyLeavesNoPendingBox) {
+    TGeraEtiquetaTesteira::CriarEtq(caixa(printer.address()), false)->Execute(db(), tela, ambiente);
+    ASSERT_EQ(confirmadas().size(), 1);
+    const QString numero = vivas().value(0);
+    DiarioEtiquetas diario(ambiente.pastaDiario);
+    ASSERT_TRUE(diario.Prepara());
+    for (const FaseEtiqueta fase : {FaseEtiqueta::Enfileirada, FaseEtiqueta::Enviando}) {
+        EntradaDiario copia;
+        copia.chave = DiarioEtiquetas::NovaChave();
+        copia.banco = IdentidadeBanco(db().settings());
+        copia.criada = QDateTime::currentDateTime();
+        copia.fase = fase;
+        copia.etiqueta = caixa(printer.address());
+        copia.etiqueta.geraLoteEntrada = false;
+        copia.etiqueta.seta2ViaImpressa = true;
+        copia.etiqueta.numeroCaixa = numero;
+        copia.numeroCaixa = numero;
+        ASSERT_TRUE(diario.Grava(copia));
+    }
+    ASSERT_EQ(pendentes().size(), 2);
+
+    test::expectMessage(QStringLiteral("a copy cut short"));
+    EXPECT_TRUE(PendenciasEtiquetas(db(), ambiente.pastaDiario, ambiente.diario).Levanta().isEmpty());
+    EXPECT_TRUE(pendentes().isEmpty());
+    EXPECT_EQ(vivas(), QStringList{numero});
+    EXPECT_TRUE(canceladas().isEmpty());
+    verificaPromessa();
+}
+
 // kill -9 at a chosen step of a box, then a new station on the same data: the box is shown and
 // the operator's choice does what it says.
 TEST_P(LabelJournal, KilledBetweenCommitAndPrintThenTheOperatorDecides) {

@@ -446,8 +446,8 @@ TEST_P(LabelJournal, ACancellationReplayedIsRecordedOnce) {
 }
 
 // A copy of a label already on its box (second copy, reprint, pallet label) that a crash cut
-// short leaves no box waiting: at the next start it is not offered to be weighed again or
-// cancelled (cancelling would take the box it copies), whichever step it reached.
+// short leaves no box waiting: at the next start it is not shown as a box to weigh again,
+// whichever step it reached, and the box it copies stays as it was.
 TEST_P(LabelJournal, AnInterruptedCopyLeavesNoPendingBox) {
     TGeraEtiquetaTesteira::CriarEtq(caixa(printer.address()), false)->Execute(db(), tela, ambiente);
     ASSERT_EQ(confirmadas().size(), 1);

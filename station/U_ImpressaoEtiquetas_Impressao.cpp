@@ -207,7 +207,6 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
 
     estado.segunda_via = false;
     estado.numero_caixa.clear();
-    estado.habilita_botao = 0;
     LedConfirma->setEnabled(false);
     if (estado.replicar == 1)
         estado.clausula_in.append(etq->numeroCaixa);

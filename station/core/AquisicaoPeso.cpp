@@ -203,7 +203,6 @@ LeituraPeso AquisicaoPeso::LeituraLider(const QString& vString, const EntradaPes
     }
     if (abaixoDoLimite(peso)) {
         leitura.botao = LeituraPeso::Botao::Desabilitar;
-        estado_.habilita_botao = 0;
         estado_.contador1 = 0;
         estado_.nPeso1 = 1;
         estado_.nPeso2 = 2;
@@ -335,7 +334,6 @@ void AquisicaoPeso::Liga() {
     estado_.nPeso1 = 1;
     estado_.nPeso2 = 2;
     estado_.nPeso3 = 3;
-    estado_.habilita_botao = 0;
     quantidadeVerificada_ = false;
 }
 
@@ -353,7 +351,6 @@ LeituraPeso AquisicaoPeso::LeituraArquivo(const QString& primeiraLinha, const QS
                 peso = 0;
             } else {
                 estado_.ligou = 0;
-                estado_.contador_botao = 0;
             }
         }
         if (abaixoDoLimite(peso)) {
@@ -375,7 +372,6 @@ LeituraPeso AquisicaoPeso::LeituraArquivo(const QString& primeiraLinha, const QS
 
     // Readings one and three of a cycle within a tenth of a kilogram: the load has settled.
     const bool estavel = std::abs(estado_.nPeso1 - estado_.nPeso3) <= 0.1 + 1e-9;
-    estado_.habilita_botao = estavel ? 1 : 0;
     leitura.botao = estavel ? LeituraPeso::Botao::Habilitar : LeituraPeso::Botao::Desabilitar;
     leitura.estavel = estavel;
     // In this mode every stable reading asks for the confirmation, whatever the operator's choice.

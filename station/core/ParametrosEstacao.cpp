@@ -62,11 +62,9 @@ QVariant ParametrosEstacao::valor(const QString& coluna) const {
 
 bool ParametrosEstacao::abre(const QVariant& codigoEmpresa, StationState& estado) {
     ++leituras_;
-    empresa_ = QVariant();
     Q_Parametros->close();
     Q_Parametros->setParam(QStringLiteral("codigo_empresa"), codigoEmpresa);
     Q_Parametros->open();
-    empresa_ = codigoEmpresa;
     const QVariant producao = valor(QStringLiteral("PRODUCAO"));
     if (vazio(producao)) {
         seam::message(QStringLiteral("Erro"), mensagemSemProducao, seam::Icon::Error);

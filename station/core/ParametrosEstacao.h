@@ -24,8 +24,6 @@ public:
     bool abre(const QVariant& codigoEmpresa, StationState& estado);
 
     bool temLinha() const { return Q_Parametros->active() && !Q_Parametros->isEmpty(); }
-    // The company whose record was read last (Null before the first read).
-    QVariant empresa() const { return empresa_; }
     // How many times the record was read. Values the station keeps from the database between
     // boxes (the employee's flags, the label-number parameters, the product's print flag) are
     // read again once the record was: when the station reads its parameters (product entry,
@@ -47,7 +45,6 @@ public:
     db::Query* Q_ParametroNumeroEtiqueta = nullptr;
 
 private:
-    QVariant empresa_;
     int leituras_ = 0;
 };
 

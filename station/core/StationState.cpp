@@ -5,7 +5,6 @@ namespace norix::station {
 void StationState::reiniciaSetup() {
     pesagemAtiva = false;
     replicar = 0;
-    contador_botao = 0;
     idioma = 0;
     generica = 1;
     reimpressao = reprocessa = reclassifica = producao = Estorno = false;
@@ -23,7 +22,6 @@ void StationState::reiniciaSetup() {
 void StationState::reiniciaModoProducao() {
     idioma = 0;
     replicar = 0;
-    contador_botao = 0;
     Operacao = QStringLiteral("PR");
     ler_peso = reimpressao = reprocessa = reclassifica = producao = Estorno = false;
     numero_caixa.clear();

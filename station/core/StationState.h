@@ -106,7 +106,6 @@ struct StationState {
     bool parametrizado = false;  // the terminal has a serial or network scale
     bool pesagemAtiva = false;
     int replicar = 0;
-    int contador_botao = 0;
     int idioma = 0;
     int generica = 1;  // 1 = the order in force is generic (no programming date)
     bool reimpressao = false;
@@ -186,7 +185,6 @@ struct StationState {
     bool validou = false;
     bool validaPesoMinimoMaximo = false;
     bool vProdutoExigeLeituraEtiqueta = false;
-    int habilita_botao = 0;
     bool permite_alterar_data_impressa = false;
     QStringList clausula_in;  // label numbers printed in the current series
 

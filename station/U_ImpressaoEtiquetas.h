@@ -551,7 +551,7 @@ private:
     void EnviaReimpressao(const labels::TEtiqueta& etiqueta);
     // U_ImpressaoEtiquetas_Estorno.cpp
     void LigaEstorno();
-    void PausaEstorno();                             // weighing paused, `Estorno` set, buttons off
+    void PausaEstorno();                              // weighing paused, `Estorno` set, buttons off
     void RetornaProducaoEstorno(bool configuraData);  // production mode, product entry locked
     void MostraRecusaEstorno(const RecusaEstorno& recusa);
     void MensagemEstornoCor(const QString& texto, Qt::GlobalColor cor);

@@ -10,11 +10,11 @@
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
 
 namespace norix::station {
 
@@ -141,7 +141,8 @@ void TF_ImpressaoEtiquetas::B_EstornoClick() {
         pedido.numero = numero;
         pedido.idMotivoEstorno = motivo.isEmpty() ? QVariant() : QVariant(motivo.toDouble());
         pedido.desvinculaPreEtiqueta =
-            contexto_->linhaInt(QStringLiteral("UTILIZA_ESTEIRA_AUTOMATIZADA")) == 1 || estado.vUtilizaPrePesagem;
+            contexto_->linhaInt(QStringLiteral("UTILIZA_ESTEIRA_AUTOMATIZADA")) == 1 ||
+            estado.vUtilizaPrePesagem;
         const ResultadoEstorno r = e.Estorna(pedido);
         if (r.recusa) {
             MostraRecusaEstorno(*r.recusa);
@@ -197,7 +198,8 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
 
         const db::Query& resumo = *ordens->Q_Resumo;
         if (!resumo.active() || resumo.isEmpty()) {
-            seam::message(QStringLiteral("Atenção"), EstornoEtiqueta::kSemUltimaEtiqueta, seam::Icon::Warning);
+            seam::message(QStringLiteral("Atenção"), EstornoEtiqueta::kSemUltimaEtiqueta,
+                          seam::Icon::Warning);
             return false;
         }
         const QString numero = resumo.asString(QStringLiteral("NUMERO_CAIXA")).trimmed();
@@ -224,7 +226,8 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
         }
         // While `Estorno` is still set: a closed pallet the box left with room is opened again.
         const db::Query& item = *ordens->Q_OrdemProducao;
-        if (item.active() && !item.isEmpty() && item.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1)
+        if (item.active() && !item.isEmpty() &&
+            item.asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) == 1)
             habilitarPallet(1);
         AtualizaAposEstorno();
         return true;

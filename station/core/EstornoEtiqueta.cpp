@@ -37,7 +37,8 @@ QString EstornoEtiqueta::mensagemExpedida(const QString& numero) {
 
 QString EstornoEtiqueta::mensagemPallet(qint64 idPallet) {
     return QStringLiteral("Atenção! Essa etiqueta pertence ao Pallet ") + QString::number(idPallet) +
-           QStringLiteral(" já finalizado, caso confirme a operação uma nova Etiqueta de Pallet será impressa!");
+           QStringLiteral(
+               " já finalizado, caso confirme a operação uma nova Etiqueta de Pallet será impressa!");
 }
 
 QString EstornoEtiqueta::mensagemPreEtiqueta(const QString& motivo) {
@@ -49,10 +50,8 @@ QString EstornoEtiqueta::terminacaoOrigem(const QString& origem) {
         const char* origem;
         const char* terminacao;
     } kAreas[] = {
-        {"M", " deverá ser estornada pelo Miúdos!"},
-        {"P", " deverá ser estornada pela Desossa!"},
-        {"E", " deverá ser estornada pelo Embutidos!"},
-        {"I", " deverá ser estornada pelo Industrializados!"},
+        {"M", " deverá ser estornada pelo Miúdos!"},    {"P", " deverá ser estornada pela Desossa!"},
+        {"E", " deverá ser estornada pelo Embutidos!"}, {"I", " deverá ser estornada pelo Industrializados!"},
         {"T", " deverá ser estornada pelo Tendal!"},
     };
     for (const auto& area : kAreas)
@@ -112,7 +111,8 @@ std::optional<RecusaEstorno> EstornoEtiqueta::Confere(const QString& numero, boo
             return recusa(F::Padrao, kPreEtiqueta);
     } else {
         if (q.asInteger(QStringLiteral("ATIVO")) == 0)
-            return recusa(F::Aviso, mensagemLayoutInativo(q.fieldByName(QStringLiteral("ID_LAYOUT_EXP")), numero));
+            return recusa(F::Aviso,
+                          mensagemLayoutInativo(q.fieldByName(QStringLiteral("ID_LAYOUT_EXP")), numero));
         estado_.vUtilizaPrePesagem = q.asInteger(QStringLiteral("UTILIZA_PRE_PESAGEM")) == 1;
     }
     const QString origem = q.asString(QStringLiteral("ORIGEM"));

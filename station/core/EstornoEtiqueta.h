@@ -36,7 +36,7 @@ struct RecusaEstorno {
 struct PedidoEstorno {
     QVariant idLoteEntrada;
     QString numero;
-    QVariant idMotivoEstorno;           // Null: no motive
+    QVariant idMotivoEstorno;            // Null: no motive
     bool desvinculaPreEtiqueta = false;  // the pre-label record is unlinked with the motive
 };
 

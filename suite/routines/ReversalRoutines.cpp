@@ -8,8 +8,8 @@ void apagarProcessosFabricacao(db::Database& database, const QVariant& idLoteEnt
         {{QStringLiteral("id_lote_entrada"), idLoteEntrada}});
 }
 
-bool estornaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, const QVariant& idMotivoEstorno,
-                        const QDateTime& quando) {
+bool estornaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada,
+                        const QVariant& idMotivoEstorno, const QDateTime& quando) {
     QSqlQuery linha = database.run(
         QStringLiteral("SELECT NUMERO_CAIXA, ID_PALLET, COALESCE(ESTORNO, 0), COALESCE(EXPEDIDO, 0) "
                        "FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :id"),
@@ -28,13 +28,15 @@ bool estornaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, c
         throw db::UserError(QStringLiteral("A Etiqueta %1 já foi Expedida!").arg(numero));
 
     const bool aprovacao =
-        database.scalar(QStringLiteral("SELECT COALESCE(MAX(UTILIZA_WF_PRODUCAO), 0) FROM NORIX.CONFIG_NORIX"))
+        database
+            .scalar(QStringLiteral("SELECT COALESCE(MAX(UTILIZA_WF_PRODUCAO), 0) FROM NORIX.CONFIG_NORIX"))
             .toInt() != 0;
     const qint64 id = database.nextSequenceValue(QStringLiteral("NORIX_PCP.SQ_ESTORNO_LOTE_ENTRADA"));
     database.execute(
-        QStringLiteral("INSERT INTO NORIX_PCP.ESTORNO_LOTE_ENTRADA (ID_ESTORNO_LOTE_ENTRADA, ID_LOTE_ENTRADA, "
-                       "NUMERO_CAIXA, ID_MOTIVO_ESTORNO, ID_PALLET, SITUACAO, USUARIO, DATA_ESTORNO) VALUES "
-                       "(:id, :id_lote_entrada, :numero, :motivo, :pallet, :situacao, :usuario, :quando)"),
+        QStringLiteral(
+            "INSERT INTO NORIX_PCP.ESTORNO_LOTE_ENTRADA (ID_ESTORNO_LOTE_ENTRADA, ID_LOTE_ENTRADA, "
+            "NUMERO_CAIXA, ID_MOTIVO_ESTORNO, ID_PALLET, SITUACAO, USUARIO, DATA_ESTORNO) VALUES "
+            "(:id, :id_lote_entrada, :numero, :motivo, :pallet, :situacao, :usuario, :quando)"),
         {{QStringLiteral("id"), id},
          {QStringLiteral("id_lote_entrada"), idLoteEntrada},
          {QStringLiteral("numero"), numero},
@@ -46,10 +48,11 @@ bool estornaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, c
     // The row is marked only while nobody else marked it: a reversal that raced this one leaves
     // nothing to mark, and the whole reversal goes back.
     const QSqlQuery marca = database.run(
-        aprovacao ? QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ESTORNO = 2 WHERE ID_LOTE_ENTRADA = :id "
-                                   "AND COALESCE(ESTORNO, 0) = 0")
-                  : QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ESTORNO = 1, ID_PALLET = NULL "
-                                   "WHERE ID_LOTE_ENTRADA = :id AND COALESCE(ESTORNO, 0) = 0"),
+        aprovacao
+            ? QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ESTORNO = 2 WHERE ID_LOTE_ENTRADA = :id "
+                             "AND COALESCE(ESTORNO, 0) = 0")
+            : QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ESTORNO = 1, ID_PALLET = NULL "
+                             "WHERE ID_LOTE_ENTRADA = :id AND COALESCE(ESTORNO, 0) = 0"),
         [&](const QString&) { return idLoteEntrada; });
     if (marca.numRowsAffected() != 1)
         throw db::UserError(QStringLiteral("A Etiqueta %1 já passou pelo Estorno!").arg(numero));

@@ -19,7 +19,7 @@ void apagarProcessosFabricacao(db::Database& database, const QVariant& idLoteEnt
 // row is marked waiting for approval (ESTORNO 2) and stays where it is. Either way the reversal is
 // recorded (user, time, motive, pallet). Raises UserError when the row does not exist, is already
 // reversed or was shipped. Returns true when the reversal went to approval.
-bool estornaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, const QVariant& idMotivoEstorno,
-                        const QDateTime& quando = {});
+bool estornaLoteEntrada(db::Database& database, const QVariant& idLoteEntrada,
+                        const QVariant& idMotivoEstorno, const QDateTime& quando = {});
 
 }  // namespace norix::suite

@@ -403,8 +403,9 @@ TEST_P(DemoWeighingTest, TheDemoSupervisorReversesWeighedBoxes) {
     f.Edit2Exit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
     const auto caixas = [&] {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t"),
-                           {{QStringLiteral("t"), kTerminal}})
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t"),
+                    {{QStringLiteral("t"), kTerminal}})
             .toInt();
     };
     for (const double kg : {12.345, 11.5}) {
@@ -417,8 +418,9 @@ TEST_P(DemoWeighingTest, TheDemoSupervisorReversesWeighedBoxes) {
     }
     ASSERT_TRUE(printer_.waitForJobs(2));
     db::Query q(db());
-    q.setSql(QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t "
-                            "ORDER BY ID_LOTE_ENTRADA"));
+    q.setSql(
+        QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t "
+                       "ORDER BY ID_LOTE_ENTRADA"));
     q.setParam(QStringLiteral("t"), kTerminal);
     q.open();
     ASSERT_EQ(q.recordCount(), 2);
@@ -441,9 +443,10 @@ TEST_P(DemoWeighingTest, TheDemoSupervisorReversesWeighedBoxes) {
     seam_.verify();
 
     db::Query estornos(db());
-    estornos.setSql(QStringLiteral("SELECT E.NUMERO_CAIXA, E.ID_MOTIVO_ESTORNO, L.ESTORNO FROM "
-                                   "NORIX_PCP.ESTORNO_LOTE_ENTRADA E JOIN NORIX_PCP.LOTE_ENTRADA L "
-                                   "ON L.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA ORDER BY E.ID_ESTORNO_LOTE_ENTRADA"));
+    estornos.setSql(
+        QStringLiteral("SELECT E.NUMERO_CAIXA, E.ID_MOTIVO_ESTORNO, L.ESTORNO FROM "
+                       "NORIX_PCP.ESTORNO_LOTE_ENTRADA E JOIN NORIX_PCP.LOTE_ENTRADA L "
+                       "ON L.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA ORDER BY E.ID_ESTORNO_LOTE_ENTRADA"));
     estornos.open();
     ASSERT_EQ(estornos.recordCount(), 2);
     EXPECT_EQ(estornos.value(0, 0).toString(), ultima);

@@ -94,7 +94,8 @@ protected:
                  "(1, 0)",
                  "INSERT INTO NORIX_PCP.MOTIVO_ESTORNO_PRODUCAO (ID_MOTIVO_ESTORNO, DESCRICAO) VALUES (1, "
                  "'PESO ERRADO'), (2, 'CAIXA TROCADA')",
-                 "INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR) VALUES (1, 1, "
+                 "INSERT INTO NORIX_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR) VALUES (1, "
+                 "1, "
                  "1)",
                  "INSERT INTO NORIX_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, CODIGO_EMPRESA, NUMERO_LOTE, "
                  "DESCRICAO) VALUES (1, 1, 42, 'Lote 42')",
@@ -123,13 +124,15 @@ protected:
     // A label of this terminal with everything a reversal frees.
     void caixa(int id, int ordem, int item) {
         etiqueta(id, ordem, item, 1, 12.5);
-        execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET DATA_PRODUCAO = :hoje, ID_LINHA_PRODUCAO = 1, "
-                               "USUARIO_CRIACAO = 'OPERADOR1' WHERE ID_LOTE_ENTRADA = :id"),
-                {{QStringLiteral("hoje"), hoje_}, {QStringLiteral("id"), id}});
+        execute(
+            QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET DATA_PRODUCAO = :hoje, ID_LINHA_PRODUCAO = 1, "
+                           "USUARIO_CRIACAO = 'OPERADOR1' WHERE ID_LOTE_ENTRADA = :id"),
+            {{QStringLiteral("hoje"), hoje_}, {QStringLiteral("id"), id}});
         const QVariantMap p{{QStringLiteral("id"), id}};
-        execute(QStringLiteral("INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM, "
-                               "ID_LOTE_ENTRADA) VALUES (:id, 1, :id, :id)"),
-                p);
+        execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM, "
+                           "ID_LOTE_ENTRADA) VALUES (:id, 1, :id, :id)"),
+            p);
         execute(QStringLiteral("INSERT INTO NORIX_PCP.PROCESSO_FABRICACAO (ID_PROCESSO_FABRICACAO, "
                                "ID_LOTE_ENTRADA, ID_PROCESSO) VALUES (:id, :id, 7)"),
                 p);
@@ -169,8 +172,8 @@ protected:
         QKeyEvent evento(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(alvo, &evento);
     }
-    // F11 and, in the detail dialog, the label typed, looked up (F9), the motive typed and F5.
-    void estornaPorF11(const QString& numero, const QString& motivo = QStringLiteral("1")) {
+    // In the detail dialog F11 opens: the label typed, looked up (F9), the motive typed and F5.
+    void escolhe(const QString& numero, const QString& motivo = QStringLiteral("1")) {
         seam_.expectDialog<TF_ImpressaoEtiquetasDetalhe>([numero, motivo](TF_ImpressaoEtiquetasDetalhe& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Estorno de Etiqueta"));
             EXPECT_TRUE(d.pnlMotivoEstorno->isVisible());
@@ -179,11 +182,13 @@ protected:
             QTest::keyClicks(d.edtMotivoEstorno, motivo);
             tecla(&d, Qt::Key_F5);
         });
-        tecla(&estacao(), Qt::Key_F11);
     }
-    // Alt+F11 and "Yes" to its question.
-    void estornaUltima() {
+    void f11() { tecla(&estacao(), Qt::Key_F11); }
+    // Alt+F11 and "Yes" to its question; `depois`: what the station shows next.
+    void estornaUltima(const std::function<void()>& depois = {}) {
         seam_.expectQuestion(EstornoEtiqueta::kPerguntaUltima, true);
+        if (depois)
+            depois();
         tecla(&estacao(), Qt::Key_F11, Qt::AltModifier);
     }
 
@@ -205,18 +210,21 @@ protected:
         QStringList f;
         f << linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, ESTORNO, ID_PALLET, EXPEDIDO FROM "
                                    "NORIX_PCP.LOTE_ENTRADA ORDER BY 1"))
-          << linhas(QStringLiteral("SELECT ID_ITEM_PRATELEIRA, ID_LOTE_ENTRADA FROM NORIX_PCP.ITEM_PRATELEIRA "
-                                   "ORDER BY 1"))
+          << linhas(
+                 QStringLiteral("SELECT ID_ITEM_PRATELEIRA, ID_LOTE_ENTRADA FROM NORIX_PCP.ITEM_PRATELEIRA "
+                                "ORDER BY 1"))
           << linhas(QStringLiteral("SELECT ID_PROCESSO_FABRICACAO, ID_LOTE_ENTRADA FROM "
                                    "NORIX_PCP.PROCESSO_FABRICACAO ORDER BY 1"))
           << linhas(QStringLiteral("SELECT ID_PRODUCAO_AUTOMATICA, ID_LOTE_ENTRADA, MENSAGEM_ERRO FROM "
                                    "NORIX_PCP.PRODUCAO_AUTOMATICA ORDER BY 1"))
-          << linhas(QStringLiteral("SELECT ID_ETIQUETA_INTERNA, ID_LOTE_ENTRADA FROM NORIX_PCP.ETIQUETA_INTERNA "
-                                   "ORDER BY 1"))
+          << linhas(
+                 QStringLiteral("SELECT ID_ETIQUETA_INTERNA, ID_LOTE_ENTRADA FROM NORIX_PCP.ETIQUETA_INTERNA "
+                                "ORDER BY 1"))
           << linhas(QStringLiteral("SELECT ID_PALLET, SITUACAO FROM NORIX_PCP.PALLET ORDER BY 1"));
         if (comEstornos)
-            f << linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_MOTIVO_ESTORNO, SITUACAO FROM "
-                                       "NORIX_PCP.ESTORNO_LOTE_ENTRADA ORDER BY 1"));
+            f << linhas(
+                QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_MOTIVO_ESTORNO, SITUACAO FROM "
+                               "NORIX_PCP.ESTORNO_LOTE_ENTRADA ORDER BY 1"));
         return f;
     }
     // What a reversal of label `id` left: its mark, and whether each link still points to it.
@@ -232,10 +240,11 @@ protected:
                          p)
                 .toInt();
         };
-        return {valor(QStringLiteral("SELECT ESTORNO FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :id"), p)
-                    .toInt(),
-                conta("ITEM_PRATELEIRA"), conta("PROCESSO_FABRICACAO"), conta("ETIQUETA_INTERNA"),
-                conta("PRODUCAO_AUTOMATICA")};
+        return {
+            valor(QStringLiteral("SELECT ESTORNO FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :id"), p)
+                .toInt(),
+            conta("ITEM_PRATELEIRA"), conta("PROCESSO_FABRICACAO"), conta("ETIQUETA_INTERNA"),
+            conta("PRODUCAO_AUTOMATICA")};
     }
     // After every reversal, refused or not: production mode, product entry locked, weighing paused.
     void emProducao() {
@@ -253,7 +262,8 @@ protected:
     }
     void workflow(int usa) {
         execute(QStringLiteral("DELETE FROM NORIX.CONFIG_NORIX"));
-        execute(QStringLiteral("INSERT INTO NORIX.CONFIG_NORIX (ID_CONFIG_NORIX, UTILIZA_WF_PRODUCAO) VALUES (1, :w)"),
+        execute(QStringLiteral(
+                    "INSERT INTO NORIX.CONFIG_NORIX (ID_CONFIG_NORIX, UTILIZA_WF_PRODUCAO) VALUES (1, :w)"),
                 {{QStringLiteral("w"), usa}});
     }
     void renomeiaEstornos(bool fora) {
@@ -261,10 +271,11 @@ protected:
             db().executeScript(
                 QStringLiteral("ALTER TABLE NORIX_PCP.ESTORNO_LOTE_ENTRADA RENAME TO ESTORNO_LOTE_FORA"));
         else
-            db().executeScript(isSqlite() ? QStringLiteral("ALTER TABLE ESTORNO_LOTE_FORA RENAME TO "
-                                                           "NORIX_PCP_ESTORNO_LOTE_ENTRADA")
-                                          : QStringLiteral("ALTER TABLE NORIX_PCP.ESTORNO_LOTE_FORA RENAME TO "
-                                                           "ESTORNO_LOTE_ENTRADA"));
+            db().executeScript(isSqlite()
+                                   ? QStringLiteral("ALTER TABLE ESTORNO_LOTE_FORA RENAME TO "
+                                                    "NORIX_PCP_ESTORNO_LOTE_ENTRADA")
+                                   : QStringLiteral("ALTER TABLE NORIX_PCP.ESTORNO_LOTE_FORA RENAME TO "
+                                                    "ESTORNO_LOTE_ENTRADA"));
     }
 
     QString folder_;
@@ -293,8 +304,9 @@ TEST_P(EstornoTest, ChosenLabelIsReversedWithAllItHolds) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         workflow(caso.workflow);
+        escolhe(numeroDe(caso.id), QStringLiteral("2"));
         seam_.expectMessage(caso.mensagem);
-        estornaPorF11(numeroDe(caso.id), QStringLiteral("2"));
+        f11();
         seam_.verify();
         const Rastro r = rastro(caso.id);
         EXPECT_EQ(r.estorno, caso.marca);
@@ -302,17 +314,19 @@ TEST_P(EstornoTest, ChosenLabelIsReversedWithAllItHolds) {
         EXPECT_EQ(r.processo, 0);
         EXPECT_EQ(r.interna, 0);
         EXPECT_EQ(r.preEtiqueta, 1) << "not a conveyor line: the pre-label keeps its box";
-        EXPECT_EQ(linhas(QStringLiteral("SELECT ID_MOTIVO_ESTORNO, SITUACAO, USUARIO FROM "
-                                        "NORIX_PCP.ESTORNO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :id")
-                             .replace(QStringLiteral(":id"), QString::number(caso.id))),
-                  QStringList{QStringLiteral("2|%1|%2").arg(QLatin1String(caso.situacao), db().currentUser())});
+        EXPECT_EQ(
+            linhas(QStringLiteral("SELECT ID_MOTIVO_ESTORNO, SITUACAO, USUARIO FROM "
+                                  "NORIX_PCP.ESTORNO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :id")
+                       .replace(QStringLiteral(":id"), QString::number(caso.id))),
+            QStringList{QStringLiteral("2|%1|%2").arg(QLatin1String(caso.situacao), db().currentUser())});
         emProducao();
     }
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         const QStringList antes = foto();
+        escolhe(numeroDe(caso.id));
         seam_.expectMessage(EstornoEtiqueta::mensagemJaEstornada(numeroDe(caso.id)));
-        estornaPorF11(numeroDe(caso.id));
+        f11();
         seam_.verify();
         EXPECT_EQ(foto(), antes);
         emProducao();
@@ -326,10 +340,12 @@ TEST_P(EstornoTest, RefusalsWriteNothing) {
     ordem(501, kMiudos, 1, QVariant());
     execute(QStringLiteral("UPDATE NORIX_PCP.TABELA_PCP SET ORIGEM = 'M' WHERE ID_TABELA_PCP = 501"));
     item(601, 501, 1, 1);
-    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 30 WHERE ID_ITEM_TABELA_PCP = 601"));
+    execute(QStringLiteral(
+        "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 30 WHERE ID_ITEM_TABELA_PCP = 601"));
     caixa(702, 501, 601);
     item(602, 500, 1, 2);
-    execute(QStringLiteral("UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 32 WHERE ID_ITEM_TABELA_PCP = 602"));
+    execute(QStringLiteral(
+        "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET ID_LAYOUT_EXP = 32 WHERE ID_ITEM_TABELA_PCP = 602"));
     caixa(703, 500, 602);
     entraProduto();
     const QStringList antes = foto();
@@ -351,8 +367,9 @@ TEST_P(EstornoTest, RefusalsWriteNothing) {
             });
             tecla(&estacao(), Qt::Key_F11);
         } else {
+            escolhe(numeroDe(caso.id));
             seam_.expectMessage(caso.mensagem);
-            estornaPorF11(numeroDe(caso.id));
+            f11();
         }
         seam_.verify();
         EXPECT_EQ(foto(), antes);
@@ -369,8 +386,7 @@ TEST_P(EstornoTest, RightsAndTheMotiveParameterAreCheckedFirst) {
     const QStringList antes = foto();
     seam_.expectMessage(EstornoEtiqueta::kSemDireito);
     tecla(&estacao(), Qt::Key_F11);
-    seam_.expectMessage(EstornoEtiqueta::kSemDireito);
-    estornaUltima();
+    estornaUltima([&] { seam_.expectMessage(EstornoEtiqueta::kSemDireito); });
     seam_.verify();
     EXPECT_FALSE(form_->estado.Estorno);
     form_.reset();
@@ -379,8 +395,7 @@ TEST_P(EstornoTest, RightsAndTheMotiveParameterAreCheckedFirst) {
     execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETROS SET ID_MOTIVO_ESTORNO = 0"));
     naLinha(kDesossa);
     entraProduto();
-    seam_.expectMessage(EstornoEtiqueta::kSemMotivoParametro);
-    estornaUltima();
+    estornaUltima([&] { seam_.expectMessage(EstornoEtiqueta::kSemMotivoParametro); });
     seam_.verify();
     EXPECT_EQ(seam_.shownMessages().last().caption, QStringLiteral("Atenção"));
     EXPECT_EQ(foto(), antes);
@@ -395,38 +410,45 @@ TEST_P(EstornoTest, BoxOfAClosedPallet) {
         "UNIDADE_PRODUZIDA_PALLET = 'C', PALLET_DISTINTO = 0"));
     caixa(702, 500, 600);
     for (const int pallet : {90, 91})
-        execute(QStringLiteral("INSERT INTO NORIX_PCP.PALLET (ID_PALLET, SITUACAO, ORIGEM, ID_ITEM_TABELA_PCP) "
-                               "VALUES (:p, 'C', 'P', 600)"),
-                {{QStringLiteral("p"), pallet}});
+        execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.PALLET (ID_PALLET, SITUACAO, ORIGEM, ID_ITEM_TABELA_PCP) "
+                           "VALUES (:p, 'C', 'P', 600)"),
+            {{QStringLiteral("p"), pallet}});
     execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ID_PALLET = 90 WHERE ID_LOTE_ENTRADA = 700"));
-    execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ID_PALLET = 91 WHERE ID_LOTE_ENTRADA IN (701, 702)"));
+    execute(QStringLiteral(
+        "UPDATE NORIX_PCP.LOTE_ENTRADA SET ID_PALLET = 91 WHERE ID_LOTE_ENTRADA IN (701, 702)"));
     entraProduto();
     ASSERT_TRUE(form_->PnlPallet->isVisible());
     const QString pergunta = EstornoEtiqueta::mensagemPallet(91);
 
+    escolhe(numeroDe(700));
     seam_.expectMessage(EstornoEtiqueta::kSucesso);
-    estornaPorF11(numeroDe(700));
+    f11();
     seam_.verify();
     EXPECT_EQ(rastro(700).estorno, 1);
     ASSERT_TRUE(esperaTrabalhos());
     EXPECT_TRUE(printer_.jobs().isEmpty()) << "no pallet label for its only box";
 
     const QStringList antes = foto();
+    escolhe(numeroDe(701));
     seam_.expectQuestion(pergunta, false);
-    estornaPorF11(numeroDe(701));
+    f11();
     seam_.verify();
     EXPECT_EQ(foto(), antes);
     emProducao();
 
+    escolhe(numeroDe(701));
     seam_.expectQuestion(pergunta, true);
     seam_.expectMessage(EstornoEtiqueta::kSucesso);
-    estornaPorF11(numeroDe(701));
+    f11();
     seam_.verify();
     EXPECT_EQ(rastro(701).estorno, 1);
     ASSERT_TRUE(esperaTrabalhos());
     ASSERT_TRUE(printer_.waitForJobs(1));
-    EXPECT_EQ(QString::fromUtf8(printer_.jobs().value(0)).trimmed(), QStringLiteral("^XA^FDPALLET 91 ISENTO^FS^XZ"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_PALLET = 91")).toInt(), 1);
+    EXPECT_EQ(QString::fromUtf8(printer_.jobs().value(0)).trimmed(),
+              QStringLiteral("^XA^FDPALLET 91 ISENTO^FS^XZ"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_PALLET = 91")).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.PALLET WHERE ID_PALLET = 91")).toString(),
               QStringLiteral("C"));
     emProducao();
@@ -457,7 +479,10 @@ TEST_P(EstornoTest, LastLabelReopensThePalletItClosed) {
     ASSERT_NE(segundo, primeiro);
     const QString situacao = QStringLiteral("SELECT SITUACAO FROM NORIX_PCP.PALLET WHERE ID_PALLET = :p");
     ASSERT_EQ(valor(situacao, {{QStringLiteral("p"), primeiro}}).toString(), QStringLiteral("C"));
-    const int ultima = valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA")).toInt();
+    const int ultima = valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA WHERE "
+                                            "NOME_TERMINAL = :t"),
+                             {{QStringLiteral("t"), kTerminal}})
+                           .toInt();
 
     estornaUltima();
     seam_.verify();  // no message
@@ -479,8 +504,7 @@ TEST_P(EstornoTest, LastLabelReopensThePalletItClosed) {
 TEST_P(EstornoTest, LastLabelRefusals) {
     entraProduto();
     const QStringList antes = foto();
-    seam_.expectMessage(EstornoEtiqueta::kPreEtiqueta);
-    estornaUltima();
+    estornaUltima([&] { seam_.expectMessage(EstornoEtiqueta::kPreEtiqueta); });
     seam_.verify();
     EXPECT_EQ(foto(), antes);
     emProducao();
@@ -488,8 +512,7 @@ TEST_P(EstornoTest, LastLabelRefusals) {
 
     execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET NOME_TERMINAL = 'OUTRA'"));
     entraProduto();
-    seam_.expectMessage(EstornoEtiqueta::kSemUltimaEtiqueta);
-    estornaUltima();
+    estornaUltima([&] { seam_.expectMessage(EstornoEtiqueta::kSemUltimaEtiqueta); });
     seam_.verify();
     EXPECT_EQ(foto(), antes);
     emProducao();
@@ -503,11 +526,11 @@ TEST_P(EstornoTest, LastLabelTimeLimitAtAndOneSecondPast) {
     entraProduto();
     const QString numero = numeroDe(701);  // the newest
     // One second past: refused whatever the clock does meanwhile.
-    execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET DATA_ETIQUETA = :d WHERE ID_LOTE_ENTRADA = 701"),
-            {{QStringLiteral("d"), db().serverTime().addSecs(-6)}});
+    execute(
+        QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET DATA_ETIQUETA = :d WHERE ID_LOTE_ENTRADA = 701"),
+        {{QStringLiteral("d"), db().serverTime().addSecs(-6)}});
     const QStringList antes = foto();
-    seam_.expectMessageContaining(SeamComOutroTerminal::kLimite);
-    estornaUltima();
+    estornaUltima([&] { seam_.expectMessageContaining(SeamComOutroTerminal::kLimite); });
     seam_.verify();
     EXPECT_EQ(foto(), antes);
     emProducao();
@@ -517,7 +540,8 @@ TEST_P(EstornoTest, LastLabelTimeLimitAtAndOneSecondPast) {
     seam_.contaLimites = true;
     for (int tentativa = 0; tentativa < 20 && !estornada; ++tentativa) {
         const QDateTime inicio = db().serverTime();
-        execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET DATA_ETIQUETA = :d WHERE ID_LOTE_ENTRADA = 701"),
+        execute(QStringLiteral(
+                    "UPDATE NORIX_PCP.LOTE_ENTRADA SET DATA_ETIQUETA = :d WHERE ID_LOTE_ENTRADA = 701"),
                 {{QStringLiteral("d"), inicio.addSecs(-5)}});
         seam_.limites = 0;
         estornaUltima();
@@ -563,16 +587,18 @@ TEST_P(EstornoTest, ConveyorLineAndAFailureAtTheLastWrite) {
     test::expectMessage(QStringLiteral("ESTORNO_LOTE_ENTRADA"));
     renomeiaEstornos(true);
     const QStringList antes = foto(false);
+    escolhe(numeroDe(700));
     seam_.expectMessageContaining(QString());  // the database's error
-    estornaPorF11(numeroDe(700));
+    f11();
     seam_.verify();
     EXPECT_EQ(foto(false), antes);
     emProducao();
     renomeiaEstornos(false);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.ESTORNO_LOTE_ENTRADA")).toInt(), 0);
 
+    escolhe(numeroDe(700));
     seam_.expectMessage(EstornoEtiqueta::kSucesso);
-    estornaPorF11(numeroDe(700));
+    f11();
     seam_.verify();
     const Rastro r = rastro(700);
     EXPECT_EQ(r.estorno, 1);
@@ -591,8 +617,9 @@ TEST_P(EstornoTest, AnotherTerminalReversesTheLabelFirst) {
     execute(QStringLiteral(
         "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1, QUANTIDADE_PRODUZIDA_PALLET = 10, "
         "UNIDADE_PRODUZIDA_PALLET = 'C', PALLET_DISTINTO = 0"));
-    execute(QStringLiteral("INSERT INTO NORIX_PCP.PALLET (ID_PALLET, SITUACAO, ORIGEM, ID_ITEM_TABELA_PCP) "
-                           "VALUES (91, 'C', 'P', 600)"));
+    execute(
+        QStringLiteral("INSERT INTO NORIX_PCP.PALLET (ID_PALLET, SITUACAO, ORIGEM, ID_ITEM_TABELA_PCP) "
+                       "VALUES (91, 'C', 'P', 600)"));
     execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ID_PALLET = 91"));
     entraProduto();
     std::unique_ptr<db::Database> outro = connectAgain();
@@ -603,11 +630,13 @@ TEST_P(EstornoTest, AnotherTerminalReversesTheLabelFirst) {
         pedido.idMotivoEstorno = 2;
         EXPECT_TRUE(EstornoEtiqueta::Estorna(*outro, pedido).estornada);
     };
+    escolhe(numeroDe(700));
     seam_.expectQuestion(EstornoEtiqueta::mensagemPallet(91), true);
     seam_.expectMessage(EstornoEtiqueta::mensagemJaEstornada(numeroDe(700)));
-    estornaPorF11(numeroDe(700));
+    f11();
     seam_.verify();
-    EXPECT_EQ(linhas(QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_MOTIVO_ESTORNO FROM NORIX_PCP.ESTORNO_LOTE_ENTRADA")),
+    EXPECT_EQ(linhas(QStringLiteral(
+                  "SELECT ID_LOTE_ENTRADA, ID_MOTIVO_ESTORNO FROM NORIX_PCP.ESTORNO_LOTE_ENTRADA")),
               QStringList{QStringLiteral("700|2")})
         << "the other terminal's reversal only";
     ASSERT_TRUE(esperaTrabalhos());
@@ -660,9 +689,10 @@ TEST_P(EstornoTest, TwoTerminalsAtOnceReverseEachLabelOnce) {
                                    "ID_LOTE_ENTRADA >= 800"))
                   .toInt(),
               kRotulos);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.ITEM_PRATELEIRA WHERE ID_LOTE_ENTRADA >= 800"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.ITEM_PRATELEIRA WHERE ID_LOTE_ENTRADA >= 800"))
+            .toInt(),
+        0);
 }
 
 NORIX_INSTANTIATE_BACKENDS(EstornoTest);

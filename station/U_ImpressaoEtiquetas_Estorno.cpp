@@ -40,12 +40,18 @@ void TF_ImpressaoEtiquetas::PausaEstorno() {
     estado.producao = estado.segunda_via = estado.reimpressao = estado.reprocessa = false;
     estado.reclassifica = estado.ultima_etiqueta = false;
     estado.Estorno = true;
+    // The controls about to be disabled hand their focus to no other control: entering one runs
+    // its enter handler (the pieces ask for a product).
+    if (QWidget* foco = focusWidget())
+        foco->clearFocus();
     Habilita_Desabilita_Botoes(0);
 }
 
 void TF_ImpressaoEtiquetas::RetornaProducaoEstorno(bool configuraData) {
     estado.Estorno = false;
     estado.producao = true;
+    if (QWidget* foco = focusWidget())
+        foco->clearFocus();
     Habilita_Desabilita_Botoes(1);
     BloqueiaEntradaAposReimpressao();
     if (configuraData)

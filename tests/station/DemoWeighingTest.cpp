@@ -409,8 +409,9 @@ TEST_P(DemoWeighingTest, TheDemoSupervisorReversesWeighedBoxes) {
             .toInt();
     };
     for (const double kg : {12.345, 11.5}) {
+        SCOPED_TRACE(kg);
         const int antes = caixas();
-        pty_.write(quadro('E', 0) + quadro('E', 0) + quadro('O', kg - 1));
+        pty_.write(quadro('O', 0) + quadro('O', kg - 1));
         for (int i = 0; i < 5; ++i)
             pty_.write(quadro('E', kg));
         ASSERT_TRUE(QTest::qWaitFor([&] { return caixas() == antes + 1; }, 15000));

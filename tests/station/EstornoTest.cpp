@@ -611,37 +611,62 @@ TEST_P(EstornoTest, ConveyorLineAndAFailureAtTheLastWrite) {
     emProducao();
 }
 
-// Another terminal reverses the label while this one asks about its closed pallet: this terminal
-// is told the label was already reversed, writes nothing and prints no pallet label.
-TEST_P(EstornoTest, AnotherTerminalReversesTheLabelFirst) {
+// Another terminal reverses the label, or it is shipped, while this one asks about its closed
+// pallet: this terminal is told so, writes nothing and prints no pallet label.
+TEST_P(EstornoTest, AnotherTerminalGetsToTheLabelFirst) {
     execute(QStringLiteral(
         "UPDATE NORIX_PCP.ITEM_TABELA_PCP SET IMPRIME_ETIQUETA_PALLET = 1, QUANTIDADE_PRODUZIDA_PALLET = 10, "
         "UNIDADE_PRODUZIDA_PALLET = 'C', PALLET_DISTINTO = 0"));
     execute(
         QStringLiteral("INSERT INTO NORIX_PCP.PALLET (ID_PALLET, SITUACAO, ORIGEM, ID_ITEM_TABELA_PCP) "
                        "VALUES (91, 'C', 'P', 600)"));
+    caixa(702, 500, 600);
     execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET ID_PALLET = 91"));
     entraProduto();
     std::unique_ptr<db::Database> outro = connectAgain();
-    seam_.aoPerguntar = [&] {
-        station::PedidoEstorno pedido;
-        pedido.idLoteEntrada = 700;
-        pedido.numero = numeroDe(700);
-        pedido.idMotivoEstorno = 2;
-        EXPECT_TRUE(EstornoEtiqueta::Estorna(*outro, pedido).estornada);
+    const struct {
+        const char* caso;
+        int id;
+        bool estorna;  // else ships it
+        QString mensagem;
+        QStringList estornos;
+    } casos[] = {
+        {"reversed by another terminal",
+         700,
+         true,
+         EstornoEtiqueta::mensagemJaEstornada(numeroDe(700)),
+         {QStringLiteral("700|2")}},
+        {"shipped", 701, false, EstornoEtiqueta::mensagemExpedida(numeroDe(701)), {QStringLiteral("700|2")}},
     };
-    escolhe(numeroDe(700));
-    seam_.expectQuestion(EstornoEtiqueta::mensagemPallet(91), true);
-    seam_.expectMessage(EstornoEtiqueta::mensagemJaEstornada(numeroDe(700)));
-    f11();
-    seam_.verify();
-    EXPECT_EQ(linhas(QStringLiteral(
-                  "SELECT ID_LOTE_ENTRADA, ID_MOTIVO_ESTORNO FROM NORIX_PCP.ESTORNO_LOTE_ENTRADA")),
-              QStringList{QStringLiteral("700|2")})
-        << "the other terminal's reversal only";
-    ASSERT_TRUE(esperaTrabalhos());
-    EXPECT_TRUE(printer_.jobs().isEmpty());
-    emProducao();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        seam_.aoPerguntar = [&] {
+            if (!caso.estorna) {
+                outro->execute(QStringLiteral("UPDATE NORIX_PCP.LOTE_ENTRADA SET EXPEDIDO = 1 WHERE "
+                                              "ID_LOTE_ENTRADA = :id"),
+                               {{QStringLiteral("id"), caso.id}});
+                return;
+            }
+            station::PedidoEstorno pedido;
+            pedido.idLoteEntrada = caso.id;
+            pedido.numero = numeroDe(caso.id);
+            pedido.idMotivoEstorno = 2;
+            EXPECT_TRUE(EstornoEtiqueta::Estorna(*outro, pedido).estornada);
+        };
+        escolhe(numeroDe(caso.id));
+        seam_.expectQuestion(EstornoEtiqueta::mensagemPallet(91), true);
+        seam_.expectMessage(caso.mensagem);
+        f11();
+        seam_.verify();
+        EXPECT_EQ(linhas(QStringLiteral(
+                      "SELECT ID_LOTE_ENTRADA, ID_MOTIVO_ESTORNO FROM NORIX_PCP.ESTORNO_LOTE_ENTRADA")),
+                  caso.estornos)
+            << "the other terminal's reversal only";
+        EXPECT_EQ(rastro(caso.id).prateleira, caso.estorna ? 0 : 1);
+        ASSERT_TRUE(esperaTrabalhos());
+        EXPECT_TRUE(printer_.jobs().isEmpty());
+        emProducao();
+    }
 }
 
 // Two terminals reversing the same labels at the same time, each on its own connection: every label

@@ -27,6 +27,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* parent, StationContext* co
         LigaEventos();
     LigaPesagem();
     LigaSegundaVia();
+    LigaEstorno();
 }
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {

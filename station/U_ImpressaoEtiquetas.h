@@ -5,6 +5,7 @@
 #include "ConferenciaEtiquetas.h"
 #include "ConfirmacaoPesagem.h"
 #include "EntradaProduto.h"
+#include "EstornoEtiqueta.h"
 #include "ImpressaoEtiqueta.h"
 #include "Lampada.h"
 #include "LeitorCodigoBarras.h"
@@ -476,6 +477,13 @@ public:
     SegundaViaEstacao& segundaViaEstacao();
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
+    // Label reversal (U_ImpressaoEtiquetas_Estorno.cpp): F11 reverses a label chosen in the detail
+    // dialog, Alt+F11 this terminal's newest label of the order. The rules, the checks and the
+    // writes are the core's (EstornoEtiqueta); these handlers pause the station, ask and show.
+    std::unique_ptr<EstornoEtiqueta> estorno;
+    EstornoEtiqueta& estornoEtiqueta();
+    void B_EstornoClick();
+    void b_EstornaUltimaEtiquetaClick();
     // Pallet building (U_ImpressaoEtiquetas_Pallet.cpp): the panel shows the core's pallet.
     std::unique_ptr<PalletEstacao> pallets;
     void LigaPallet();
@@ -541,6 +549,13 @@ private:
     void PausaPesagem();                    // weighing paused, the reader's port closed
     void BloqueiaEntradaAposReimpressao();  // product, pieces and confirmation locked
     void EnviaReimpressao(const labels::TEtiqueta& etiqueta);
+    // U_ImpressaoEtiquetas_Estorno.cpp
+    void LigaEstorno();
+    void PausaEstorno();                              // weighing paused, `Estorno` set, buttons off
+    void RetornaProducaoEstorno(bool configuraData);  // production mode, product entry locked
+    void MostraRecusaEstorno(const RecusaEstorno& recusa);
+    void MensagemEstornoCor(const QString& texto, Qt::GlobalColor cor);
+    void AtualizaAposEstorno();  // the summary and the process grid
     // U_ImpressaoEtiquetas_Impressao.cpp
     void LigaImpressao();
     TelaEtiqueta telaEtiqueta() const;

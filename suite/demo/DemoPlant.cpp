@@ -240,6 +240,7 @@ void createParameters(db::Database& database) {
                 {"DESMONTAR_PALLET_LER_ETQ_EXP", 0},
                 {"UTILIZA_CONTROLE_PARADAS", 0},
                 {"LIMITE_TEMPO_ESTORNO_ETIQUETA", 60},
+                {"ID_MOTIVO_ESTORNO", 1},  // the last label's reversal: "PESO INCORRETO"
                 {"UTILIZA_COLETA_AMOSTRA_LOTE", 0},
                 {"QUANTIDADE_SEGUNDA_VIA", 2},
                 {"CONFIRMAR_PRODUTO_SAIDA_PROD", 0},

@@ -423,6 +423,87 @@ TEST_P(DemoWeighingTest, TheDemoSupervisorReprintsAWeighedBox) {
         1);
 }
 
+// The demo supervisor's reversal rights at the station: Alt+F11 reverses the newest weighed box
+// with the motive of the station parameters, F11 the other one, named in the detail dialog with a
+// typed motive. Both are marked reversed and recorded with their motives; the station is left in
+// production mode with weighing paused.
+TEST_P(DemoWeighingTest, TheDemoSupervisorReversesWeighedBoxes) {
+    db().execute(QStringLiteral("UPDATE NORIX_PCP.PARAMETRO_USUARIO_ESTORNO SET TIPO_PERMISSAO_ESTORNO = "
+                                "(SELECT S.TIPO_PERMISSAO_ESTORNO FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO S "
+                                "WHERE S.USUARIO = 'WEIGH_SUPERVISOR' AND S.CODIGO_EMPRESA = 1) "
+                                "WHERE USUARIO = :u"),
+                 {{QStringLiteral("u"), db().currentUser()}});
+    ASSERT_TRUE(login_->abre(1, db().currentUser()));
+    ASSERT_TRUE(login_->naLinha(1));
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    ASSERT_TRUE(f.B_Estorno->isEnabled());
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+    const auto caixas = [&] {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t"),
+                    {{QStringLiteral("t"), kTerminal}})
+            .toInt();
+    };
+    for (const double kg : {12.345, 11.5}) {
+        SCOPED_TRACE(kg);
+        const int antes = caixas();
+        pty_.write(quadro('O', 0) + quadro('O', kg - 1));
+        for (int i = 0; i < 5; ++i)
+            pty_.write(quadro('E', kg));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return caixas() == antes + 1; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    }
+    ASSERT_TRUE(printer_.waitForJobs(2));
+    db::Query q(db());
+    q.setSql(
+        QStringLiteral("SELECT NUMERO_CAIXA FROM NORIX_PCP.LOTE_ENTRADA WHERE NOME_TERMINAL = :t "
+                       "ORDER BY ID_LOTE_ENTRADA"));
+    q.setParam(QStringLiteral("t"), kTerminal);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    const QString primeira = q.value(0, 0).toString();
+    const QString ultima = q.value(1, 0).toString();
+
+    seam_.expectQuestion(station::EstornoEtiqueta::kPerguntaUltima, true);
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == &f ? foco : &f, Qt::Key_F11, Qt::AltModifier);
+    seam_.verify();
+
+    seam_.expectDialog<station::TF_ImpressaoEtiquetasDetalhe>([&](station::TF_ImpressaoEtiquetasDetalhe& d) {
+        QTest::keyClicks(d.Edit1, primeira);
+        tecla(&d, Qt::Key_F9);
+        QTest::keyClicks(d.edtMotivoEstorno, QStringLiteral("2"));
+        tecla(&d, Qt::Key_F5);
+    });
+    seam_.expectMessage(station::EstornoEtiqueta::kSucesso);
+    tecla(&f, Qt::Key_F11);
+    seam_.verify();
+
+    db::Query estornos(db());
+    estornos.setSql(
+        QStringLiteral("SELECT E.NUMERO_CAIXA, E.ID_MOTIVO_ESTORNO, L.ESTORNO FROM "
+                       "NORIX_PCP.ESTORNO_LOTE_ENTRADA E JOIN NORIX_PCP.LOTE_ENTRADA L "
+                       "ON L.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA ORDER BY E.ID_ESTORNO_LOTE_ENTRADA"));
+    estornos.open();
+    ASSERT_EQ(estornos.recordCount(), 2);
+    EXPECT_EQ(estornos.value(0, 0).toString(), ultima);
+    EXPECT_EQ(estornos.value(0, 1).toInt(), 1) << "the station parameters' motive";
+    EXPECT_EQ(estornos.value(0, 2).toInt(), 1);
+    EXPECT_EQ(estornos.value(1, 0).toString(), primeira);
+    EXPECT_EQ(estornos.value(1, 1).toInt(), 2) << "the typed motive";
+    EXPECT_EQ(estornos.value(1, 2).toInt(), 1);
+    EXPECT_TRUE(f.estado.producao);
+    EXPECT_FALSE(f.estado.pesagemAtiva);
+    EXPECT_FALSE(f.Edit2->isEnabled());
+}
+
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);
 
 }  // namespace

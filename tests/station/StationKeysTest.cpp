@@ -144,7 +144,14 @@ TEST_P(StationKeysTest, KeysClickTheirButtons) {
         caso.botao->setEnabled(caso.habilitado);
         int cliques = 0;
         const auto ligacao = QObject::connect(caso.botao, &QPushButton::clicked, [&] { ++cliques; });
+        // The reversals' own handlers run too: without reversal rights configured F11 says so,
+        // Alt+F11 asks first (answered "No").
+        if (caso.clicado && caso.botao == form.B_Estorno)
+            seam_.expectMessage(station::EstornoEtiqueta::kSemDireito);
+        if (caso.clicado && caso.botao == form.b_EstornaUltimaEtiqueta)
+            seam_.expectQuestion(station::EstornoEtiqueta::kPerguntaUltima, false);
         EXPECT_TRUE(tecla(caso.key, caso.mods)) << "a function key never reaches the control";
+        seam_.verify();
         QObject::disconnect(ligacao);
         EXPECT_EQ(cliques, caso.clicado ? 1 : 0);
         EXPECT_EQ(form.estado.teclaPressionada, caso.key);

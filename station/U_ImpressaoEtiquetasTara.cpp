@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace norix::station {
@@ -18,6 +19,13 @@ TF_ImpressaoEtiquetasTara::TF_ImpressaoEtiquetasTara(QWidget* parent) : forms::T
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Tara"), Tara);
     clientLayout()->addLayout(campos);
+}
+
+bool TF_ImpressaoEtiquetasTara::FormKeyPress(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    SpeedButton2Click();
+    return true;
 }
 
 }  // namespace norix::station

@@ -12,6 +12,8 @@ class TF_ImpressaoEtiquetasTara : public forms::TFilter5 {
     Q_OBJECT
 public:
     explicit TF_ImpressaoEtiquetasTara(QWidget* parent = nullptr);
+    // Enter is OK; Esc cancels (the base's).
+    bool FormKeyPress(QKeyEvent* event) override;
 
     QDoubleSpinBox* Tara = nullptr;  // "Tara", three decimals with the thousands separator
 };

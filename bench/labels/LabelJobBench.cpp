@@ -26,7 +26,8 @@ using namespace norix::labels;
 
 namespace {
 
-constexpr int kEtiquetas = 1000;
+int kEtiquetas = 1000;   // --labels N
+bool kQuickAck = false;  // --quick-ack: a printer that acknowledges every read at once
 constexpr int kConexoes = 20;
 constexpr int kPorConexao = 50;
 
@@ -107,6 +108,7 @@ int contaStatement(unsigned, void* contador, void*, void*) {
 void umTrabalho(db::Backend backend, bool imprime) {
     Planta planta(backend);
     tools::PrinterCapture printer;
+    printer.setQuickAck(kQuickAck);
     AmbienteTrabalho ambiente{planta.pasta.path(), planta.pasta.filePath(QStringLiteral("diario")),
                               planta.pasta.filePath(QStringLiteral("diario-etiquetas")), 800};
     // What the engine ran (SQLite counts every statement it steps, BEGIN and COMMIT included) and
@@ -189,6 +191,15 @@ void vinteConexoes() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList argumentos = app.arguments();
+    for (int i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i] == u"--labels" && i + 1 < argumentos.size())
+            kEtiquetas = std::max(1, argumentos[++i].toInt());
+        else if (argumentos[i] == u"--quick-ack")
+            kQuickAck = true;
+    }
+    std::printf("printer: %s\n",
+                kQuickAck ? "acknowledges at once" : "the system's delayed acknowledgements");
     SemEspera semEspera;
     seam::install(&semEspera);
     try {

@@ -60,8 +60,9 @@ TEST_P(QuantidadeEtiquetasTest, TheCompanysMaximumAndTheChecksOfImprimir) {
             quantidade_->Acompanha(std::make_shared<labels::EstadoTrabalho>());
         const auto recusa = quantidade_->Imprime(c.quantidade);
         EXPECT_EQ(recusa ? recusa->texto : QString(), c.recusa);
-        if (!recusa)
+        if (!recusa) {
             EXPECT_EQ(quantidade_->qtde_etiquetas, int(c.quantidade));
+        }
         EXPECT_EQ(bool(quantidade_->VerificaMaximo(c.quantidade)),
                   c.recusa == QuantidadeEtiquetas::mensagemMaximo(50));
         quantidade_->Fecha();

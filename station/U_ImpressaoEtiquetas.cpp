@@ -1,6 +1,8 @@
 #include "U_ImpressaoEtiquetas.h"
 
 #include "FiltroFoco.h"
+#include "U_ImpressaoEtiquetaQuantidade.h"
+#include "U_ImpressaoEtiquetasTara.h"
 
 #include "errors/UnexpectedErrors.h"
 
@@ -62,6 +64,8 @@ void TF_ImpressaoEtiquetas::ligaFoco(QWidget* controle, const char* entrada, std
 
 void TF_ImpressaoEtiquetas::CriaDialogos() {
     saldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(this);
+    F_ImpressaoEtiquetasTara = new TF_ImpressaoEtiquetasTara(this);
+    F_ImpressaoEtiquetaQuantidade = new TF_ImpressaoEtiquetaQuantidade(*this);
     mensagemPadrao = new forms::TF_MensagemPadrao(this);
     if (!F_ImpressaoEtiquetasMensagem)
         F_ImpressaoEtiquetasMensagem = new forms::TF_ImpressaoEtiquetasMensagem();

@@ -65,6 +65,9 @@ class EncerramentoAplicacao;
 
 namespace norix::station {
 
+class TF_ImpressaoEtiquetaQuantidade;
+class TF_ImpressaoEtiquetasTara;
+
 // The production-output station: one operator at one terminal of one production line weighs
 // boxes or pieces and prints their labels. The login creates it and stays alive behind it.
 //
@@ -498,8 +501,12 @@ public:
     void b_reabrirpalletClick();
     void btnEtqPalletClick();  // the last closed pallet's label again, after a supervisor's password
 
-    // Dialogs that live with the station (the tare and quantity dialogs join them when built)
+    // Dialogs that live with the station
     TF_ImpressaoEtiquetaSaldoProducao* saldoProducao = nullptr;
+    TF_ImpressaoEtiquetasTara* F_ImpressaoEtiquetasTara = nullptr;
+    TF_ImpressaoEtiquetaQuantidade* F_ImpressaoEtiquetaQuantidade = nullptr;
+    // The order in force changed while the quantity dialog is open: it is cancelled and closed.
+    void VerificaOrdemMultiplasEtiquetas();
     forms::TF_MensagemPadrao* mensagemPadrao = nullptr;
     // Shows `texto` in the station's message dialog with only its OK button, at `tamanhoFonte`
     // points, in its large text or (`noPainel`) in its panel.

@@ -1,5 +1,7 @@
 #include "U_ImpressaoEtiquetas.h"
 
+#include "U_ImpressaoEtiquetaQuantidade.h"
+
 #include "DetectorOcioso.h"
 #include "Rotinas.h"
 #include "U_MensagemPadrao.h"
@@ -34,8 +36,11 @@ void TF_ImpressaoEtiquetas::BitBtn3Click() {
 }
 
 void TF_ImpressaoEtiquetas::LigaConfirmacao() {
-    if (!confirmacao)
-        confirmacao = std::make_unique<ConfirmacaoPesagem>(*contexto_, estado, *parametros, this);
+    if (confirmacao)
+        return;
+    confirmacao = std::make_unique<ConfirmacaoPesagem>(*contexto_, estado, *parametros, this);
+    confirmacao->usaDialogoQuantidade(
+        std::make_unique<DialogoQuantidadeEstacao>(F_ImpressaoEtiquetaQuantidade));
 }
 
 EntradaConfirmacao TF_ImpressaoEtiquetas::EntradaConfirmacaoDaTela(const QDateTime& agora) const {
@@ -185,7 +190,8 @@ void TF_ImpressaoEtiquetas::ImprimeMultiplasEtiquetas(const PesosReplicados& pes
     estado.peso_bruto_repl = pesos.bruto;
     estado.peso_liq_repl = pesos.liquido;
     estado.tara_repl = pesos.tara;
-    confirmacao->dialogoQuantidade().Mostra(pesos);
+    if (DialogoQuantidadeEtiquetas* dialogo = confirmacao->dialogoQuantidade())
+        dialogo->Mostra(pesos);
     HabilitaConfirmacao(false);
     estado.clausula_in.clear();
     estado.replicar = 0;

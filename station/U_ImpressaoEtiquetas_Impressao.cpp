@@ -4,6 +4,7 @@
 #include "U_ImpressaoEtiquetas.h"
 
 #include "TF_CaixasPendentes.h"
+#include "U_ImpressaoEtiquetaQuantidade.h"
 
 #include "Rotinas.h"
 #include "U_MensagemPadrao.h"
@@ -17,9 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QSpinBox>
-#include <QStatusBar>
 
 namespace norix::station {
 
@@ -59,21 +58,14 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
     executor_.reset(new labels::ExecutorEtiquetas(db::aliases::get(db::kDataBase).workerSession(), ambiente));
     labels::PonteTelaEtiquetas& ponte = executor_->tela();
     ponte.setMostraMensagem(forms::MostraMensagemPadrao);
-    // The progress of a series goes to the quantity dialog's bars, when that dialog is open.
-    connect(&ponte, &labels::PonteTelaEtiquetas::barraStatus, this, [this](const QString& texto) {
-        if (auto* barra = findChild<QStatusBar*>(QStringLiteral("BarEtiquetas")))
-            barra->showMessage(texto);
-    });
-    connect(&ponte, &labels::PonteTelaEtiquetas::progressoIniciado, this, [this](int maximo) {
-        if (auto* barra = findChild<QProgressBar*>(QStringLiteral("Gauge1"))) {
-            barra->setMaximum(maximo);
-            barra->setValue(0);
-        }
-    });
-    connect(&ponte, &labels::PonteTelaEtiquetas::progressoAvancado, this, [this] {
-        if (auto* barra = findChild<QProgressBar*>(QStringLiteral("Gauge1")))
-            barra->setValue(barra->value() + 1);
-    });
+    // The progress of a series goes to the quantity dialog's bars while it follows its job.
+    TF_ImpressaoEtiquetaQuantidade* quantidade = F_ImpressaoEtiquetaQuantidade;
+    connect(&ponte, &labels::PonteTelaEtiquetas::barraStatus, quantidade,
+            &TF_ImpressaoEtiquetaQuantidade::MostraStatus);
+    connect(&ponte, &labels::PonteTelaEtiquetas::progressoIniciado, quantidade,
+            &TF_ImpressaoEtiquetaQuantidade::IniciaProgresso);
+    connect(&ponte, &labels::PonteTelaEtiquetas::progressoAvancado, quantidade,
+            &TF_ImpressaoEtiquetaQuantidade::AvancaProgresso);
     connect(&ponte, &labels::PonteTelaEtiquetas::consultasDesatualizadas, this,
             &TF_ImpressaoEtiquetas::AtualizaConsultasEtiqueta);
     // A box filled its pallet (or found it full): its label, and the next pallet on the panel.
@@ -89,6 +81,7 @@ labels::ExecutorEtiquetas& TF_ImpressaoEtiquetas::executorEtiquetas() {
             [this](const std::shared_ptr<labels::EstadoTrabalho>& trabalho) {
                 if (trabalho && trabalho->tempos().confirmacao)
                     RegistraCiclo(trabalho->tempos());
+                errors::guarded([&] { F_ImpressaoEtiquetaQuantidade->TrabalhoTerminado(trabalho); });
                 trabalhosEtiqueta.trabalhoTerminado();  // may close the station: last
             });
     return *executor_;

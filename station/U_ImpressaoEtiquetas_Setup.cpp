@@ -4,6 +4,7 @@
 #include "U_ImpressaoEtiquetas.h"
 
 #include "U_ControleParadaProducao.h"
+#include "U_ImpressaoEtiquetaQuantidade.h"
 #include "U_RotinasBanco.h"
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
@@ -455,6 +456,15 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
         habilitarPallet(0);
     else
         Q_OrdemProducaoAfterOpen();
+    VerificaOrdemMultiplasEtiquetas();
+}
+
+// A series of labels is printed for the order it was weighed under: another order in force closes
+// the quantity dialog ("&Cancela", then "&Sair"), and nothing more of the series is printed.
+void TF_ImpressaoEtiquetas::VerificaOrdemMultiplasEtiquetas() {
+    const qint64 ordem = estado.vIdTabelaPcP() > 0 ? qint64(estado.vIdTabelaPcP()) : 0;
+    if (F_ImpressaoEtiquetaQuantidade->quantidade.OrdemMudou(ordem))
+        F_ImpressaoEtiquetaQuantidade->CancelaESai();
 }
 
 void TF_ImpressaoEtiquetas::BuscaResumoProducao(qint64 idTabelaPcp) {
@@ -536,6 +546,7 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick(int linha) {
                         : ordens->Q_OrdemProducao->asInteger(QStringLiteral("IMPRIME_ETIQUETA_PALLET")));
     if (F_ControleParadaProducao)
         F_ControleParadaProducao->setIdTabelaPCP(ordem);
+    VerificaOrdemMultiplasEtiquetas();
 }
 
 void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
@@ -543,6 +554,9 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
     if (estado.replicar == 0)
         return;  // the order's product went into the product box and was entered there
     if (!ordem) {
+        // The product is closed in every order: the series stops.
+        if (estado.multiplas_etiquetas)
+            F_ImpressaoEtiquetaQuantidade->CancelaESai();
         LedConfirma->setEnabled(false);
         return;
     }

@@ -3,6 +3,8 @@
 // computed by the core (Pesos.h); these handlers show it.
 #include "FiltroFoco.h"
 #include "U_ImpressaoEtiquetas.h"
+
+#include "U_ImpressaoEtiquetasTara.h"
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
@@ -136,6 +138,7 @@ bool TF_ImpressaoEtiquetas::AtualizaTaraValida() {
     lblCarretilha->setText(peso(estado.p_pesoCarretilha));
     lblGancheira->setText(peso(estado.p_pesoGancheira));
     lblTara->setText(peso(estado.p_tara));
+    F_ImpressaoEtiquetasTara->Tara->setValue(estado.peso_embalagem_externa);
     if (!valida)
         seam::message(QStringLiteral("Atenção"), kTaraNegativa, seam::Icon::Warning);
     return valida;

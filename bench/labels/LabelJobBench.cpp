@@ -26,7 +26,8 @@ using namespace norix::labels;
 
 namespace {
 
-constexpr int kEtiquetas = 1000;
+int kEtiquetas = 1000;   // --labels N
+bool kQuickAck = false;  // --quick-ack: a printer that acknowledges every read at once
 constexpr int kConexoes = 20;
 constexpr int kPorConexao = 50;
 
@@ -107,8 +108,12 @@ int contaStatement(unsigned, void* contador, void*, void*) {
 void umTrabalho(db::Backend backend, bool imprime) {
     Planta planta(backend);
     tools::PrinterCapture printer;
+    printer.setQuickAck(kQuickAck);
     AmbienteTrabalho ambiente{planta.pasta.path(), planta.pasta.filePath(QStringLiteral("diario")),
                               planta.pasta.filePath(QStringLiteral("diario-etiquetas")), 800};
+    // What the engine ran (SQLite counts every statement it steps, BEGIN and COMMIT included) and
+    // what the connection sent (statements run, and statements prepared: on PostgreSQL each is a
+    // round trip).
     qint64 statements = -1;
     sqlite3* sqlite = nullptr;
     if (planta.database->isSqlite()) {
@@ -117,6 +122,7 @@ void umTrabalho(db::Backend backend, bool imprime) {
         statements = 0;
         sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, contaStatement, &statements);
     }
+    const db::Database::StatementCounts antes = planta.database->statementCounts();
     Cronometro tela;
     TEtiqueta e = bench::CaixaBench(printer.address(), kEtiquetas);
     e.imprimeTesteira = imprime;
@@ -125,17 +131,20 @@ void umTrabalho(db::Backend backend, bool imprime) {
     total.start();
     job->Execute(*planta.database, tela, ambiente);
     const double segundos = double(total.nsecsElapsed()) / 1e9;
+    const db::Database::StatementCounts depois = planta.database->statementCounts();
     if (sqlite)
         sqlite3_trace_v2(sqlite, 0, nullptr, nullptr);
     if (imprime)
         printer.waitForJobs(kEtiquetas);
     const auto d = tela.duracoesMs();
+    const double etiquetas = double(std::max<std::size_t>(d.size(), 1));
     std::printf(
-        "%-11s %-13s %6d labels %8.1f labels/s  p50 %6.2f ms  p99 %6.2f ms  statements/label %s  printed "
-        "%lld\n",
+        "%-11s %-13s %6d labels %8.1f labels/s  p50 %6.2f ms  p99 %6.2f ms  statements/label %5.1f "
+        "(prepared %4.2f, engine %s)  printed %lld\n",
         backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", imprime ? "printed" : "not printed",
         int(d.size()), double(d.size()) / segundos, percentil(d, 0.5), percentil(d, 0.99),
-        statements < 0 ? "n/a" : qPrintable(QString::number(double(statements) / double(d.size()), 'f', 1)),
+        double(depois.run - antes.run) / etiquetas, double(depois.prepared - antes.prepared) / etiquetas,
+        statements < 0 ? "n/a" : qPrintable(QString::number(double(statements) / etiquetas, 'f', 1)),
         qlonglong(printer.jobs().size()));
 }
 
@@ -182,6 +191,15 @@ void vinteConexoes() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList argumentos = app.arguments();
+    for (int i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i] == u"--labels" && i + 1 < argumentos.size())
+            kEtiquetas = std::max(1, argumentos[++i].toInt());
+        else if (argumentos[i] == u"--quick-ack")
+            kQuickAck = true;
+    }
+    std::printf("printer: %s\n",
+                kQuickAck ? "acknowledges at once" : "the system's delayed acknowledgements");
     SemEspera semEspera;
     seam::install(&semEspera);
     try {

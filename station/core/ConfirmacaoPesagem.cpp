@@ -33,7 +33,6 @@ ConfirmacaoPesagem::ConfirmacaoPesagem(StationContext& contexto, StationState& e
     : contexto_(contexto),
       estado_(estado),
       parametros_(parametros),
-      dialogoQuantidade_(std::make_unique<DialogoQuantidadeIndisponivel>()),
       painelLotesAbate_(std::make_unique<PainelLotesAbateIndisponivel>()) {
     Q_SituacaoItem = new db::Query(db::kDataBase, dono);
     Q_SituacaoItem->setObjectName(QStringLiteral("Q_SituacaoItem"));
@@ -67,9 +66,6 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
         return RecusaConfirmacao{PalletEstacao::mensagemSemLayout(), 15, false,
                                  RecusaConfirmacao::Foco::Produto, RecusaConfirmacao::Depois::Fecha};
     // Parts the box needs that the station may not have yet.
-    if (entrada.multiplasEtiquetas)
-        if (auto recusa = dialogoQuantidade_->recusa())
-            return recusa;
     if (produtoComLotes)
         if (auto recusa = painelLotesAbate_->recusaProdutoComLotes())
             return recusa;

@@ -72,8 +72,9 @@ public:
     // concluded, once per box (production boxes only, not on "T" lines).
     void VerificaQuantidadeOrdem(OrdensProducao& ordens, AquisicaoPeso& aquisicao);
 
-    // The parts this confirmation asks; until each is built, its default refuses.
-    DialogoQuantidadeEtiquetas& dialogoQuantidade() { return *dialogoQuantidade_; }
+    // The parts this confirmation asks; until each is built, its default refuses. The quantity
+    // dialog is the screen's (none: a box with "Múltiplas Etiquetas" is not printed).
+    DialogoQuantidadeEtiquetas* dialogoQuantidade() { return dialogoQuantidade_.get(); }
     const PainelLotesAbate& painelLotesAbate() const { return *painelLotesAbate_; }
     void usaDialogoQuantidade(std::unique_ptr<DialogoQuantidadeEtiquetas> parte) {
         dialogoQuantidade_ = std::move(parte);

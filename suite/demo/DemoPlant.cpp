@@ -98,6 +98,9 @@ constexpr Product kProducts[] = {
 
 // The product whose boxes the demo builds into pallets, and their boxes per pallet.
 constexpr int kProdutoPallet = 10102;
+// The product the demo packs at its standard weight: its boxes may be labelled several at once
+// ("Múltiplas Etiquetas").
+constexpr int kProdutoPesoPadrao = 10103;
 constexpr int kCaixasPorPallet = 5;
 
 struct User {
@@ -322,7 +325,7 @@ QStringList createUsers(db::Database& database, const DemoOptions& options) {
                 {"IMPRIMIR_ETIQUETA_TENDAL", tipos.contains(u'T') ? 1 : 0},
                 {"IMPRIMIR_ETIQUETA_EMBUTIDOS", tipos.contains(u'E') ? 1 : 0},
                 {"IMPRIMIR_ETIQ_INDUSTRIALIZADO", tipos.contains(u'I') ? 1 : 0},
-                {"UTILIZA_PESO_PADRAO", flag},
+                {"UTILIZA_PESO_PADRAO", 1},
                 {"PERMITE_ALTERAR_LOTE_IMP_EQTA", flag},
                 {"SOLICITA_SENHA_ALTERA_LOTE", 0},
                 {"PERMITE_IMPRESSAO_2_VIA", flag},
@@ -451,7 +454,8 @@ void createProducts(db::Database& database) {
                 {"DIAS_VALIDADE", product.diasValidade},
                 {"IMPRIMIR_ETIQUETA_PRODUCAO", 1},
                 {"TIPO_UNIDADE_MEDIDA", "P"},
-                {"PERMITE_PESO_PADRAO", 0},
+                {"PERMITE_PESO_PADRAO", product.codigo == kProdutoPesoPadrao ? 1 : 0},
+                {"TIPO_PESO_PADRAO", product.codigo == kProdutoPesoPadrao ? QVariant("A") : QVariant()},
                 {"TIPO_CLASSIFICACAO", carcaca ? QVariant("CCO") : QVariant()},
                 {"UTILIZA_GANCHEIRA", carcaca ? 1 : 0},
                 {"QTD_MINIMA_PECAS", 1},

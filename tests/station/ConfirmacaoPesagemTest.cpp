@@ -67,9 +67,10 @@ TEST_P(ConfirmacaoPesagemTest, BoxWithoutAnOrderIsRefused) {
     EXPECT_FALSE(estado_.validou);
 }
 
-// Until the quantity dialog and the slaughter-lot panel are built, what needs them is refused with a
-// message that says so, as is a box of an item that builds pallets while the station has no pallet
-// for it (no usable pallet label layout); nothing is left for printing.
+// Until the slaughter-lot panel is built, what needs it is refused with a message that says so, as
+// is a box of an item that builds pallets while the station has no pallet for it (no usable pallet
+// label layout); nothing is left for printing. A box of "Múltiplas Etiquetas" goes to the quantity
+// dialog.
 TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
     const struct {
         const char* caso;
@@ -80,7 +81,7 @@ TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
     } casos[] = {
         {"order item builds pallets, no pallet label layout", true, false, 0,
          station::PalletEstacao::mensagemSemLayout()},
-        {"multiple labels", false, true, 0, station::DialogoQuantidadeIndisponivel::mensagem()},
+        {"multiple labels", false, true, 0, QString()},
         {"slaughter lots", false, false, 1, station::PainelLotesAbateIndisponivel::mensagem()},
         {"none of them", false, false, 0, QString()},
     };
@@ -94,6 +95,7 @@ TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
         const station::ResultadoConfirmacao r = confirmacao_->Confirma(e);
         if (c.mensagem.isEmpty()) {
             EXPECT_TRUE(r.aceita());
+            EXPECT_EQ(r.multiplas, c.multiplas);
             EXPECT_TRUE(estado_.validou);
             EXPECT_DOUBLE_EQ(estado_.Peso_Gravar, 5.0);
             continue;

@@ -13,6 +13,7 @@
 #include "ScriptedSeam.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "U_ImpressaoEtiquetaQuantidade.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "U_ImpressaoEtiquetasDetalhe.h"
 #include "U_VerificaSenha.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 
 namespace norix::test {
@@ -502,6 +504,51 @@ TEST_P(DemoWeighingTest, TheDemoSupervisorReversesWeighedBoxes) {
     EXPECT_TRUE(f.estado.producao);
     EXPECT_FALSE(f.estado.pesagemAtiva);
     EXPECT_FALSE(f.Edit2->isEnabled());
+}
+
+// Five labels for one weighing of the demo's standard-weight product: the operator enters 10103,
+// checks "Múltiplas Etiquetas", confirms with F5, types 5 in the quantity dialog and presses Enter;
+// once the labels are out, "&Sair". Five boxes of the standard weight, five labels at the printer.
+TEST_P(DemoWeighingTest, FiveLabelsForOneWeighing) {
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10103"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.estado.produtoAberto());
+    ASSERT_TRUE(f.CheckBox5->isChecked()) << "packed at its standard weight";
+    ASSERT_TRUE(f.CheckBox1->isEnabled());
+    f.CheckBox1->click();
+    f.ndtPesoPadrao->setFocus();
+    QTest::keyClick(f.ndtPesoPadrao, Qt::Key_Return);
+    seam_.expectDialog<station::TF_ImpressaoEtiquetaQuantidade>(
+        [&](station::TF_ImpressaoEtiquetaQuantidade& d) {
+            EXPECT_EQ(d.nedQtdEtq->value(), 50) << "the demo's maximum";
+            d.nedQtdEtq->selectAll();
+            QTest::keyClicks(d.nedQtdEtq, QStringLiteral("5"));
+            QTest::keyClick(d.nedQtdEtq, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !d.quantidade.emAndamento(); }, 60000));
+            d.B_Sair->click();
+            return d.result();
+        });
+    tecla(&f, Qt::Key_F5);
+    seam_.verify();
+    ASSERT_TRUE(printer_.waitForJobs(5));
+    db::Query caixas(db());
+    caixas.setSql(
+        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT E.NUMERO_CAIXA), MIN(E.PESO), MAX(E.PESO) FROM "
+                       "NORIX_PCP.LOTE_ENTRADA E "
+                       "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO WHERE "
+                       "P.CODIGO_PRODUTO = 10103"));
+    caixas.open();
+    EXPECT_EQ(caixas.value(0, 0).toInt(), 5);
+    EXPECT_EQ(caixas.value(0, 1).toInt(), 5);
+    EXPECT_DOUBLE_EQ(caixas.value(0, 2).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(caixas.value(0, 3).toDouble(), 20.0);
+    EXPECT_EQ(printer_.jobs().size(), 5);
+    EXPECT_FALSE(f.CheckBox1->isChecked());
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);

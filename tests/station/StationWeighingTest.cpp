@@ -121,7 +121,6 @@ protected:
 class DialogoGravado : public station::DialogoQuantidadeEtiquetas {
 public:
     explicit DialogoGravado(TF_ImpressaoEtiquetas& f) : f_(f) {}
-    std::optional<station::RecusaConfirmacao> recusa() const override { return std::nullopt; }
     void Mostra(const station::PesosReplicados& pesos) override {
         ++aberturas;
         liquido = pesos.liquido;
@@ -264,9 +263,9 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     }
 }
 
-// What needs a part the station does not have yet (the quantity dialog of
-// "Múltiplas Etiquetas", the slaughter-lot panel) is refused with a message that says so, never
-// dropped or registered without it; F3 copies no lots the operator cannot see.
+// What needs a part the station does not have yet (the slaughter-lot panel) is refused with a
+// message that says so, never dropped or registered without it; F3 copies no lots the operator
+// cannot see.
 TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
     module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
@@ -276,7 +275,6 @@ TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
         bool multiplas;
         QString mensagem;
     } casos[] = {
-        {"multiple labels", nullptr, true, station::DialogoQuantidadeIndisponivel::mensagem()},
         {"slaughter lots", "UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1", false,
          station::PainelLotesAbateIndisponivel::mensagem()},
     };

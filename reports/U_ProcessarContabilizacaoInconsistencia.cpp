@@ -94,9 +94,15 @@ void TF_ProcessarContabilizacaoInconsistencia::salvaPdf(const QByteArray& pdf) {
     dialogo.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
     dialogo.selectFile(QStringLiteral("inconsistencias-contabeis.pdf"));
-    if (seam::exec(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    QString escolhido;
+    connect(&dialogo, &QFileDialog::fileSelected, this, [&escolhido](const QString& f) { escolhido = f; });
+    if (seam::exec(dialogo) != QDialog::Accepted)
         return;
-    QSaveFile arquivo(dialogo.selectedFiles().constFirst());
+    if (escolhido.isEmpty() && !dialogo.selectedFiles().isEmpty())
+        escolhido = dialogo.selectedFiles().constFirst();
+    if (escolhido.isEmpty())
+        return;
+    QSaveFile arquivo(escolhido);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf) != pdf.size() || !arquivo.commit())
         seam::message(kCaption,
                       QStringLiteral("Não foi possível salvar o relatório: ") + arquivo.errorString(),

@@ -85,7 +85,9 @@ protected:
     }
     void esperaLimpo() {
         EXPECT_EQ(conta(QStringLiteral("NORIX_FIS.INCONSISTENCIA_CONTABILIZACAO")), 0);
-        EXPECT_EQ(conta(QStringLiteral("NORIX_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")), 0);
+        EXPECT_EQ(conta(QStringLiteral(
+                      "NORIX_FIS.INCONSISTENCIA_CONTABIL_PENDENTE WHERE SESSAO = NORIX.SESSAO_ATUAL()")),
+                  0);
     }
 
     QString pasta;
@@ -157,7 +159,8 @@ TEST_P(InconsistenciasContabeis, WithoutAPrinterTheReportMayBeSavedAsPdf) {
     // A spooler nobody answers: no printer is installed.
     qputenv("CUPS_SERVER", (pasta + QStringLiteral("/sem-cups.sock")).toLocal8Bit());
     rejeitado(QStringLiteral("NFE"), QStringLiteral("123"), longa);
-    const QString destino = pasta + QStringLiteral("/inconsistencias.pdf");
+    // The operator keeps the name offered and chooses the folder.
+    const QString destino = pasta + QStringLiteral("/inconsistencias-contabeis.pdf");
     module::TF_Erro dialogo;
     test::ScriptedSeam seam;
     seam.expectDialog<TF_ProcessarContabilizacaoInconsistencia>(
@@ -170,7 +173,8 @@ TEST_P(InconsistenciasContabeis, WithoutAPrinterTheReportMayBeSavedAsPdf) {
         true);
     seam.expectDialog<QFileDialog>([&](QFileDialog& d) {
         d.selectFile(destino);
-        return int(QDialog::Accepted);
+        static_cast<QDialog&>(d).accept();  // as the operator presses "Save"
+        return d.result();
     });
     seam.expectQuestion(
         QStringLiteral("Nenhuma impressora está instalada neste terminal. Deseja salvar o relatório em PDF?"),

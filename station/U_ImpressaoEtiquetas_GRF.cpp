@@ -2,6 +2,8 @@
 #include "U_ImpressaoEtiquetaInternaGRF.h"
 #include "U_ImpressaoEtiquetas.h"
 
+#include <QPushButton>
+
 namespace norix::station {
 
 void TF_ImpressaoEtiquetas::ReabreGRF() {

@@ -5,9 +5,12 @@
 #include "ImpressaoGRF.h"
 #include "LabelFixture.h"
 #include "ScriptedSeam.h"
+#include "U_PortaImpressao.h"
 #include "U_RotinasBanco.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 
 namespace norix::labels {
@@ -143,6 +146,32 @@ TEST_P(GraficosImpressora, PortFormKeepsOnlyPrinterPorts) {
         EXPECT_EQ(!RecusaPortaGRF(c.porta).has_value(), c.aceita) << c.porta.toStdString();
     EXPECT_TRUE(
         RecusaPortaGRF(caminho)->contains(QStringLiteral("não tem permissão para imprimir na porta")));
+}
+
+// The port form as the operator uses it: nothing chosen, a file path (refused: no file is made),
+// then the printer's host:port, which the next showing of the form offers again.
+TEST_P(GraficosImpressora, PortFormRefusesAFilePathAndKeepsAHostPort) {
+    const QString caminho = folder + QStringLiteral("/saida.grf");
+    {
+        TF_PortaImpressao form;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Porta Impressão"));
+        EXPECT_EQ(form.ComboBox1->count(), 11);
+        test::ScriptedSeam seam;
+        seam.expectMessage(QStringLiteral("A porta de impressão não foi selecionada!"));
+        form.b_OK->click();
+        form.ComboBox1->setEditText(caminho);
+        seam.expectMessageContaining(QStringLiteral("não tem permissão para imprimir na porta \"") + caminho);
+        form.b_OK->click();
+        EXPECT_FALSE(QFile::exists(caminho));
+        EXPECT_FALSE(QFile::exists(ArquivoPortaGRF()));
+        form.ComboBox1->setEditText(printer.address());
+        form.b_OK->click();
+        EXPECT_TRUE(seam.done());
+    }
+    EXPECT_EQ(LePortaGRF(), printer.address());
+    TF_PortaImpressao form;
+    form.FormShow();
+    EXPECT_EQ(form.ComboBox1->currentText(), printer.address());
 }
 
 // Every package any of the order's layouts needs is ticked, once however many layouts share it;

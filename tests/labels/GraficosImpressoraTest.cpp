@@ -10,8 +10,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
 
 namespace norix::labels {
 namespace {

@@ -1,5 +1,7 @@
 #include "U_Erro.h"
 
+#include "InconsistenciaContabil.h"
+#include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "database/Query.h"
 #include "seam/ProductionSeam.h"
 
@@ -63,8 +65,10 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
 }
 
 void TF_Erro::Translate(const QString& mensagem) {
-    // Errors of the on-line accounting ("CTB_ONLINE") are not routed to their own report yet: they are shown
-    // here.
+    if (mensagem.contains(QStringLiteral("CTB_ONLINE"))) {
+        MostraInconsistenciasContabeis();
+        return;
+    }
     sMensagemTecnica = mensagem;
     db::Query q;
     q.setSql(QStringLiteral("select NORIX.PKG_ERRO_MENSAGEM_ERRO(:1) mensagem from dual"));
@@ -72,6 +76,22 @@ void TF_Erro::Translate(const QString& mensagem) {
     q.open();  // an error here reaches the caller, which still shows it
     Memo1->setPlainText(q.asString(QStringLiteral("mensagem")));
     seam::exec(*this);
+}
+
+void TF_Erro::MostraInconsistenciasContabeis() {
+    // The on-line accounting refused the operation: the server records what it found, the list is
+    // shown when it holds anything, and the server's state and the list are cleared whatever
+    // became of the window.
+    reports::GravaInconsistencia();
+    try {
+        reports::TF_ProcessarContabilizacaoInconsistencia janela(this);
+        if (!janela.Q_Inconsistencia->isEmpty())
+            janela.ShowModal();
+    } catch (...) {
+        reports::ZeraInconsistencia();
+        throw;
+    }
+    reports::ZeraInconsistencia();
 }
 
 void TF_Erro::SpeedButton1Click() {

@@ -18,6 +18,9 @@ public:
 
     // The module's handler of unexpected errors.
     void Translate(const QString& mensagem);
+    // An error of the on-line accounting (its text holds "CTB_ONLINE"): the inconsistencies the
+    // server recorded, in their own window, instead of this dialog.
+    void MostraInconsistenciasContabeis();
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
 

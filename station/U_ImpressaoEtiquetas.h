@@ -2,6 +2,7 @@
 
 #include "AquisicaoPeso.h"
 #include "C_Form5.h"
+#include "CarregaGRF.h"
 #include "ConferenciaEtiquetas.h"
 #include "ConfirmacaoPesagem.h"
 #include "EntradaProduto.h"
@@ -188,6 +189,12 @@ public:
     std::unique_ptr<ListaBalancas> balancas;
     std::unique_ptr<OrdensProducao> ordens;
     std::unique_ptr<ProdutosProcessos> produtosProcessos;
+
+    // Printer graphics (U_ImpressaoEtiquetas_GRF.cpp): `Q_GRF` of the current order, read again at
+    // every product entered; "&Carregar GRF" shows once the order has an item.
+    std::unique_ptr<CarregaGRF> grf;
+    void ReabreGRF();
+    void btnCarregarGRFClick();
 
     // Set-up and line or process changes (U_ImpressaoEtiquetas_Setup.cpp)
     void FormShow();

@@ -189,7 +189,8 @@ void TF_ImpressaoEtiquetas::CriaBarraSuperior() {
     btnEtqPallet = toolBar().addButton(QStringLiteral("btnEtqPallet"), QStringLiteral("Etq. Pallet"));
     btnEtqPallet->setToolTip(QStringLiteral("Segunda via etiqueta pallet"));
     btnEtqPallet->setVisible(false);
-    btnCarregarGRF = toolBar().addButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"));
+    btnCarregarGRF = toolBar().addButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"),
+                                         QStringLiteral("Carregar GRF"));
     btnCarregarGRF->setVisible(false);
     btnLerPreEtiqueta =
         toolBar().addButton(QStringLiteral("btnLerPreEtiqueta"), QStringLiteral("<F9> &Ler Pré-Etiqueta"));

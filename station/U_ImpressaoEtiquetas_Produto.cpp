@@ -373,6 +373,7 @@ void TF_ImpressaoEtiquetas::FinalizaEntradaProduto() {
         MostraAguardandoPesagem();
     }
     estado.codigoProtudoEtiquetaInterna.clear();
+    ReabreGRF();
     if (estado.vIdTabelaPcP() > 0 && cmbPrioridadeOP->currentIndex() < 0 &&
         !ordens->Q_OrdemProducao->isEmpty()) {
         ordens->Q_OrdemProducao->first();

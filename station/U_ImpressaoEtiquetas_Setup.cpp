@@ -161,6 +161,9 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
                [this] { errors::guarded([&] { b_reabrirpalletClick(); }); });
     ligaEvento("btnEtqPalletClick", btnEtqPallet, &QPushButton::clicked,
                [this] { errors::guarded([&] { btnEtqPalletClick(); }); });
+    grf = std::make_unique<CarregaGRF>(this);
+    ligaEvento("btnCarregarGRFClick", btnCarregarGRF, &QPushButton::clicked,
+               [this] { errors::guarded([&] { btnCarregarGRFClick(); }); });
     LigaTeclas();
     LigaParadas();
     LigaProduto();

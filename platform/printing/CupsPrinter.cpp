@@ -168,7 +168,9 @@ int submitJob(const QString& queue, const QByteArray& bytes, JobFormat format, c
         cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.toUtf8().constData(), 0, nullptr);
     if (job == 0)
         throw PrinterError(Stage::Open, lastError());
-    const char* mime = format == JobFormat::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
+    const char* mime = format == JobFormat::Raw   ? CUPS_FORMAT_RAW
+                       : format == JobFormat::Pdf ? CUPS_FORMAT_PDF
+                                                  : CUPS_FORMAT_TEXT;
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.toUtf8().constData(), mime, 1) !=
         HTTP_STATUS_CONTINUE) {
         const QString error = lastError();

@@ -10,7 +10,8 @@
 // shows; any other job that did not complete is "sent but unconfirmed".
 namespace norix::printing {
 
-enum class JobFormat { Raw, Text };
+// Raw bytes for the printer, plain text, or a PDF document the spooler converts for its printer.
+enum class JobFormat { Raw, Text, Pdf };
 
 // The first queue whose name contains `fragment` (compared without case); empty when none.
 QString findQueue(const QString& fragment);

@@ -222,6 +222,27 @@ void createLayouts(db::Database& database) {
                 {"LAYOUT_ETIQUETA", text(layout.zpl)}});
 }
 
+// A package of two small printer graphics (a logo and an inspection stamp, 8 x 8 dots each) that
+// the production box layout needs: "&Carregar GRF" at the station sends them to the printer.
+void createGraphics(db::Database& database) {
+    insert(database, QStringLiteral("NORIX_PCP.PACOTE_GRF"),
+           {{"ID_PACOTE_GRF", 1}, {"DESCRICAO", text("LOGOTIPOS DA ETIQUETA DE CAIXA")}});
+    const struct {
+        int id;
+        const char* nome;
+        const char* arquivo;
+    } arquivos[] = {{1, "LOGO.GRF", "~DGR:LOGO.GRF,8,1,FF818181818181FF\r\n"},
+                    {2, "SIF.GRF", "~DGR:SIF.GRF,8,1,183C7EFFFF7E3C18\r\n"}};
+    for (const auto& a : arquivos)
+        insert(database, QStringLiteral("NORIX_PCP.ARQUIVOS_GRF"),
+               {{"ID_ARQUIVOS_GRF", a.id},
+                {"ID_PACOTE_GRF", 1},
+                {"NOME_ARQUIVO", text(a.nome)},
+                {"ARQUIVO", text(a.arquivo)}});
+    insert(database, QStringLiteral("NORIX_VEN.LAYOUT_EXP_GRF"),
+           {{"ID_LAYOUT_EXP", 1}, {"ID_PACOTE_GRF", 1}});
+}
+
 void createParameters(db::Database& database) {
     for (int empresa : {1, 2}) {
         insert(database, QStringLiteral("NORIX_PCP.PARAMETROS"),
@@ -728,6 +749,7 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
     db::WriteTransaction transaction(database);
     createCompanies(database);
     createLayouts(database);
+    createGraphics(database);
     createParameters(database);
     createStopControl(database);
     createLines(database);

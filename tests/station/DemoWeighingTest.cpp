@@ -13,20 +13,25 @@
 #include "ScriptedSeam.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "U_ImpressaoEtiquetaInternaGRF.h"
+#include "U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 #include "U_ImpressaoEtiquetaQuantidade.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "U_ImpressaoEtiquetasDetalhe.h"
+#include "U_PortaImpressao.h"
 #include "U_VerificaSenha.h"
 #include "printing/PrinterSettings.h"
 #include "settings/TerminalRights.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -549,6 +554,54 @@ TEST_P(DemoWeighingTest, FiveLabelsForOneWeighing) {
     EXPECT_DOUBLE_EQ(caixas.value(0, 3).toDouble(), 20.0);
     EXPECT_EQ(printer_.jobs().size(), 5);
     EXPECT_FALSE(f.CheckBox1->isChecked());
+}
+
+// The demo's printer graphics: once the product's order is known, "&Carregar GRF" lists the
+// package the box layout needs, ticked; the operator chooses the printer as the graphics port and
+// sends both files, which reach the printer as stored.
+TEST_P(DemoWeighingTest, CarregarGRFSendsTheDemoGraphicsToThePrinter) {
+    qputenv("XDG_CACHE_HOME", (ambiente_.folder() + QStringLiteral("/cache")).toLocal8Bit());
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    EXPECT_FALSE(f.btnCarregarGRF->isVisible());
+    f.B_ProducaoClick();
+    f.Edit2Enter();
+    f.Edit2->setText(QStringLiteral("10101"));
+    f.Edit2Exit();
+    ASSERT_TRUE(f.btnCarregarGRF->isVisible());
+
+    seam_.expectDialog<labels::TF_ImpressaoEtiquetaInternaGRF>(
+        [&](labels::TF_ImpressaoEtiquetaInternaGRF& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecionar Pacotes GRF"));
+            EXPECT_EQ(d.grf.Q_Grf->recordCount(), 1);
+            EXPECT_EQ(d.grf.Q_Grf->fieldByName(QStringLiteral("SELECIONADO")).toInt(), 1);
+            EXPECT_EQ(d.grf.Q_Layout->asString(QStringLiteral("DESCRICAO")),
+                      QStringLiteral("ETIQUETA CAIXA PRODUÇÃO"));
+            QTest::mouseClick(d.btnPorta, Qt::LeftButton);
+            QTest::mouseClick(d.btnConfirmar, Qt::LeftButton);
+            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        });
+    seam_.expectDialog<labels::TF_PortaImpressao>([&](labels::TF_PortaImpressao& d) {
+        d.ComboBox1->setEditText(printer_.address());
+        QTest::mouseClick(d.b_OK, Qt::LeftButton);
+    });
+    seam_.expectDialog<labels::TF_ImpressaoEtiquetaInternaGRF_Enviar>(
+        [&](labels::TF_ImpressaoEtiquetaInternaGRF_Enviar& d) {
+            EXPECT_EQ(d.sPorta, printer_.address());
+            QTest::mouseClick(d.btnConfirmar, Qt::LeftButton);
+            EXPECT_EQ(d.Memo1->toPlainText(),
+                      QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!\nSUCESSO: Arquivo SIF.GRF OK!"));
+            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        });
+    seam_.expectMessage(QStringLiteral("Procedimento de Envio concluído!"));
+    QTest::mouseClick(f.btnCarregarGRF, Qt::LeftButton);
+    seam_.verify();
+    ASSERT_TRUE(printer_.waitForJobs(2));
+    EXPECT_EQ(printer_.jobs(), (QList<QByteArray>{"~DGR:LOGO.GRF,8,1,FF818181818181FF\r\n",
+                                                  "~DGR:SIF.GRF,8,1,183C7EFFFF7E3C18\r\n"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.ARQUIVOS_GRF_IMPRESSAO")).toInt(),
+              2);
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);

@@ -5,6 +5,7 @@
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
+#include "U_ImpressaoEtiquetaInternaGRF.h"
 #include "U_ImpressaoEtiquetas.h"
 
 #include <QApplication>
@@ -523,6 +524,23 @@ TEST_P(EntradaProdutoFormTest, F3ReadsTheInternalLabelsOfAProductThatNeedsThem) 
         EXPECT_EQ(form.estado.vProdutoExigeLeituraEtiqueta, exige);
         EXPECT_EQ(form.estado.pesagemAtiva, !exige) << "the reading of the labels holds the weighing";
     }
+}
+
+// "&Carregar GRF" shows once the entered product's order has an item, though none of its layouts
+// needs a graphics package: the package form then offers none ticked and no files to send.
+TEST_P(EntradaProdutoFormTest, GraphicsButtonShowsOnceTheOrderHasAnItem) {
+    TF_ImpressaoEtiquetas& form = abre();
+    ScriptedSeam seam;
+    EXPECT_FALSE(form.btnCarregarGRF->isVisible());
+    digita(QStringLiteral("10101"));
+    ASSERT_TRUE(form.btnCarregarGRF->isVisible());
+    seam.expectDialog<labels::TF_ImpressaoEtiquetaInternaGRF>([](labels::TF_ImpressaoEtiquetaInternaGRF& d) {
+        EXPECT_TRUE(d.grf.Q_Grf->isEmpty());
+        EXPECT_FALSE(d.btnConfirmar->isEnabled());
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnCarregarGRF, Qt::LeftButton);
+    EXPECT_TRUE(seam.done());
 }
 
 NORIX_INSTANTIATE_BACKENDS(EntradaProdutoFormTest);

@@ -99,9 +99,7 @@ void TF_ImpressaoEtiquetaQuantidade::FormShow() {
         botao->setEnabled(true);
     SpeedButton1->setEnabled(false);
     const qint64 ordem = estacao_.estado.vIdTabelaPcP() > 0 ? qint64(estacao_.estado.vIdTabelaPcP()) : 0;
-    const QVariant empresa =
-        estacao_.parametros ? estacao_.parametros->empresa() : QVariant(estacao_.contexto()->empresa());
-    if (const std::optional<int> inicial = quantidade.Abre(empresa, ordem))
+    if (const std::optional<int> inicial = quantidade.Abre(estacao_.contexto()->empresa(), ordem))
         nedQtdEtq->setValue(*inicial);
     nedQtdEtq->setFocus();
     nedQtdEtq->selectAll();

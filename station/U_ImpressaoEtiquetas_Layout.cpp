@@ -444,6 +444,7 @@ QWidget* TF_ImpressaoEtiquetas::CriaCentro() {
     grade->addWidget(Label5);
 
     pnlLoteAbate = painel(centro, "pnlLoteAbate");
+    CriaPainelLoteAbate();
     pnlLoteAbate->setVisible(false);
     grade->addWidget(pnlLoteAbate);
     grade->addStretch(1);

@@ -163,6 +163,7 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     LigaTeclas();
     LigaParadas();
     LigaProduto();
+    LigaTrocaLote();
 }
 
 // ---- the line's look ---------------------------------------------------------------------------

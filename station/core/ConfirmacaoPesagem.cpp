@@ -33,8 +33,7 @@ ConfirmacaoPesagem::ConfirmacaoPesagem(StationContext& contexto, StationState& e
     : contexto_(contexto),
       estado_(estado),
       parametros_(parametros),
-      dialogoQuantidade_(std::make_unique<DialogoQuantidadeIndisponivel>()),
-      painelLotesAbate_(std::make_unique<PainelLotesAbateIndisponivel>()) {
+      dialogoQuantidade_(std::make_unique<DialogoQuantidadeIndisponivel>()) {
     Q_SituacaoItem = new db::Query(db::kDataBase, dono);
     Q_SituacaoItem->setObjectName(QStringLiteral("Q_SituacaoItem"));
     Q_SituacaoItem->setSql(QStringList{
@@ -69,9 +68,6 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
     // Parts the box needs that the station may not have yet.
     if (entrada.multiplasEtiquetas)
         if (auto recusa = dialogoQuantidade_->recusa())
-            return recusa;
-    if (produtoComLotes)
-        if (auto recusa = painelLotesAbate_->recusaProdutoComLotes())
             return recusa;
 
     if (campo(produto, QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&

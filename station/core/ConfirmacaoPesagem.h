@@ -4,7 +4,6 @@
 #include "DialogoQuantidadeEtiquetas.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
-#include "PainelLotesAbate.h"
 #include "ParametrosEstacao.h"
 #include "RecusaConfirmacao.h"
 #include "StationContext.h"
@@ -74,12 +73,8 @@ public:
 
     // The parts this confirmation asks; until each is built, its default refuses.
     DialogoQuantidadeEtiquetas& dialogoQuantidade() { return *dialogoQuantidade_; }
-    const PainelLotesAbate& painelLotesAbate() const { return *painelLotesAbate_; }
     void usaDialogoQuantidade(std::unique_ptr<DialogoQuantidadeEtiquetas> parte) {
         dialogoQuantidade_ = std::move(parte);
-    }
-    void usaPainelLotesAbate(std::unique_ptr<PainelLotesAbate> parte) {
-        painelLotesAbate_ = std::move(parte);
     }
 
     db::Query* Q_SituacaoItem = nullptr;
@@ -94,7 +89,6 @@ private:
     StationState& estado_;
     ParametrosEstacao& parametros_;
     std::unique_ptr<DialogoQuantidadeEtiquetas> dialogoQuantidade_;
-    std::unique_ptr<PainelLotesAbate> painelLotesAbate_;
 };
 
 }  // namespace norix::station

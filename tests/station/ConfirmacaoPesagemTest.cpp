@@ -81,7 +81,6 @@ TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
         {"order item builds pallets, no pallet label layout", true, false, 0,
          station::PalletEstacao::mensagemSemLayout()},
         {"multiple labels", false, true, 0, station::DialogoQuantidadeIndisponivel::mensagem()},
-        {"slaughter lots", false, false, 1, station::PainelLotesAbateIndisponivel::mensagem()},
         {"none of them", false, false, 0, QString()},
     };
     for (const auto& c : casos) {

@@ -407,8 +407,7 @@ TEST_P(StationKeysTest, F12StopsOnTheCurrentOrder) {
 
     etiqueta(1, kOrdem, 1, 1, 10.0);
     escolheProduto();
-    auto* numeroLote = new QLineEdit(form.pnlLoteAbate);
-    form.cxNumeroLote = numeroLote;
+    QLineEdit* numeroLote = form.cxNumeroLote;
     form.pnlLoteAbate->show();
     QApplication::setActiveWindow(&form);
     numeroLote->setFocus();

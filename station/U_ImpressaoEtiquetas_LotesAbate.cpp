@@ -191,6 +191,7 @@ bool TF_ImpressaoEtiquetas::DBCtrlGrid3KeyDown(QLineEdit* caixa, int tecla,
 void TF_ImpressaoEtiquetas::b_confirmaLoteClick() {
     if (lotesAbate->linhas().isEmpty()) {
         forms::MostraMensagemPadrao(kInformeLotes, RecusaLoteAbate::tamanhoFonte, true);
+        cxNumeroLote->setFocus(Qt::TabFocusReason);
         return;
     }
     if (const auto recusa = lotesAbate->assenta()) {
@@ -200,6 +201,7 @@ void TF_ImpressaoEtiquetas::b_confirmaLoteClick() {
     MostraLotesAbate();
     if (lotesAbate->linhas().isEmpty()) {  // only a row begun and left empty
         forms::MostraMensagemPadrao(kInformeLotes, RecusaLoteAbate::tamanhoFonte, true);
+        cxNumeroLote->setFocus(Qt::TabFocusReason);
         return;
     }
     SomaPecasLoteAbate();

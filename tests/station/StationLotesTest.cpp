@@ -5,6 +5,7 @@
 // through the label worker.
 #include <gtest/gtest.h>
 
+#include "C_PesquisaGlobal5.h"
 #include "DadosLogin.h"
 #include "DemoPlant.h"
 #include "DeviceTestSupport.h"
@@ -17,6 +18,7 @@
 #include "U_ImpressaoEtiquetas.h"
 #include "U_ImpressaoEtiquetasAlteraLote.h"
 #include "U_LoginLiberacaoPesagemDessosa.h"
+#include "U_RotinasBanco.h"
 #include "printing/PrinterSettings.h"
 
 #include <QApplication>
@@ -91,7 +93,7 @@ protected:
                 {{QStringLiteral("id"), 4200 + empresa}, {QStringLiteral("u"), db().currentUser()}});
         dono_ = std::make_unique<QObject>();
         login_ = std::make_unique<login::DadosLogin>(dono_.get());
-        EXPECT_TRUE(login_->abre(1, db().currentUser()));
+        EXPECT_TRUE(login_->abre(linha == 6 ? 2 : 1, db().currentUser()));
         EXPECT_TRUE(login_->naLinha(linha));
         contexto_ = login_->contexto(kTerminal);
         contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
@@ -113,13 +115,20 @@ protected:
                       {QStringLiteral("s"), solicitaSenha},
                       {QStringLiteral("u"), usuario}});
     }
+    // The station's window active again after a dialog closed, as the window system leaves it.
+    void ativa() {
+        if (QApplication::activeWindow() != form_.get())
+            QApplication::setActiveWindow(form_.get());
+    }
     // A key where the operator's focus is.
     void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        ativa();
         QWidget* foco = QApplication::focusWidget();
         QTest::keyClick(foco && foco->window() == form_.get() ? foco : form_.get(), k, m);
     }
     // Typed over what the focused box of the grid holds.
     void digita(const QString& texto) {
+        ativa();
         auto* caixa = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(caixa) << "no box of the grid has the focus";
         caixa->selectAll();
@@ -218,7 +227,7 @@ TEST_P(StationLotesTest, TheOperatorTypesTheLotsOfABox) {
     seam_.expectMessage(QStringLiteral("Lote de Abate 9 não informado na Matéria-Prima da OP!"));
     tecla(Qt::Key_Return);
     seam_.verify();
-    EXPECT_TRUE(f.cxNumeroLote->hasFocus());
+    EXPECT_EQ(f.focusWidget(), f.cxNumeroLote);
     EXPECT_EQ(f.AdrockSpinEdit1->value(), 0) << "nothing posted";
 
     digita(QStringLiteral("1"));
@@ -228,7 +237,7 @@ TEST_P(StationLotesTest, TheOperatorTypesTheLotsOfABox) {
     seam_.expectMessage(QStringLiteral("É necessário Informar a Quantidade de Peças!"));
     tecla(Qt::Key_Up);
     seam_.verify();
-    EXPECT_TRUE(f.cxPecasLote->hasFocus());
+    EXPECT_EQ(f.focusWidget(), f.cxPecasLote);
 
     digita(QStringLiteral("5"));
     tecla(Qt::Key_Return);  // posted, and a new row
@@ -443,6 +452,7 @@ TEST_P(StationLotesTest, TheRightToChangeTheLot) {
 TEST_P(StationLotesTest, TheDialogOffersTheLinesLotsOfTheUser) {
     TF_ImpressaoEtiquetas& f = abre(QStringLiteral("SUPERVISOR"), 6);
     ASSERT_EQ(contexto_->empresa(), 2);
+    ASSERT_NE(module::EmpresaAtual().toInt(), 2) << "the session's company is another";
     // Lot 43 of the line's company for other users only: one with the session name's '_' as
     // another letter, and a pattern that would match any name.
     db().execute(QStringLiteral(
@@ -469,10 +479,16 @@ TEST_P(StationLotesTest, TheDialogOffersTheLinesLotsOfTheUser) {
             seam_.verify();
             EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
         }
-        // The lookup lists lot 42 of the line's company alone.
+        // The lookup lists the user's lots of the line's company (its production lot 1 and 42); the
+        // operator searches the description and the one row found is taken.
         seam_.expectDialog<forms::TF_PesquisaGlobal5>([](forms::TF_PesquisaGlobal5& p) {
-            EXPECT_EQ(p.Query->recordCount(), 1);
-            return QDialog::Accepted;
+            QList<int> numeros;
+            for (int i = 0; i < p.Query->recordCount(); ++i)
+                numeros.append(p.Query->value(i, 0).toInt());
+            std::sort(numeros.begin(), numeros.end());
+            EXPECT_EQ(numeros, (QList<int>{1, 42}));
+            p.Word_Search->setText(QStringLiteral("42"));
+            p.B_LocalizaClick();
         });
         d.Edit1->clear();
         d.Edit1->setFocus();

@@ -314,6 +314,12 @@ public:
     void EditandoLotesAbate();  // weighing paused until "Confirma (F5)"
     void RecusaLoteAbateGrade(const RecusaLoteAbate& recusa);
     void MostraLotesAbate(bool caixas = true);  // the grid (and the current row's boxes) from the core
+    // The slaughter lots of a box in the summary ("Lote Abate", "Quantidade"): those of the box
+    // just sent, or of the label picked in the summary.
+    QTableWidget* grdResumoLote = nullptr;
+    void CriaPainelResumoLote();
+    void ResumoLoteDaCaixa();                          // the grid's lots, for the box just sent
+    void DBCtrlGrid1Click(const QModelIndex& indice);  // the lots of the label picked
     void ConfiguraPainelLoteAbate();
     void CarregaLotesAbateOrdem(double idOrdem);
     void CarregaUltimoLoteInformado();

@@ -234,6 +234,7 @@ QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
     DBCtrlGrid1->setUniformItemSizes(true);
     pnlResumoLote = painel(PnlResumo, "pnlResumoLote");
     pnlResumoLote->setMinimumHeight(60);
+    CriaPainelResumoLote();
     PnlPallet = painel(PnlResumo, "PnlPallet");
     PnlPallet->setMinimumHeight(60);
     CriaPainelPallet();

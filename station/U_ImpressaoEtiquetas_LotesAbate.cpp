@@ -4,6 +4,7 @@
 // pause weighing while the list is being edited.
 #include "U_ImpressaoEtiquetas.h"
 
+#include "FiltroFoco.h"
 #include "FloorLook.h"
 #include "U_MensagemPadrao.h"
 #include "errors/UnexpectedErrors.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -52,6 +54,14 @@ private:
 
 QString texto(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
+}
+
+void preenche(QTableWidget& grade, const QList<QPair<QVariant, QVariant>>& linhas) {
+    grade.setRowCount(int(linhas.size()));
+    for (int i = 0; i < linhas.size(); ++i) {
+        grade.setItem(i, 0, new QTableWidgetItem(TextoNumeroLote(linhas[i].first)));
+        grade.setItem(i, 1, new QTableWidgetItem(texto(linhas[i].second)));
+    }
 }
 
 }  // namespace
@@ -109,7 +119,46 @@ void TF_ImpressaoEtiquetas::CriaPainelLoteAbate() {
     grade->addWidget(b_confirmaLote, 3, 0, 1, 2);
 }
 
+void TF_ImpressaoEtiquetas::CriaPainelResumoLote() {
+    auto* layout = new QVBoxLayout(pnlResumoLote);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grdResumoLote = new QTableWidget(0, 2, pnlResumoLote);
+    grdResumoLote->setObjectName(QStringLiteral("grdResumoLote"));
+    grdResumoLote->setHorizontalHeaderLabels({QStringLiteral("Lote Abate"), QStringLiteral("Quantidade")});
+    grdResumoLote->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdResumoLote->verticalHeader()->setVisible(false);
+    grdResumoLote->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdResumoLote->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(grdResumoLote);
+}
+
+void TF_ImpressaoEtiquetas::ResumoLoteDaCaixa() {
+    QList<QPair<QVariant, QVariant>> linhas;
+    for (const LinhaLoteAbate& linha : lotesAbate->linhas())
+        linhas.append({linha.numero_lote, linha.quantidade_peca});
+    preenche(*grdResumoLote, linhas);
+}
+
+void TF_ImpressaoEtiquetas::DBCtrlGrid1Click(const QModelIndex& indice) {
+    if (!pnlResumoLote->isVisible() || !indice.isValid())
+        return;
+    const db::Query& resumo = *ordens->Q_Resumo;
+    const int coluna = resumo.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+    const QVariant caixa = coluna >= 0 ? resumo.value(indice.row(), coluna) : QVariant();
+    if (caixa.isNull())
+        return;  // a label still being registered: its lots are those shown
+    lotesAbate->ResumoLote(caixa);
+    QList<QPair<QVariant, QVariant>> linhas;
+    db::Query& q = *lotesAbate->Q_ResumoLote;
+    for (q.first(); !q.eof(); q.next())
+        linhas.append(
+            {q.fieldByName(QStringLiteral("numero_lote")), q.fieldByName(QStringLiteral("quantidade_peca"))});
+    preenche(*grdResumoLote, linhas);
+}
+
 void TF_ImpressaoEtiquetas::LigaLotesAbate() {
+    ligaEvento("DBCtrlGrid1Click", DBCtrlGrid1, &QListView::clicked,
+               errors::guard(this, &TF_ImpressaoEtiquetas::DBCtrlGrid1Click));
     ligaEvento("b_confirmaLoteClick", b_confirmaLote, &QPushButton::clicked,
                errors::guard(this, &TF_ImpressaoEtiquetas::b_confirmaLoteClick));
     ligaEvento("DBCtrlGrid3Click", DBCtrlGrid3, &QTableWidget::cellClicked, [this](int linha, int) {
@@ -138,8 +187,11 @@ void TF_ImpressaoEtiquetas::LigaLotesAbate() {
         ligaFiltro("DBCtrlGrid3KeyDown", caixa, new TeclasGrade(caixa, [this, caixa](QKeyEvent* e) {
                        return DBCtrlGrid3KeyDown(caixa, e->key(), e->modifiers());
                    }));
-    // Entering the grid's group from another control of the station.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+    // Entering the grid's group from another control of the station. The connection goes with the
+    // focus filters, which the station removes before its controls go away.
+    auto* entrada = new QObject(this);
+    entrada->setObjectName(FiltroFoco::nome());
+    connect(qApp, &QApplication::focusChanged, entrada, [this](QWidget* antes, QWidget* agora) {
         if (agora && antes && antes->window() == this && GroupBox3->isAncestorOf(agora) &&
             !GroupBox3->isAncestorOf(antes))
             errors::guarded([this] { GroupBox3Enter(); });

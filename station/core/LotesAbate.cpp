@@ -52,6 +52,19 @@ LotesAbate::LotesAbate(QObject* dono) {
          QStringLiteral("                              where p.codigo_produto = :codigo_produto"),
          QStringLiteral("                                and e.id_tabela_pcp = :id_tabela_pcp)"),
          QStringLiteral(" order by ll.id_lote_entrada_lote_abate")});
+    Q_ResumoLote =
+        consulta(dono, "Q_ResumoLote",
+                 {QStringLiteral("select l.numero_lote, ll.quantidade_peca"),
+                  QStringLiteral("  from norix_pcp.lote_entrada_lote_abate ll"),
+                  QStringLiteral("  join norix_pec.lote_abate l on l.id_lote_abate = ll.id_lote_abate"),
+                  QStringLiteral(" where ll.id_lote_entrada = :id_lote_entrada"),
+                  QStringLiteral(" order by ll.id_lote_entrada_lote_abate desc")});
+}
+
+void LotesAbate::ResumoLote(const QVariant& idLoteEntrada) {
+    Q_ResumoLote->close();
+    Q_ResumoLote->setParam(QStringLiteral("id_lote_entrada"), idLoteEntrada.toLongLong());
+    Q_ResumoLote->open();
 }
 
 bool LotesAbate::ProdutoExigeLoteAbate(const std::optional<ProdutoLoteAbate>& produto, bool porDestino) {

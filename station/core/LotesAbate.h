@@ -106,8 +106,12 @@ public:
     // the row takes the lot's id and number.
     std::optional<RecusaLoteAbate> ValidaLoteOP(LinhaLoteAbate& linha);
 
+    // The slaughter lots of a registered box ("Lote Abate", "Quantidade"), newest link first.
+    void ResumoLote(const QVariant& idLoteEntrada);
+
     db::Query* Q_LoteAbateOrdemProducao = nullptr;
     db::Query* Q_UltimoLoteInformado = nullptr;
+    db::Query* Q_ResumoLote = nullptr;
 
 private:
     LinhaLoteAbate* linhaAtual_() {

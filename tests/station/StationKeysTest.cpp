@@ -144,6 +144,9 @@ TEST_P(StationKeysTest, KeysClickTheirButtons) {
         caso.botao->setEnabled(caso.habilitado);
         int cliques = 0;
         const auto ligacao = QObject::connect(caso.botao, &QPushButton::clicked, [&] { ++cliques; });
+        if (caso.botao == form.B_Lote)  // the session's user may not change the lot here
+            seam_.expectMessage(QStringLiteral("O usuário \"%1\" não possui permissão para alterar o lote!")
+                                    .arg(db().currentUser()));
         EXPECT_TRUE(tecla(caso.key, caso.mods)) << "a function key never reaches the control";
         QObject::disconnect(ligacao);
         EXPECT_EQ(cliques, caso.clicado ? 1 : 0);

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -57,7 +58,11 @@ protected:
         suite::DemoOptions opcoes;
         opcoes.password = kSenha;
         opcoes.terminal = kTerminal;
-        opcoes.userPrefix = QStringLiteral("lot_");
+        // Users of their own per test: PostgreSQL's roles are the whole server's, and the tests run
+        // side by side.
+        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+        prefixo_ = QStringLiteral("LOT%1_").arg(qHash(QString::fromLatin1(teste->name())) % 100000);
+        opcoes.userPrefix = prefixo_.toLower();
         ASSERT_TRUE(suite::createDemoPlant(db(), opcoes).created);
         ambiente_.mapAllComToNothing();
         ambiente_.mapCom(1, pty_.path());
@@ -85,7 +90,7 @@ protected:
     // The station opened as the login opens it for the session's user with a demo user's rights,
     // on a line; production started with automatic weighing.
     TF_ImpressaoEtiquetas& abre(const QString& usuarioDemo = QStringLiteral("OPERADOR1"), int linha = 1) {
-        suite::grantSessionUserTheRightsOf(db(), QStringLiteral("LOT_") + usuarioDemo);
+        suite::grantSessionUserTheRightsOf(db(), prefixo_ + usuarioDemo);
         for (int empresa : {1, 2})
             db().execute(
                 QStringLiteral("INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
@@ -189,6 +194,7 @@ protected:
         return lista;
     }
 
+    QString prefixo_;  // of the demo users' names
     tools::PrinterCapture printer_;
     ScriptedSeam seam_{ScriptedSeam::Time::Real};
     DeviceEnvironment ambiente_;
@@ -300,6 +306,32 @@ TEST_P(StationLotesTest, ABoxCarriesExactlyTheLotsOfTheGrid) {
     int pecas = 0;
     EXPECT_EQ(links(&pecas), (QList<QPair<int, int>>{{1, 4}, {2, 6}}));
     EXPECT_EQ(pecas, 10);
+    // The summary shows the box's lots; picking the label there reads its links, newest first.
+    const auto numero = [&](int lote) {
+        return db()
+            .scalar(QStringLiteral("SELECT NUMERO_LOTE FROM NORIX_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = :l"),
+                    {{QStringLiteral("l"), lote}})
+            .toString();
+    };
+    const auto resumo = [&] {
+        QList<QPair<QString, int>> linhas;
+        for (int i = 0; i < f.grdResumoLote->rowCount(); ++i)
+            linhas.append({f.grdResumoLote->item(i, 0)->text(), f.grdResumoLote->item(i, 1)->text().toInt()});
+        return linhas;
+    };
+    EXPECT_EQ(resumo(), (QList<QPair<QString, int>>{{numero(1), 4}, {numero(2), 6}}));
+    const db::Query& etiquetas = *f.ordens->Q_Resumo;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !etiquetas.isEmpty() &&
+                   !etiquetas.value(0, etiquetas.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).isNull();
+        },
+        10000));
+    f.grdResumoLote->setRowCount(0);
+    const QModelIndex primeira = f.DBCtrlGrid1->model()->index(0, f.DBCtrlGrid1->modelColumn());
+    QTest::mouseClick(f.DBCtrlGrid1->viewport(), Qt::LeftButton, {},
+                      f.DBCtrlGrid1->visualRect(primeira).center());
+    EXPECT_EQ(resumo(), (QList<QPair<QString, int>>{{numero(2), 6}, {numero(1), 4}}));
 
     // The next box: the grid emptied, F3 brings the last box's lots, the second edited to 5.
     f.cxNumeroLote->setFocus();
@@ -398,12 +430,13 @@ TEST_P(StationLotesTest, ADefinitiveChangeIsWrittenOnlyToALocatedOrder) {
 TEST_P(StationLotesTest, TheRightToChangeTheLot) {
     TF_ImpressaoEtiquetas& f = abre();
     const QString sessao = db().currentUser();
-    const QString supervisor = QStringLiteral("LOT_SUPERVISOR");
-    const QString operador = QStringLiteral("LOT_OPERADOR1");
+    const QString supervisor = prefixo_ + QStringLiteral("SUPERVISOR");
+    const QString operador = prefixo_ + QStringLiteral("OPERADOR1");
     // A user whose name is the operator's with its '_' as another letter, who may change lots.
     db().execute(
         QStringLiteral("INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, NOME, PERMITE_ALTERAR_LOTE_IMP_EQTA) "
-                       "VALUES ('LOTXOPERADOR1', 'PARECIDO', 1)"));
+                       "VALUES (:u, 'PARECIDO', 1)"),
+        {{QStringLiteral("u"), QString(operador).replace(u'_', u'X')}});
     entraProduto(f, QStringLiteral("10101"));
     const auto semPermissao = [](const QString& u) {
         return QStringLiteral("O usuário \"") + u +

@@ -287,6 +287,7 @@ std::unique_ptr<station::StationContext> TF_ImpressaoEtiquetasLogin::ContextoEst
     contexto->portaImpressora = ComboBox1->currentText();
     contexto->donoConexoes = this;  // the scale connections live until the login closes
     contexto->confirmacaoUsuario = &confirmacaoUsuario_;
+    contexto->liberacaoLote = &liberacaoLote_;
     return contexto;
 }
 

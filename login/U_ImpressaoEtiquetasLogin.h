@@ -4,6 +4,7 @@
 #include "DadosLogin.h"
 #include "Rotinas.h"
 #include "StationContext.h"
+#include "U_LoginLiberacaoPesagemDessosa.h"
 #include "U_VerificaSenha.h"
 #include "database/Query.h"
 #include "database/QueryModel.h"
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<station::StationContext> ContextoEstacao();
     // How the station confirms a supervisor: the password dialog over this form.
     ConfirmacaoVerificaSenha confirmacaoUsuario_{this};
+    ConfirmacaoLiberacao liberacaoLote_{this};
 };
 
 }  // namespace norix::login

@@ -51,4 +51,12 @@ void TF_LoginLiberacaoPesagemDesossa::B_CancelClick() {
     done(Rejected);
 }
 
+std::optional<QString> ConfirmacaoLiberacao::Confirma() {
+    TF_LoginLiberacaoPesagemDesossa dialogo(parent_);
+    dialogo.ShowModal();
+    if (!dialogo.Conected)
+        return std::nullopt;
+    return dialogo.Username;
+}
+
 }  // namespace norix::login

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Login.h"
+#include "ConfirmacaoUsuario.h"
 
 namespace norix::login {
 
@@ -21,6 +22,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+};
+
+// The station's release login: this dialog, shown modally over `parent`; the user it checked.
+class ConfirmacaoLiberacao : public station::ConfirmacaoUsuario {
+public:
+    explicit ConfirmacaoLiberacao(QWidget* parent) : parent_(parent) {}
+    std::optional<QString> Confirma() override;
+
+private:
+    QWidget* parent_;
 };
 
 }  // namespace norix::login

@@ -24,6 +24,7 @@
 #include "TeclasEstacao.h"
 #include "TrabalhoEtiquetas.h"
 #include "TrabalhosEtiquetaEstacao.h"
+#include "TrocaLote.h"
 #include "U_ImpressaoEtiquetaSaldoProducao.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MensagemPadrao.h"
@@ -57,6 +58,7 @@ class QModelIndex;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QTableWidget;
 class QKeyEvent;
 
 namespace norix::stops {
@@ -305,9 +307,30 @@ public:
 
     // The slaughter-lot panel: the grid's lot-number and pieces boxes (set by the panel's own
     // part), the lots of the order and the lots typed for the box.
-    QWidget* cxNumeroLote = nullptr;
-    QWidget* cxPecasLote = nullptr;
+    QLineEdit* cxNumeroLote = nullptr;
+    QLineEdit* cxPecasLote = nullptr;
     std::unique_ptr<LotesAbate> lotesAbate;
+    // Its grid (U_ImpressaoEtiquetas_LotesAbate.cpp): the rows of `lotesAbate`, 4 visible, the
+    // current row typed in the two boxes, and "Confirma (F5)" that lets the scale in again.
+    QGroupBox* GroupBox3 = nullptr;
+    QTableWidget* DBCtrlGrid3 = nullptr;
+    QPushButton* b_confirmaLote = nullptr;
+    void CriaPainelLoteAbate();
+    void LigaLotesAbate();
+    void GroupBox3Enter();
+    // Enter and Ctrl+Del in the grid's boxes; true when the key was taken.
+    bool DBCtrlGrid3KeyDown(QLineEdit* caixa, int tecla, Qt::KeyboardModifiers modificadores);
+    void b_confirmaLoteClick();
+    void SomaPecasLoteAbate();  // the piece count is the sum of the rows; the tare follows it
+    void EditandoLotesAbate();  // weighing paused until "Confirma (F5)"
+    void RecusaLoteAbateGrade(const RecusaLoteAbate& recusa);
+    void MostraLotesAbate(bool caixas = true);  // the grid (and the current row's boxes) from the core
+    // The slaughter lots of a box in the summary ("Lote Abate", "Quantidade"): those of the box
+    // just sent, or of the label picked in the summary.
+    QTableWidget* grdResumoLote = nullptr;
+    void CriaPainelResumoLote();
+    void ResumoLoteDaCaixa();                          // the grid's lots, for the box just sent
+    void DBCtrlGrid1Click(const QModelIndex& indice);  // the lots of the label picked
     void ConfiguraPainelLoteAbate();
     void CarregaLotesAbateOrdem(double idOrdem);
     void CarregaUltimoLoteInformado();
@@ -385,6 +408,11 @@ public:
     std::unique_ptr<LoteProducao> loteProducao;
     void BuscaLote();
     void CarregaParametrosLote();
+    // The change of lot (Alt+F9): the dialog "Informe o Lote" after the employee's rights, or back
+    // to the order's lot.
+    std::unique_ptr<TrocaLote> trocaLote;
+    void LigaTrocaLote();
+    void B_LoteClick();
 
     // Barcode readers (U_ImpressaoEtiquetas_Leitor.cpp): a serial reader on its own port, or a
     // keyboard reader typing into the product box.

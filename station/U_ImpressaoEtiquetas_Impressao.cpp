@@ -171,8 +171,10 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
         impressao->PreparaEtiqueta(qtdEtq, numeroCaixa, somenteImpressao, tela);
     if (!etq)
         return {};
-    if (etq->atualizaLoteAbate == 1)
+    if (etq->atualizaLoteAbate == 1) {
+        ResumoLoteDaCaixa();
         AdrockSpinEdit1->setValue(0);
+    }
     if (tela.painelProcesso)
         edtEtiqueta->clear();
     if (etq->PreEtiquetaID > 0)

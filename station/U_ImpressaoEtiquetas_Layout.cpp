@@ -235,6 +235,7 @@ QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
     DBCtrlGrid1->setUniformItemSizes(true);
     pnlResumoLote = painel(PnlResumo, "pnlResumoLote");
     pnlResumoLote->setMinimumHeight(60);
+    CriaPainelResumoLote();
     PnlPallet = painel(PnlResumo, "PnlPallet");
     PnlPallet->setMinimumHeight(60);
     CriaPainelPallet();
@@ -445,6 +446,7 @@ QWidget* TF_ImpressaoEtiquetas::CriaCentro() {
     grade->addWidget(Label5);
 
     pnlLoteAbate = painel(centro, "pnlLoteAbate");
+    CriaPainelLoteAbate();
     pnlLoteAbate->setVisible(false);
     grade->addWidget(pnlLoteAbate);
     grade->addStretch(1);

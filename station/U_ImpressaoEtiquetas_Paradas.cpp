@@ -45,6 +45,7 @@ void TF_ImpressaoEtiquetas::LigaParadas() {
     ligaEvento("b_pararClick", b_parar, &QPushButton::clicked,
                errors::guard(this, &TF_ImpressaoEtiquetas::b_pararClick));
     lotesAbate = std::make_unique<LotesAbate>(this);
+    LigaLotesAbate();
 }
 
 void TF_ImpressaoEtiquetas::IniciaLotesEParadas() {

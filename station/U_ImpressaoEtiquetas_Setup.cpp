@@ -167,6 +167,7 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     LigaTeclas();
     LigaParadas();
     LigaProduto();
+    LigaTrocaLote();
 }
 
 // ---- the line's look ---------------------------------------------------------------------------

@@ -96,11 +96,7 @@ void TF_ImpressaoEtiquetas::LigaTeclas() {
              if (auto* b = PnlPallet->findChild<QPushButton*>(QStringLiteral("b_pallet")))
                  b->click();
          }},
-        {AcaoTecla::ConfirmaLote,
-         [this] {
-             if (auto* b = pnlLoteAbate->findChild<QPushButton*>(QStringLiteral("b_confirmaLote")))
-                 b->click();
-         }},
+        {AcaoTecla::ConfirmaLote, [this] { b_confirmaLote->click(); }},
         {AcaoTecla::Confirma, clica(BitBtn3)},
         {AcaoTecla::Tara, clica(B_Tara)},
         {AcaoTecla::EstornaUltima, clica(b_EstornaUltimaEtiqueta)},
@@ -437,27 +433,37 @@ void TF_ImpressaoEtiquetas::ConfiguraPainelLoteAbate() {
 void TF_ImpressaoEtiquetas::CarregaLotesAbateOrdem(double idOrdem) {
     if (!pnlLoteAbate->isVisibleTo(this))
         return;
-    for (QWidget* caixa : {cxNumeroLote, cxPecasLote})
-        if (auto* texto = qobject_cast<QLineEdit*>(caixa))
-            texto->setReadOnly(false);
+    for (QLineEdit* caixa : {cxNumeroLote, cxPecasLote})
+        caixa->setReadOnly(false);
     lotesAbate->CarregaLotesAbateOrdem(idOrdem);
+    MostraLotesAbate();
 }
 
 void TF_ImpressaoEtiquetas::CarregaUltimoLoteInformado() {
-    LigaConfirmacao();
-    if (const auto recusa = confirmacao->painelLotesAbate().recusaProdutoComLotes())
-        return MostraRecusa(*recusa);  // no lots the operator cannot see
     // The product entered (a portioned label's product, not the label's text).
     lotesAbate->CarregaUltimoLoteInformado(estado.codigo_produto_new,
                                            estado.vIdTabelaPcP() > 0 ? estado.vIdTabelaPcP() : 0);
+    SomaPecasLoteAbate();
+    MostraLotesAbate();
 }
 
 void TF_ImpressaoEtiquetas::LoteAbateSetaAcima() {
-    lotesAbate->acima();
+    EditandoLotesAbate();
+    const auto recusa = lotesAbate->acima();
+    SomaPecasLoteAbate();
+    MostraLotesAbate();
+    if (recusa)
+        RecusaLoteAbateGrade(*recusa);
 }
 
 void TF_ImpressaoEtiquetas::LoteAbateSetaAbaixo() {
-    if (lotesAbate->abaixo())
+    EditandoLotesAbate();
+    const LotesAbate::Abaixo abaixo = lotesAbate->abaixo();
+    SomaPecasLoteAbate();
+    MostraLotesAbate();
+    if (abaixo.recusa)
+        RecusaLoteAbateGrade(*abaixo.recusa);
+    else if (abaixo.novaLinha)
         focaSePuder(cxNumeroLote);
 }
 

@@ -30,10 +30,7 @@ RecusaConfirmacao naoValida(const QString& texto) {
 
 ConfirmacaoPesagem::ConfirmacaoPesagem(StationContext& contexto, StationState& estado,
                                        ParametrosEstacao& parametros, QObject* dono)
-    : contexto_(contexto),
-      estado_(estado),
-      parametros_(parametros),
-      painelLotesAbate_(std::make_unique<PainelLotesAbateIndisponivel>()) {
+    : contexto_(contexto), estado_(estado), parametros_(parametros) {
     Q_SituacaoItem = new db::Query(db::kDataBase, dono);
     Q_SituacaoItem->setObjectName(QStringLiteral("Q_SituacaoItem"));
     Q_SituacaoItem->setSql(QStringList{
@@ -65,11 +62,6 @@ std::optional<RecusaConfirmacao> ConfirmacaoPesagem::recusaProdutoEOrdem(const E
     if (entrada.itemImprimePallet && !estado_.pallet.ativo())
         return RecusaConfirmacao{PalletEstacao::mensagemSemLayout(), 15, false,
                                  RecusaConfirmacao::Foco::Produto, RecusaConfirmacao::Depois::Fecha};
-    // Parts the box needs that the station may not have yet.
-    if (produtoComLotes)
-        if (auto recusa = painelLotesAbate_->recusaProdutoComLotes())
-            return recusa;
-
     if (campo(produto, QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
         estado_.etiquetaInterna.isEmpty())
         return naoValida(QStringLiteral("É necessário informar as etiquetas Internas <F3> "));

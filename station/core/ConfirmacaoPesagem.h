@@ -4,7 +4,6 @@
 #include "DialogoQuantidadeEtiquetas.h"
 #include "LotesAbate.h"
 #include "OrdensProducao.h"
-#include "PainelLotesAbate.h"
 #include "ParametrosEstacao.h"
 #include "RecusaConfirmacao.h"
 #include "StationContext.h"
@@ -72,15 +71,10 @@ public:
     // concluded, once per box (production boxes only, not on "T" lines).
     void VerificaQuantidadeOrdem(OrdensProducao& ordens, AquisicaoPeso& aquisicao);
 
-    // The parts this confirmation asks; until each is built, its default refuses. The quantity
-    // dialog is the screen's (none: a box with "Múltiplas Etiquetas" is not printed).
+    // The quantity dialog is the screen's (none: a box with "Múltiplas Etiquetas" is not printed).
     DialogoQuantidadeEtiquetas* dialogoQuantidade() { return dialogoQuantidade_.get(); }
-    const PainelLotesAbate& painelLotesAbate() const { return *painelLotesAbate_; }
     void usaDialogoQuantidade(std::unique_ptr<DialogoQuantidadeEtiquetas> parte) {
         dialogoQuantidade_ = std::move(parte);
-    }
-    void usaPainelLotesAbate(std::unique_ptr<PainelLotesAbate> parte) {
-        painelLotesAbate_ = std::move(parte);
     }
 
     db::Query* Q_SituacaoItem = nullptr;
@@ -95,7 +89,6 @@ private:
     StationState& estado_;
     ParametrosEstacao& parametros_;
     std::unique_ptr<DialogoQuantidadeEtiquetas> dialogoQuantidade_;
-    std::unique_ptr<PainelLotesAbate> painelLotesAbate_;
 };
 
 }  // namespace norix::station

@@ -40,6 +40,8 @@ public:
     // The supervisor confirmation (the login's) of the second copy, the last-label reprint and
     // the pallet label again; without one nothing is confirmed.
     ConfirmacaoUsuario* confirmacaoUsuario = nullptr;
+    // The release login (the login's) of the change of lot: the user who typed their password.
+    ConfirmacaoUsuario* liberacaoLote = nullptr;
 
     // The current line (Null or empty when the line list is empty).
     bool temLinha() const { return !Q_Linha.isEmpty(); }

@@ -638,6 +638,72 @@ void createStationData(db::Database& database) {
     }
 }
 
+// A deboning product whose boxes list the slaughter lots their pieces come from: today's deboning
+// order has it as an item, and the order's raw material is two slaughter lots (typed at the
+// station by their sequence, 1 and 2).
+constexpr int kProdutoLoteAbate = 10104;
+
+void createSlaughterLots(db::Database& database) {
+    constexpr int seq = 11;
+    const char* descricao = "COSTELA SUÍNA RESFRIADA CX 15KG";
+    insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),
+           {{"CODIGO_MATERIAL", seq},
+            {"DESCRICAO", text(descricao)},
+            {"ID_LAYOUT_EXP", 1},
+            {"CODIGO_ALMOXARIFADO", 10}});
+    insert(database, QStringLiteral("NORIX_VEN.PRODUTO"),
+           {{"SEQUENCIAL_PRODUTO", seq},
+            {"CODIGO_PRODUTO", kProdutoLoteAbate},
+            {"DESCRICAO", text(descricao)},
+            {"CODIGO_MATERIAL", seq},
+            {"ID_EMBALAGEM", 1},
+            {"UTILIZA_PRE_PESAGEM", 0},
+            {"PESO_LIQUIDO", 15.0},
+            {"PESO_BRUTO", 15.6},
+            {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
+            {"DIAS_VALIDADE", 20},
+            {"IMPRIMIR_ETIQUETA_PRODUCAO", 1},
+            {"TIPO_UNIDADE_MEDIDA", "P"},
+            {"PERMITE_PESO_PADRAO", 0},
+            {"UTILIZA_GANCHEIRA", 0},
+            {"QTD_MINIMA_PECAS", 1},
+            {"QTD_MAXIMA_PECAS", 60},
+            {"RETORNO_MP_ETIQUETA_POR_PECA", 0},
+            {"LOTE_ABATE_ETIQUETA", 1},
+            {"ORIGEM", QString(origemOf(u'D'))}});
+    for (const auto& [empresa, prefixo] : {std::pair{1, "7898765"}, std::pair{2, "7898766"}})
+        insert(database, QStringLiteral("NORIX_VEN.PRODUTO_EAN"),
+               {{"SEQUENCIAL_PRODUTO", seq},
+                {"CODIGO_EMPRESA", empresa},
+                {"CODIGO_EAN", ean13(QString::fromLatin1(prefixo), kProdutoLoteAbate)},
+                {"PADRAO", "13"}});
+    const int ordem = 1000 + 1;  // today's deboning order
+    insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
+           {{"ID_ITEM_TABELA_PCP", 900},
+            {"ID_TABELA_PCP", ordem},
+            {"SEQUENCIAL_PRODUTO", seq},
+            {"SITUACAO", "A"},
+            {"PRIORIDADE_PRODUCAO", 10},
+            {"QUANTIDADE_PRODUZIR", 2000},
+            {"QUANTIDADE_PRODUZIDA", 0},
+            {"TOLERANCIA", 5},
+            {"IMPRIME_ETIQUETA_PALLET", 0},
+            {"ENDERECAR_AUTOMATICAMENTE", 0},
+            {"PALLET_DISTINTO", 0},
+            {"ID_LAYOUT_EXP", 1},
+            {"ID_PARAMETRO_LOTE", lotId(1, u'D', false)},
+            {"ID_IDIOMA", 1}});
+    const QDate hoje = database.serverTime().date();
+    for (int lote : {1, 2}) {
+        insert(database, QStringLiteral("NORIX_PEC.LOTE_ABATE"),
+               {{"ID_LOTE_ABATE", lote},
+                {"NUMERO_LOTE", hoje.toString(QStringLiteral("yyMMdd")).toInt() * 10 + lote},
+                {"SEQUENCIA", lote}});
+        insert(database, QStringLiteral("NORIX_PCP.ORDEM_PRODUCAO_LOTE"),
+               {{"ID_ORDEM_PRODUCAO_LOTE", lote}, {"ID_ORDEM_PRODUCAO", ordem}, {"ID_LOTE_ABATE", lote}});
+    }
+}
+
 bool tableExists(db::Database& database, const QString& schema, const QString& table) {
     if (database.isSqlite())
         return database
@@ -758,6 +824,7 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
     createProducts(database);
     createOrders(database);
     createStationData(database);
+    createSlaughterLots(database);
     if (options.productionRows > 0) {
         if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
             result.productionRows = addProductionRows(database, options.productionRows, result.terminal);

@@ -67,10 +67,9 @@ TEST_P(ConfirmacaoPesagemTest, BoxWithoutAnOrderIsRefused) {
     EXPECT_FALSE(estado_.validou);
 }
 
-// Until the slaughter-lot panel is built, what needs it is refused with a message that says so, as
-// is a box of an item that builds pallets while the station has no pallet for it (no usable pallet
-// label layout); nothing is left for printing. A box of "Múltiplas Etiquetas" goes to the quantity
-// dialog.
+// A box of an item that builds pallets while the station has no pallet for it (no usable pallet
+// label layout) is refused with a message that says so; nothing is left for printing. A box of
+// "Múltiplas Etiquetas" goes to the quantity dialog.
 TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
     const struct {
         const char* caso;
@@ -82,7 +81,6 @@ TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
         {"order item builds pallets, no pallet label layout", true, false, 0,
          station::PalletEstacao::mensagemSemLayout()},
         {"multiple labels", false, true, 0, QString()},
-        {"slaughter lots", false, false, 1, station::PainelLotesAbateIndisponivel::mensagem()},
         {"none of them", false, false, 0, QString()},
     };
     for (const auto& c : casos) {

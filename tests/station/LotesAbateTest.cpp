@@ -60,8 +60,9 @@ protected:
 
 TEST_P(LotesAbateTest, LotsOfTheOrderNewestFirstAndAnEmptyGrid) {
     LotesAbate lotes;
-    lotes.insere();
-    lotes.atual()->quantidade_peca = 2;
+    lotes.definePecas(2);  // typing in an empty grid starts a row
+    ASSERT_EQ(lotes.linhas().size(), 1);
+    EXPECT_EQ(lotes.estado(), LotesAbate::Estado::Insercao);
     lotes.CarregaLotesAbateOrdem(500);
     QList<int> numeros;
     const db::Query& q = *lotes.Q_LoteAbateOrdemProducao;
@@ -72,47 +73,138 @@ TEST_P(LotesAbateTest, LotsOfTheOrderNewestFirstAndAnEmptyGrid) {
     EXPECT_TRUE(lotes.linhas().isEmpty());
 }
 
-// F3: the lots of the product's last box in the order fill an empty grid; a row without its lot
-// is dropped first; rows the operator typed stay.
+// F3: the lots of the product's last box in the order fill an empty grid, each posted as typed; a
+// row without its lot is dropped first; rows the operator typed stay; a lot that is not in the
+// order's raw material is not offered.
 TEST_P(LotesAbateTest, LastLotsInformedFillOnlyAnEmptyGrid) {
     LotesAbate lotes;
+    lotes.CarregaLotesAbateOrdem(500);
     lotes.CarregaUltimoLoteInformado(QStringLiteral("10101"), 500);
     EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{1, 3}, {2, 4}}));
     EXPECT_EQ(lotes.linhas().first().numero_lote.toInt(), 100);
+    EXPECT_FALSE(lotes.emEdicao());
+    EXPECT_EQ(lotes.somaPecas(), 7);
 
-    lotes.CarregaLotesAbateOrdem(0);
-    lotes.insere();  // a row the operator started but gave no lot
-    lotes.atual()->quantidade_peca = 7;
-    lotes.CarregaUltimoLoteInformado(QStringLiteral("10102"), 500);
-    EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{3, 9}}));
-
-    lotes.atual()->quantidade_peca = 1;  // typed over
+    lotes.CarregaLotesAbateOrdem(500);
+    lotes.definePecas(7);  // a row the operator started but gave no lot
     lotes.CarregaUltimoLoteInformado(QStringLiteral("10101"), 500);
-    EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{3, 1}}));
+    EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{1, 3}, {2, 4}}));
+
+    lotes.definePecas(1);  // typed over
+    ASSERT_FALSE(lotes.posta());
+    lotes.CarregaUltimoLoteInformado(QStringLiteral("10102"), 500);
+    EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{1, 3}, {2, 1}})) << "the typed rows stay";
 
     LotesAbate outra;
+    outra.CarregaUltimoLoteInformado(QStringLiteral("10102"), 500);
+    EXPECT_TRUE(outra.linhas().isEmpty()) << "its last box's lot belongs to another order";
     outra.CarregaUltimoLoteInformado(QStringLiteral("10101"), 501);
     EXPECT_TRUE(outra.linhas().isEmpty()) << "no box of the product in that order";
 }
 
-// Up and Down settle the row being typed: kept with pieces, dropped without; Down at the end
-// starts a new row.
+// A row is posted only as a slaughter lot of the order's raw material with its pieces; it then
+// carries the lot's id and number. Nothing typed is no row.
+TEST_P(LotesAbateTest, ARowIsPostedOnlyAsALotOfTheOrderWithItsPieces) {
+    using Campo = station::RecusaLoteAbate::Campo;
+    const QString pecas = QStringLiteral("É necessário Informar a Quantidade de Peças!");
+    const struct {
+        const char* caso;
+        QVariant sequencia, quantidade;
+        QString mensagem;
+        Campo foco;
+        int idLote;
+    } casos[] = {
+        {"a lot of the order", 2, 5, {}, Campo::NumeroLote, 2},
+        {"a lot of another order", 3, 5,
+         QStringLiteral("Lote de Abate 3 não informado na Matéria-Prima da OP!"), Campo::NumeroLote, 0},
+        {"no such lot", 9, 5, QStringLiteral("Lote de Abate 9 não informado na Matéria-Prima da OP!"),
+         Campo::NumeroLote, 0},
+        {"pieces without a lot",
+         {},
+         5,
+         QStringLiteral("Lote de Abate  não informado na Matéria-Prima da OP!"),
+         Campo::NumeroLote,
+         0},
+        {"no pieces", 1, {}, pecas, Campo::Pecas, 0},
+        {"zero pieces", 1, 0, pecas, Campo::Pecas, 0},
+        {"nothing typed", {}, {}, {}, Campo::NumeroLote, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        LotesAbate lotes;
+        lotes.CarregaLotesAbateOrdem(500);
+        lotes.insere();
+        if (!c.sequencia.isNull())
+            lotes.defineSequencia(c.sequencia);
+        if (!c.quantidade.isNull())
+            lotes.definePecas(c.quantidade);
+        const auto recusa = lotes.posta();
+        if (!c.mensagem.isEmpty()) {
+            ASSERT_TRUE(recusa);
+            EXPECT_EQ(recusa->mensagem, c.mensagem);
+            EXPECT_EQ(recusa->foco, c.foco);
+            EXPECT_TRUE(lotes.emEdicao()) << "the row stays being typed";
+            continue;
+        }
+        EXPECT_FALSE(recusa);
+        EXPECT_FALSE(lotes.emEdicao());
+        if (c.idLote == 0) {
+            EXPECT_TRUE(lotes.linhas().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lotes.linhas().size(), 1);
+        EXPECT_EQ(lotes.linhas()[0].id_lote_abate.toInt(), c.idLote);
+        EXPECT_EQ(lotes.linhas()[0].numero_lote.toInt(), c.idLote * 100);
+    }
+}
+
+// Editing, giving up an edit and deleting rows: the piece count is the sum of the rows.
+TEST_P(LotesAbateTest, PiecesAreTheSumOfTheRows) {
+    LotesAbate lotes;
+    lotes.CarregaLotesAbateOrdem(500);
+    for (auto [sequencia, pecas] : {std::pair{1, 5}, std::pair{2, 7}}) {
+        ASSERT_FALSE(lotes.insere());
+        lotes.defineSequencia(sequencia);
+        lotes.definePecas(pecas);
+    }
+    ASSERT_FALSE(lotes.posta());
+    EXPECT_EQ(lotes.somaPecas(), 12);
+    ASSERT_FALSE(lotes.vaiPara(0));
+    lotes.definePecas(3);
+    ASSERT_FALSE(lotes.posta());
+    EXPECT_EQ(lotes.somaPecas(), 10);
+    lotes.definePecas(9);
+    lotes.cancela();
+    EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{1, 3}, {2, 7}})) << "the edit given up";
+    lotes.exclui();
+    EXPECT_EQ(grade(lotes), (QList<QPair<int, int>>{{2, 7}}));
+    EXPECT_EQ(lotes.somaPecas(), 7);
+}
+
+// Up and Down settle the row being typed: posted with pieces, given up without; Down at the end
+// starts a new row; a row that cannot be posted keeps the operator on it.
 TEST_P(LotesAbateTest, ArrowsInTheGrid) {
     LotesAbate lotes;
+    lotes.CarregaLotesAbateOrdem(500);
     lotes.CarregaUltimoLoteInformado(QStringLiteral("10101"), 500);
     ASSERT_EQ(lotes.linhaAtual(), 1);
-    EXPECT_TRUE(lotes.abaixo()) << "a new row at the end";
+    EXPECT_TRUE(lotes.abaixo().novaLinha) << "a new row at the end";
     EXPECT_EQ(lotes.linhas().size(), 3);
-    lotes.acima();  // the new row had no pieces: gone, and up from the last
+    EXPECT_FALSE(lotes.acima());  // the new row had no pieces: gone, and up from the last
     EXPECT_EQ(lotes.linhas().size(), 2);
     EXPECT_EQ(lotes.linhaAtual(), 0);
-    lotes.acima();
+    EXPECT_FALSE(lotes.acima());
     EXPECT_EQ(lotes.linhaAtual(), 0) << "not before the first";
-    EXPECT_FALSE(lotes.abaixo());
-    EXPECT_TRUE(lotes.abaixo());
-    lotes.atual()->quantidade_peca = 6;
-    lotes.acima();
-    EXPECT_EQ(lotes.linhas().size(), 3) << "a row with pieces is kept";
+    EXPECT_FALSE(lotes.abaixo().novaLinha);
+    EXPECT_TRUE(lotes.abaixo().novaLinha);
+    lotes.definePecas(6);
+    const auto recusa = lotes.acima();
+    ASSERT_TRUE(recusa) << "pieces without a lot";
+    EXPECT_EQ(lotes.linhaAtual(), 2);
+    lotes.defineSequencia(1);
+    EXPECT_FALSE(lotes.acima());
+    EXPECT_EQ(lotes.linhas().size(), 3) << "a row with its lot and pieces is kept";
+    EXPECT_EQ(lotes.somaPecas(), 13);
 }
 
 TEST_P(LotesAbateTest, DestinationDecidesWhetherBoxesListTheirLots) {

@@ -150,6 +150,9 @@ TEST_P(StationKeysTest, KeysClickTheirButtons) {
             seam_.expectMessage(station::EstornoEtiqueta::kSemDireito);
         if (caso.clicado && caso.botao == form.b_EstornaUltimaEtiqueta)
             seam_.expectQuestion(station::EstornoEtiqueta::kPerguntaUltima, false);
+        if (caso.botao == form.B_Lote)  // the session's user may not change the lot here
+            seam_.expectMessage(QStringLiteral("O usuário \"%1\" não possui permissão para alterar o lote!")
+                                    .arg(db().currentUser()));
         EXPECT_TRUE(tecla(caso.key, caso.mods)) << "a function key never reaches the control";
         seam_.verify();
         QObject::disconnect(ligacao);
@@ -414,8 +417,7 @@ TEST_P(StationKeysTest, F12StopsOnTheCurrentOrder) {
 
     etiqueta(1, kOrdem, 1, 1, 10.0);
     escolheProduto();
-    auto* numeroLote = new QLineEdit(form.pnlLoteAbate);
-    form.cxNumeroLote = numeroLote;
+    QLineEdit* numeroLote = form.cxNumeroLote;
     form.pnlLoteAbate->show();
     QApplication::setActiveWindow(&form);
     numeroLote->setFocus();

@@ -199,69 +199,6 @@ TEST_P(StationPrintTest, SeriesKeepsItsLabelNumbers) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form_->v_gera_etiqueta->processoTerminado(); }, 30000));
 }
 
-// The operator confirms boxes of a slaughter-lot product: lot rows without pieces are dropped
-// before printing, and each box is registered with the other lots and their pieces.
-TEST_P(StationPrintTest, ConfirmedBoxKeepsOnlyTheLotsWithPieces) {
-    execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1"));
-    TF_ImpressaoEtiquetas& f = *form_;
-    f.pnlLoteAbate->setVisible(true);
-    // The slaughter-lot panel as its part will show the lots to the operator.
-    struct PainelVisivel : station::PainelLotesAbate {
-        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override {
-            return std::nullopt;
-        }
-    };
-    f.LigaConfirmacao();
-    f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
-    using Lotes = QList<std::pair<int, int>>;  // lot, pieces
-    const struct {
-        const char* caso;
-        Lotes digitados;
-        Lotes registrados;
-        int pecas;
-    } casos[] = {
-        {"a row without pieces", {{71, 4}, {72, 0}}, {{71, 4}}, 4},
-        {"every row with pieces", {{71, 4}, {72, 3}}, {{71, 4}, {72, 3}}, 7},
-    };
-    int caixas = 0;
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        caixaConfirmavel();
-        f.lotesAbate->CarregaLotesAbateOrdem(0);  // an empty grid
-        for (const auto& [lote, pecas] : c.digitados) {
-            f.lotesAbate->insere();
-            station::LinhaLoteAbate& linha = *f.lotesAbate->atual();
-            linha.numero_lote = linha.id_lote_abate = lote;
-            linha.sequencia = 1;
-            linha.quantidade_peca = pecas;
-        }
-        f.BitBtn3Click();
-
-        ++caixas;
-        ASSERT_TRUE(f.v_gera_etiqueta);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
-        ASSERT_TRUE(printer_.waitForJobs(caixas));
-        const QVariant caixa =
-            valor(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM NORIX_PCP.LOTE_ENTRADA"));
-        EXPECT_EQ(
-            valor(QStringLiteral("SELECT QUANTIDADE FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :c"),
-                  {{QStringLiteral("c"), caixa}})
-                .toInt(),
-            c.pecas);
-        db::Query lotes(db());
-        lotes.setSql(
-            QStringLiteral("SELECT ID_LOTE_ABATE, QUANTIDADE_PECA FROM NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE "
-                           "WHERE ID_LOTE_ENTRADA = :c ORDER BY ID_LOTE_ABATE"));
-        lotes.setParam(QStringLiteral("c"), caixa);
-        lotes.open();
-        Lotes registrados;
-        for (lotes.first(); !lotes.eof(); lotes.next())
-            registrados.append({lotes.asInteger(QStringLiteral("ID_LOTE_ABATE")),
-                                lotes.asInteger(QStringLiteral("QUANTIDADE_PECA"))});
-        EXPECT_EQ(registrados, c.registrados);
-    }
-}
-
 // The internal labels read for a box are linked to the box the confirmation registers.
 TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
     execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 1"));

@@ -222,13 +222,6 @@ TEST_P(StationWeighingTest, PieceFieldAsksForTheProductFirst) {
 // handed to printing.
 TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
     TF_ImpressaoEtiquetas& f = emProducao(false);
-    f.LigaConfirmacao();
-    // The slaughter-lot panel as its part will show the lots to the operator.
-    struct PainelVisivel : station::PainelLotesAbate {
-        std::optional<station::RecusaConfirmacao> recusaProdutoComLotes() const override {
-            return std::nullopt;
-        }
-    };
     const struct {
         const char* caso;
         const char* coluna;
@@ -239,18 +232,12 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
          QStringLiteral("É necessário informar as etiquetas Internas <F3>")},
         {"slaughter lots, none typed", "LOTE_ABATE_ETIQUETA", true,
          QStringLiteral("É necessário confirmar os Lotes <F3>")},
-        {"slaughter lots without their panel", "LOTE_ABATE_ETIQUETA", false,
-         station::PainelLotesAbateIndisponivel::mensagem()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         execute(QStringLiteral(
             "UPDATE NORIX_VEN.PRODUTO SET EXIGE_ETIQUETA_INTERNA = 0, LOTE_ABATE_ETIQUETA = 0"));
         execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET %1 = 1").arg(QLatin1String(c.coluna)));
-        if (c.painelLote)
-            f.confirmacao->usaPainelLotesAbate(std::make_unique<PainelVisivel>());
-        else
-            f.confirmacao->usaPainelLotesAbate(std::make_unique<station::PainelLotesAbateIndisponivel>());
         f.pnlLoteAbate->setVisible(c.painelLote);
         f.lblPesoLiq->setText(QStringLiteral("5.000"));
         f.HabilitaConfirmacao(true);
@@ -261,48 +248,6 @@ TEST_P(StationWeighingTest, BoxWithoutItsInternalLabelsOrLotsIsRefused) {
         EXPECT_FALSE(f.estado.validou);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
     }
-}
-
-// What needs a part the station does not have yet (the slaughter-lot panel) is refused with a
-// message that says so, never dropped or registered without it; F3 copies no lots the operator
-// cannot see.
-TEST_P(StationWeighingTest, PartsNotBuiltRefuseTheBoxWithAMessage) {
-    TF_ImpressaoEtiquetas& f = emProducao(false);
-    module::InsereClausulaIn(9, 1);  // the order list holds the order, as the order search leaves it
-    const struct {
-        const char* caso;
-        const char* sql;
-        bool multiplas;
-        QString mensagem;
-    } casos[] = {
-        {"slaughter lots", "UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 1", false,
-         station::PainelLotesAbateIndisponivel::mensagem()},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        execute(QStringLiteral("UPDATE NORIX_VEN.PRODUTO SET LOTE_ABATE_ETIQUETA = 0"));
-        if (c.sql)
-            execute(QLatin1String(c.sql));
-        f.CheckBox1->setChecked(c.multiplas);
-        f.lblPesoLiq->setText(QStringLiteral("5.000"));
-        f.HabilitaConfirmacao(true);
-        seam_.expectMessage(c.mensagem);
-        f.BitBtn3Click();
-        seam_.verify();
-        EXPECT_EQ(entregues(), 0);
-        EXPECT_FALSE(f.estado.validou);
-        EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
-    }
-    // F3 on the slaughter-lot product: the last box's lots are not copied into a grid nobody sees.
-    f.CheckBox1->setChecked(false);
-    etiqueta(900, 1, 1, 1, 5.0);
-    execute(QStringLiteral(
-        "INSERT INTO NORIX_PCP.LOTE_ENTRADA_LOTE_ABATE (ID_LOTE_ENTRADA_LOTE_ABATE, ID_LOTE_ENTRADA, "
-        "ID_LOTE_ABATE, QUANTIDADE_PECA) VALUES (1, 900, 71, 4)"));
-    seam_.expectMessage(station::PainelLotesAbateIndisponivel::mensagem());
-    f.CarregaUltimoLoteInformado();
-    seam_.verify();
-    EXPECT_TRUE(f.lotesAbate->linhas().isEmpty());
 }
 
 // A standard-weight box runs the order-closing check the weighed boxes run: an item whose quantity

@@ -89,6 +89,10 @@ TEST_P(StationWiringTest, EveryHandlerRunsOnItsControl) {
         {"DataPacketLeitorPacket", "DataPacketLeitor"},
         {"TimerLeitorUSBTimer", "leitor"},
         {"b_pararClick", "b_parar"},
+        {"B_LoteClick", "B_Lote"},
+        {"b_confirmaLoteClick", "b_confirmaLote"},
+        {"DBCtrlGrid3KeyDown", "edtNumeroLote"},
+        {"DBCtrlGrid3KeyDown", "edtQtdPecasLote"},
     };
     for (const auto& h : handlers) {
         SCOPED_TRACE(std::string(h.handler) + " on " + h.controle);

@@ -353,6 +353,7 @@ TEST_P(StationPrintTest, AConnectionLostUnderTheScreenIsShownAndRecoveredByItsel
     deixada.chave = labels::DiarioEtiquetas::NovaChave();
     deixada.banco = labels::IdentidadeBanco(db().settings());
     deixada.criada = QDateTime::currentDateTime();
+    deixada.etiqueta.geraLoteEntrada = true;  // a box of its own, not a copy
     deixada.etiqueta.codigoProduto = QStringLiteral("10101");
     deixada.etiqueta.pesoLiquido = 12.5;
     ASSERT_TRUE(diario.Grava(deixada));

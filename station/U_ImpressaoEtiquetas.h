@@ -595,6 +595,9 @@ private:
     void LigaEstorno();
     void PausaEstorno();                              // weighing paused, `Estorno` set, buttons off
     void RetornaProducaoEstorno(bool configuraData);  // production mode, product entry locked
+    // Runs a reversal between PausaEstorno and RetornaProducaoEstorno, also when it throws;
+    // `reverte` answers whether the printing date is configured on the way back.
+    void ExecutaEstorno(const std::function<bool()>& reverte);
     void MostraRecusaEstorno(const RecusaEstorno& recusa);
     void MensagemEstornoCor(const QString& texto, Qt::GlobalColor cor);
     void AtualizaAposEstorno();  // the summary and the process grid

@@ -58,6 +58,18 @@ void TF_ImpressaoEtiquetas::RetornaProducaoEstorno(bool configuraData) {
         ConfiguraDataImpressao();
 }
 
+void TF_ImpressaoEtiquetas::ExecutaEstorno(const std::function<bool()>& reverte) {
+    PausaEstorno();
+    bool configuraData = false;
+    try {
+        configuraData = reverte();
+    } catch (...) {
+        RetornaProducaoEstorno(false);
+        throw;
+    }
+    RetornaProducaoEstorno(configuraData);
+}
+
 void TF_ImpressaoEtiquetas::MensagemEstornoCor(const QString& texto, Qt::GlobalColor cor) {
     QLabel* area = F_ImpressaoEtiquetasMensagem->Label1;
     const QPalette antes = area->palette();
@@ -110,7 +122,6 @@ void TF_ImpressaoEtiquetas::B_EstornoClick() {
         seam::message(QStringLiteral("Atenção"), EstornoEtiqueta::kSemDireito, seam::Icon::Warning);
         return;
     }
-    PausaEstorno();
     bool estornou = false;
     // True where the reversal ends by configuring the printing date: not after an abort nor after
     // "No" to the pallet question.
@@ -161,14 +172,7 @@ void TF_ImpressaoEtiquetas::B_EstornoClick() {
         AtualizaAposEstorno();
         return true;
     };
-    bool configuraData = false;
-    try {
-        configuraData = reverte();
-    } catch (...) {
-        RetornaProducaoEstorno(false);
-        throw;
-    }
-    RetornaProducaoEstorno(configuraData);
+    ExecutaEstorno(reverte);
     // The pallet read again once the reversal is over: only the last label's reversal opens a
     // closed pallet again.
     if (estornou)
@@ -192,7 +196,6 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
         seam::message(QStringLiteral("Atenção"), EstornoEtiqueta::kSemMotivoParametro, seam::Icon::Warning);
         return;
     }
-    PausaEstorno();
     auto reverte = [&]() -> bool {
         TF_ImpressaoEtiquetasDetalhe detalhe(this, &estado, contexto_);
         detalhe.setWindowTitle(EstornoEtiqueta::kTitulo);
@@ -238,14 +241,7 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
         AtualizaAposEstorno();
         return true;
     };
-    bool configuraData = false;
-    try {
-        configuraData = reverte();
-    } catch (...) {
-        RetornaProducaoEstorno(false);
-        throw;
-    }
-    RetornaProducaoEstorno(configuraData);
+    ExecutaEstorno(reverte);
 }
 
 }  // namespace norix::station

@@ -70,7 +70,7 @@ TEST_P(ConfirmacaoPesagemTest, BoxWithoutAnOrderIsRefused) {
 // A box of an item that builds pallets while the station has no pallet for it (no usable pallet
 // label layout) is refused with a message that says so; nothing is left for printing. A box of
 // "Múltiplas Etiquetas" goes to the quantity dialog.
-TEST_P(ConfirmacaoPesagemTest, PartsNotBuiltRefuseTheBox) {
+TEST_P(ConfirmacaoPesagemTest, APalletBoxWithoutItsPalletIsRefusedAndMultipleLabelsGoOn) {
     const struct {
         const char* caso;
         bool pallet;

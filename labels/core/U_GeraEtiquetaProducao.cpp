@@ -479,6 +479,7 @@ void TGeraEtiquetaTesteira::imprime() {
         }
     }
     impressao.resolucao = resolucao_;
+    impressao.layoutsLidos = &layouts_;  // once per job
     MarcaUltimoByteEnviado(0);
     try {
         gravaDiario(FaseEtiqueta::Enviando);

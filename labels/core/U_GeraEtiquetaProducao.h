@@ -200,6 +200,7 @@ private:
     };
     std::optional<ParametrosNumero> parametrosNumero_;
     QString resolucao_;
+    std::map<double, LinhaLayout> layouts_;
 
     // The server's time, read once per label.
     QDateTime agora();

@@ -153,6 +153,48 @@ TImpressaoLayout::TImpressaoLayout(db::Database& database, TEtiqueta& etiqueta, 
       pasta_(std::move(pastaTemporaria)),
       quantidadeEtiquetasInternas_(quantidadeEtiquetasInternas) {}
 
+std::optional<LinhaLayout> LeLinhaLayout(db::Database& database, double idLayout) {
+    db::Query layout(database);
+    layout.setSql(
+        QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.SQL, L.ATIVO, "
+                       "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, "
+                       "L.LAYOUT_ETIQUETA_600dpi "
+                       "FROM NORIX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
+    layout.setParam(QStringLiteral("ID_LAYOUT"), idLayout);
+    layout.open();
+    if (layout.isEmpty())
+        return std::nullopt;
+    LinhaLayout linha;
+    linha.descricao = layout.asString(QStringLiteral("DESCRICAO"));
+    linha.sql = layout.asString(QStringLiteral("SQL"));
+    const QVariant ativo = layout.fieldByName(QStringLiteral("ATIVO"));
+    linha.ativo = ativo.isNull() || ativo.toInt() != 0;
+    linha.novoLayout = layout.asInteger(QStringLiteral("NOVO_LAYOUT")) == 1;
+    const QString colunas[] = {QStringLiteral("LAYOUT_ETIQUETA"), QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
+                               QStringLiteral("LAYOUT_ETIQUETA_600dpi")};
+    for (int i = 0; i < 3; ++i)
+        linha.modelos[i] = layout.asString(colunas[i]);
+    return linha;
+}
+
+// The job's copy when it has one; else the row is read (and kept for the job). A layout that does
+// not exist ends the job (TrabalhoAbortado), so its absence is never kept.
+const LinhaLayout& TImpressaoLayout::linhaLayout(double id, std::optional<LinhaLayout>& lida) {
+    if (layoutsLidos) {
+        const auto guardada = layoutsLidos->find(id);
+        if (guardada != layoutsLidos->end())
+            return guardada->second;
+    }
+    lida = LeLinhaLayout(database_, id);
+    if (!lida) {
+        mensagem(QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(textoId(id)), 20);
+        throw TrabalhoAbortado();
+    }
+    if (layoutsLidos)
+        return layoutsLidos->insert_or_assign(id, *lida).first->second;
+    return *lida;
+}
+
 bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     const bool temSecundario = qint64(etiqueta_.idLayoutImpressaoSecundaria) > 0;
     envio = Envio::Confirmado;  // nothing to print
@@ -161,33 +203,17 @@ bool TImpressaoLayout::ImprimeLayout(bool Secundario) {
     envio = Envio::NaoEnviado;
     const double id = Secundario ? etiqueta_.idLayoutImpressaoSecundaria : etiqueta_.idLayoutImpressao;
 
-    db::Query layout(database_);
-    layout.setSql(
-        QStringLiteral("SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.SQL, L.ATIVO, "
-                       "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, "
-                       "L.LAYOUT_ETIQUETA_600dpi "
-                       "FROM NORIX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
-    layout.setParam(QStringLiteral("ID_LAYOUT"), id);
-    layout.open();
-    if (layout.isEmpty()) {
-        mensagem(QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(textoId(id)), 20);
-        throw TrabalhoAbortado();
-    }
-    const QString sql = layout.asString(QStringLiteral("SQL"));
-    if (layout.asInteger(QStringLiteral("NOVO_LAYOUT")) == 1) {
-        ModeloLayout lido;
-        lido.sql = sql;
-        const QString colunas[] = {QStringLiteral("LAYOUT_ETIQUETA"),
-                                   QStringLiteral("LAYOUT_ETIQUETA_300dpi"),
-                                   QStringLiteral("LAYOUT_ETIQUETA_600dpi")};
+    std::optional<LinhaLayout> lida;
+    const LinhaLayout& layout = linhaLayout(id, lida);
+    if (layout.novoLayout) {
+        ModeloLayout modelo;
+        modelo.sql = layout.sql;
         for (int i = 0; i < 3; ++i)
-            lido.modelos[i] = layout.asString(colunas[i]);
-        etiquetaImpressa = imprimeModelo(id, lido);
+            modelo.modelos[i] = layout.modelos[i];
+        etiquetaImpressa = imprimeModelo(id, modelo);
         return etiquetaImpressa;
     }
-    const QVariant ativo = layout.fieldByName(QStringLiteral("ATIVO"));
-    etiquetaImpressa = imprimeRegistroCampo(id, layout.asString(QStringLiteral("DESCRICAO")), sql,
-                                            ativo.isNull() || ativo.toInt() != 0);
+    etiquetaImpressa = imprimeRegistroCampo(id, layout.descricao, layout.sql, layout.ativo);
     return etiquetaImpressa;
 }
 

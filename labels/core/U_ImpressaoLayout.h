@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 // Rendering one label with its layout and sending it: the template kind (U_EtiquetaZPL) or the
@@ -61,6 +63,17 @@ QString MontaColunaCampo(const CampoLayout& campo, TipoColuna tipo, const QStrin
 QStringList LinhasRegistroCampo(const QStringList& nomes, const QList<bool>& valores,
                                 const QList<QStringList>& linhas, bool zpl);
 
+// A layout's row as the label path reads it; it does not change between the labels of a job.
+struct LinhaLayout {
+    QString descricao;
+    QString sql;
+    bool ativo = true;
+    bool novoLayout = false;  // a template (ZPL with placeholders), not records and fields
+    QString modelos[3];       // the template at 203, 300 and 600 dpi
+};
+// The layout's row; empty when it does not exist.
+std::optional<LinhaLayout> LeLinhaLayout(db::Database& database, double idLayout);
+
 class TImpressaoLayout {
 public:
     // `pastaTemporaria`: the module's private folder (mode 0700) for the label files.
@@ -84,9 +97,12 @@ public:
     bool Impressaodll = false;
     // The terminal's printer resolution when the caller already read it (empty: read per label).
     QString resolucao;
+    // The layout rows a job already read, by id (none: read per label).
+    std::map<double, LinhaLayout>* layoutsLidos = nullptr;
     bool disparaSomErro = false;
 
 private:
+    const LinhaLayout& linhaLayout(double id, std::optional<LinhaLayout>& lida);
     bool imprimeModelo(double id, const ModeloLayout& lido);
     bool imprimeRegistroCampo(double id, const QString& descricao, const QString& sqlLayout, bool ativo);
     void mensagem(const QString& texto, int fonte) { contexto_.MostraMensagem(texto, fonte, true); }

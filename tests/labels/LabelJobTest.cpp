@@ -705,10 +705,9 @@ TEST_P(LabelJob, ReprocessingAndItsUndo) {
 
 // Statements a plain production label costs, counted by the connection itself. Each label: BEGIN,
 // label number, order/lot/item (with PostgreSQL's clock), row id, the row, the transaction's id
-// (PostgreSQL), COMMIT, the layout
-// with its templates, the data query and its read-only guard on PostgreSQL (set and reset), the
+// (PostgreSQL), COMMIT, the data query and its read-only guard on PostgreSQL (set and reset), the
 // layout's use date. The first label of a job also reads the label-number parameters with the
-// terminal's printer resolution.
+// terminal's printer resolution, and the layout with its templates.
 TEST_P(LabelJob, StatementsPerLabel) {
     const auto statements = [&](int etiquetas) {
         TEtiqueta e = etiqueta();
@@ -724,7 +723,7 @@ TEST_P(LabelJob, StatementsPerLabel) {
     // Each printed label also writes its confirmation row; PostgreSQL also reads the transaction's
     // id before its COMMIT (the journal keeps it, to ask about a COMMIT whose answer is lost).
     EXPECT_LE(uma, isSqlite() ? 13 : 14);
-    EXPECT_LE((tres - uma) / 2, isSqlite() ? 10 : 13);
+    EXPECT_LE((tres - uma) / 2, isSqlite() ? 9 : 12);
     verificaInvariantes();
 }
 

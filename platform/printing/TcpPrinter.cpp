@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -100,6 +102,10 @@ int connectTo(const QString& host, quint16 port, int timeoutMs) {
             continue;
         }
         ::freeaddrinfo(found);
+        // The status questions are a few bytes each: they must not wait behind the job's
+        // unacknowledged bytes.
+        const int on = 1;
+        ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         return s.release();
     }
     ::freeaddrinfo(found);
@@ -390,9 +396,12 @@ void sendTcp(const QString& host, quint16 port, const QByteArray& bytes, const T
     try {
         const QDeadlineTimer writeDeadline(deadlines.writeMs);
         writeAll(s.fd(), bytes, writeDeadline, name, true);
-        waitAcknowledged(s.fd(), writeDeadline, name);
+        // A printer that answers its status is asked right away: its answer follows every byte of
+        // the job on the connection and carries their acknowledgement, so the label does not wait
+        // for the printer's delayed acknowledgement. Both conditions are still checked.
         if (answersStatus)
             waitCleared(s.fd(), deadlines, name);
+        waitAcknowledged(s.fd(), writeDeadline, name);
     } catch (const PrinterError& e) {
         if (e.bytesSent()) {
             // Whatever is still queued is dropped at once rather than trickling out later.

@@ -13,7 +13,10 @@
 // request takes to write the box's first journal entry. Where the rest goes: the mean time from
 // the request to the commit, to the printer's confirmation and to the job's end, the server's WAL
 // flushes and processor time per label, and the terminals' processor time. `--quick-ack`: the
-// printers acknowledge every read at once instead of delaying their acknowledgements.
+// printers acknowledge every read at once instead of delaying their acknowledgements. `--rate R`:
+// a third run offers R labels/s in all, spread evenly over the terminals (each terminal starts its
+// labels on a fixed schedule, as operators weighing boxes do, and a label's time is counted from
+// its scheduled start, so a terminal that falls behind shows in the figures).
 #include "../common/BenchDatabase.h"
 #include "../common/CaixaBench.h"
 #include "PrinterCapture.h"
@@ -37,6 +40,8 @@
 #include <chrono>
 #include <cstdio>
 #include <numeric>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace norix;
@@ -123,7 +128,8 @@ double processadorMs() {
 // its input, then sends its boxes one after another, each once the previous one's job ended.
 // Prints a line per label ("L total_us queued_us committed_ms confirmed_ms end_ms", the last three
 // from the request, by the seam's clock) and a RESULT line.
-int terminal(int numero, int etiquetas, bool ackImediato) {
+// `intervaloUs` > 0: the labels start on a schedule, one every `intervaloUs` from `faseUs`.
+int terminal(int numero, int etiquetas, bool ackImediato, qint64 intervaloUs, qint64 faseUs) {
     SemEsperas semEsperas;
     seam::install(&semEsperas);
     const QString nome = QStringLiteral("BALANCA-%1").arg(numero, 2, 10, QLatin1Char('0'));
@@ -177,7 +183,13 @@ int terminal(int numero, int etiquetas, bool ackImediato) {
         for (int i = 0; i < etiquetas; ++i) {
             const TEtiqueta e = bench::CaixaBench(impressora.address(), 1, 10.0 + 0.137 * (i % 50), nome);
             terminou = false;
-            const qint64 t0 = agoraNs();
+            qint64 t0 = agoraNs();
+            if (intervaloUs > 0) {
+                const qint64 agendado = inicio + (faseUs + qint64(i) * intervaloUs) * 1000;
+                if (agendado > t0)
+                    std::this_thread::sleep_for(std::chrono::nanoseconds(agendado - t0));
+                t0 = agendado;  // a late start counts as waiting
+            }
             const qint64 s0 = seam::monotonicMilliseconds();
             atual = executor.Envia(e);
             const qint64 t1 = agoraNs();
@@ -282,7 +294,9 @@ struct Resultado {
 };
 
 // One run: a fresh plant database, `terminais` processes, `etiquetas` labels shared among them.
-Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackImediato) {
+// `porSegundo` > 0: the labels are offered at that rate in all.
+Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackImediato,
+                double porSegundo = 0) {
     Resultado r;
     r.terminais = terminais;
     bench::BenchDatabase lugar(db::Backend::PostgreSQL, kBanco);
@@ -312,6 +326,11 @@ Resultado corre(const QString& programa, int terminais, int etiquetas, bool ackI
                                QStringLiteral("--labels"), QString::number(minhas)};
         if (ackImediato)
             argumentos << QStringLiteral("--quick-ack");
+        if (porSegundo > 0) {
+            const qint64 intervalo = qint64(double(terminais) * 1e6 / porSegundo);
+            argumentos << QStringLiteral("--interval-us") << QString::number(intervalo)
+                       << QStringLiteral("--phase-us") << QString::number(intervalo * i / terminais);
+        }
         p->start(programa, argumentos);
         processos.push_back(std::move(p));
     }
@@ -414,7 +433,9 @@ int main(int argc, char** argv) {
     try {
         if (args.contains(QStringLiteral("--terminal")))
             return terminal(opcao(args, QStringLiteral("--terminal"), 1), etiquetas,
-                            args.contains(QStringLiteral("--quick-ack")));
+                            args.contains(QStringLiteral("--quick-ack")),
+                            opcao(args, QStringLiteral("--interval-us"), 0),
+                            opcao(args, QStringLiteral("--phase-us"), 0));
         if (qEnvironmentVariableIsEmpty("NORIX_TEST_PG_PORT")) {
             std::printf("PostgreSQL: no server (scripts/bench starts one)\n");
             return 0;
@@ -423,6 +444,7 @@ int main(int argc, char** argv) {
         const int sozinho = opcao(args, QStringLiteral("--alone-labels"), 1000);
         // The printers acknowledge every read at once instead of delaying their acknowledgements.
         const bool ackImediato = args.contains(QStringLiteral("--quick-ack"));
+        const int oferta = opcao(args, QStringLiteral("--rate"), 0);
         {
             // Commits must wait for the disk, as on a plant's server.
             auto servidorAdmin = db::Database::connect(servidor(QStringLiteral("postgres")));
@@ -455,6 +477,14 @@ int main(int argc, char** argv) {
         imprime(um);
         const Resultado todos = corre(app.applicationFilePath(), terminais, etiquetas, ackImediato);
         imprime(todos);
+        std::optional<Resultado> ritmado;
+        if (oferta > 0) {
+            ritmado = corre(app.applicationFilePath(), terminais, etiquetas, ackImediato, oferta);
+            std::printf(
+                "(the run above: %d labels/s offered in all, each label timed from its scheduled start)\n",
+                oferta);
+            imprime(*ritmado);
+        }
         std::printf(
             "Latency: from the box handed to the label worker to the end of its job (printer confirmed, "
             "confirmation row written, journal cleared). fsync ms/label (calls): time in the journal's "
@@ -463,15 +493,22 @@ int main(int argc, char** argv) {
         std::printf(
             "Where a label's time goes, means in ms from the request (seam clock, whole ms): committed "
             "/ printer confirmed / job ended\n");
-        for (const Resultado* r : {&um, &todos})
+        for (const Resultado* r : {&um, &todos, ritmado ? &*ritmado : nullptr})
+            if (r)
+                std::printf(
+                    "%9d terminals: %6.2f / %6.2f / %6.2f   server: %.2f WAL flushes and %.1f ms of "
+                    "processor a "
+                    "label\n",
+                    r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta,
+                    r->processadorServidorMsPorEtiqueta);
+        if (ritmado)
             std::printf(
-                "%9d terminals: %6.2f / %6.2f / %6.2f   server: %.2f WAL flushes and %.1f ms of processor a "
-                "label\n",
-                r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta,
-                r->processadorServidorMsPorEtiqueta);
-        std::printf("Goal with %d terminals (>= 50 labels/s, p99 <= 50 ms): %s\n", terminais,
-                    todos.porSegundo >= 50 && todos.p99 <= 50 ? "met" : "missed");
-        return um.limpo() && todos.limpo() ? 0 : 1;
+                "Goal with %d terminals (>= 50 labels/s in all; p99 <= 50 ms at %d labels/s offered): %s\n",
+                terminais, oferta, todos.porSegundo >= 50 && ritmado->p99 <= 50 ? "met" : "missed");
+        else
+            std::printf("Goal with %d terminals (>= 50 labels/s, p99 <= 50 ms): %s\n", terminais,
+                        todos.porSegundo >= 50 && todos.p99 <= 50 ? "met" : "missed");
+        return um.limpo() && todos.limpo() && (!ritmado || ritmado->limpo()) ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_terminals: %s\n", e.what());
         return 1;

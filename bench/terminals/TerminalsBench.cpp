@@ -493,14 +493,16 @@ int main(int argc, char** argv) {
         std::printf(
             "Where a label's time goes, means in ms from the request (seam clock, whole ms): committed "
             "/ printer confirmed / job ended\n");
-        for (const Resultado* r : {&um, &todos, ritmado ? &*ritmado : nullptr})
-            if (r)
-                std::printf(
-                    "%9d terminals: %6.2f / %6.2f / %6.2f   server: %.2f WAL flushes and %.1f ms of "
-                    "processor a "
-                    "label\n",
-                    r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta,
-                    r->processadorServidorMsPorEtiqueta);
+        std::vector<const Resultado*> corridas{&um, &todos};
+        if (ritmado)
+            corridas.push_back(&*ritmado);
+        for (const Resultado* r : corridas)
+            std::printf(
+                "%9d terminals: %6.2f / %6.2f / %6.2f   server: %.2f WAL flushes and %.1f ms of "
+                "processor a "
+                "label\n",
+                r->terminais, r->registroMs, r->ultimoByteMs, r->fimMs, r->walSyncsPorEtiqueta,
+                r->processadorServidorMsPorEtiqueta);
         if (ritmado)
             std::printf(
                 "Goal with %d terminals (>= 50 labels/s in all; p99 <= 50 ms at %d labels/s offered): %s\n",

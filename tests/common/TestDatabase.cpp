@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #ifdef NORIX_HAVE_SUITE
 #include "routines/SuiteRoutines.h"
@@ -91,8 +93,15 @@ bool isExpectedMessage(const QString& message) {
 }
 
 QString temporaryFolder() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/norix-test-XXXXXX"));
-    return dir.path();
+    // One per test (the backends' runs of a test in one process do not see each other's files);
+    // all are kept until the process ends.
+    static QMutex mutex;
+    static std::map<const ::testing::TestInfo*, std::unique_ptr<QTemporaryDir>> folders;
+    const QMutexLocker lock(&mutex);
+    auto& dir = folders[::testing::UnitTest::GetInstance()->current_test_info()];
+    if (!dir)
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/norix-test-XXXXXX"));
+    return dir->path();
 }
 
 std::vector<db::Backend> availableBackends() {

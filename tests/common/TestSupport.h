@@ -10,7 +10,7 @@ void expectMessage(const QString& fragment);
 void clearExpectedMessages();
 bool isExpectedMessage(const QString& message);
 
-// A fresh, private folder for the running test (removed at exit).
+// A fresh, private folder for the running test (removed when the process ends).
 QString temporaryFolder();
 
 }  // namespace norix::test

@@ -216,6 +216,10 @@ bool TF_ImpressaoEtiquetaConferencia::eventFilter(QObject* watched, QEvent* even
             errors::guarded([&] { edtCodBarManualExit(); });
         } else if (event->type() == QEvent::KeyPress) {
             const auto* tecla = static_cast<QKeyEvent*>(event);
+            if (tecla->key() == Qt::Key_F5) {
+                errors::guarded([&] { btnOkClick(); });
+                return true;
+            }
             if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
                 // Enter reads the code; the focus stays for the next label.
                 errors::guarded([&] { edtCodBarManualExit(); });

@@ -62,7 +62,7 @@ ConferenciaEtiquetasLidas::Resultado ConferenciaEtiquetasLidas::Processa(const Q
                                QString::number(lido->codigoProduto) +
                                QStringLiteral("), diferente do produto da produção!")};
     }
-    if (lido->idItemTabelaPcp != vIdItemTabelaPCP.toLongLong())
+    if (lido->idItemTabelaPcp != qint64(vIdItemTabelaPCP.toDouble()))
         return {false, kOutraOrdem};
     Q_EtiquetaInterna.close();
     Q_EtiquetaInterna.setParam(QStringLiteral("CODIGO_BARRA"), codigo);

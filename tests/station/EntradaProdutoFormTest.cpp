@@ -536,8 +536,9 @@ TEST_P(EntradaProdutoFormTest, F3ReadsTheInternalLabelsOfAProductThatNeedsThem) 
         seam.verify();
         EXPECT_EQ(form.estado.vProdutoExigeLeituraEtiqueta, exige);
         EXPECT_EQ(form.estado.pesagemAtiva, !exige) << "the reading of the labels holds the weighing";
-        if (exige)
+        if (exige) {
             EXPECT_FALSE(pesagemDuranteLeitura);
+        }
     }
 }
 

@@ -27,7 +27,7 @@ using station::TF_ImpressaoEtiquetaConferencia;
 using station::TF_ImpressaoEtiquetas;
 
 // Internal labels of order item 600, product 10101 (ids 1 to 4), and one already in a box.
-QString etiqueta(int sequencia) {
+QString interna(int sequencia) {
     return QStringLiteral("000000060000010101%1").arg(sequencia, 4, 10, QLatin1Char('0'));
 }
 const QString kCaixaAnterior = QStringLiteral("000000900117");
@@ -73,7 +73,7 @@ protected:
                 QStringLiteral("INSERT INTO NORIX_PCP.ETIQUETA_INTERNA (ID_ETIQUETA_INTERNA, CODIGO_BARRA, "
                                "ID_LOTE_ENTRADA) VALUES (:id, :codigo, :lote)"),
                 {{QStringLiteral("id"), id},
-                 {QStringLiteral("codigo"), etiqueta(id)},
+                 {QStringLiteral("codigo"), interna(id)},
                  {QStringLiteral("lote"), id == 5 ? QVariant(9001) : QVariant()}});
         balanca(11, 1, QStringLiteral("REDE"), QString(), QStringLiteral("127.0.0.1"), 4001, 1);
         naLinha(kDesossa);
@@ -157,17 +157,17 @@ TEST_P(StationConferenciaTest, KeyboardReaderLabelsBecomeTheBoxesPieces) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Etiquetas Lidas"));
         EXPECT_EQ(d.lblLidas->text(), QStringLiteral("000"));
         EXPECT_FALSE(f.estado.pesagemAtiva) << "no box is weighed while its labels are read";
-        leTeclado(d, etiqueta(1).left(21));
-        leTeclado(d, etiqueta(1));
+        leTeclado(d, interna(1).left(21));
+        leTeclado(d, interna(1));
         EXPECT_EQ(d.lblLidas->text(), QStringLiteral("001"));
-        leTeclado(d, etiqueta(1));
-        leTeclado(d, etiqueta(5));
-        leTeclado(d, etiqueta(2));
+        leTeclado(d, interna(1));
+        leTeclado(d, interna(5));
+        leTeclado(d, interna(2));
         // Typed without the reader's marks the code counts the same.
-        QTest::keyClicks(d.edtCodBarManual, etiqueta(3));
+        QTest::keyClicks(d.edtCodBarManual, interna(3));
         QTest::keyClick(d.edtCodBarManual, Qt::Key_Return);
         EXPECT_EQ(d.lblLidas->text(), QStringLiteral("003"));
-        EXPECT_EQ(lista(d), (QStringList{etiqueta(1), etiqueta(2), etiqueta(3)}));
+        EXPECT_EQ(lista(d), (QStringList{interna(1), interna(2), interna(3)}));
         EXPECT_TRUE(d.edtCodBarManual->text().isEmpty());
         QTest::keyClick(d.edtCodBarManual, Qt::Key_F5);
     });
@@ -221,7 +221,7 @@ TEST_P(StationConferenciaTest, SerialReaderOnItsPortAndEscDropsTheLabels) {
         // A label of the product of the order, after one of another product.
         seam_.expectMessage(
             QStringLiteral("Etiqueta pertence ao produto (10101), diferente do produto da produção!"));
-        pty_.write(("=" + etiqueta(1) + "\r").toLatin1());
+        pty_.write(("=" + interna(1) + "\r").toLatin1());
         EXPECT_TRUE(QTest::qWaitFor([&] { return seam_.done(); }, 5000));
         EXPECT_EQ(d.lblLidas->text(), QStringLiteral("001"));
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -245,7 +245,7 @@ TEST_P(StationConferenciaTest, LabelTakenByAnotherTerminalCancelsTheBox) {
     TF_ImpressaoEtiquetas& f = abre(QStringLiteral("U"));
     seam_.expectDialog<TF_ImpressaoEtiquetaConferencia>([&](TF_ImpressaoEtiquetaConferencia& d) {
         for (int i : {1, 2, 3})
-            leTeclado(d, etiqueta(i));
+            leTeclado(d, interna(i));
         QTest::keyClick(d.edtCodBarManual, Qt::Key_F5);
     });
     entraProduto(f, QStringLiteral("10101"));

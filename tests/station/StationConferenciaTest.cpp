@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -182,6 +183,16 @@ TEST_P(StationConferenciaTest, KeyboardReaderLabelsBecomeTheBoxesPieces) {
     ASSERT_EQ(f.estado.etiquetaInterna.size(), 3);
     EXPECT_TRUE(f.estado.pesagemAtiva) << "confirmed, the box is weighed";
 
+    // F3 shows the labels read for the box again.
+    seam_.expectDialog<TF_ImpressaoEtiquetaConferencia>([&](TF_ImpressaoEtiquetaConferencia& d) {
+        EXPECT_EQ(d.lblLidas->text(), QStringLiteral("003"));
+        EXPECT_EQ(lista(d), (QStringList{interna(1), interna(2), interna(3)}));
+        QTest::keyClick(d.edtCodBarManual, Qt::Key_F5);
+    });
+    QTest::keyClick(&f, Qt::Key_F3);
+    seam_.verify();
+    EXPECT_EQ(f.AdrockSpinEdit1->value(), 3);
+
     const QString caixa = confirmaCaixa();
     ASSERT_FALSE(caixa.isEmpty());
     ASSERT_TRUE(printer_.waitForJobs(1));
@@ -236,6 +247,28 @@ TEST_P(StationConferenciaTest, SerialReaderOnItsPortAndEscDropsTheLabels) {
     EXPECT_TRUE(confirmaCaixa().isEmpty());
     seam_.verify();
     EXPECT_EQ(caixasRegistradas(), 0);
+}
+
+// "&ESC - Cancela" with labels read asks first: No keeps reading, Yes drops the labels and the
+// piece count.
+TEST_P(StationConferenciaTest, CancelAsksBeforeDroppingTheLabelsRead) {
+    TF_ImpressaoEtiquetas& f = abre(QStringLiteral("U"));
+    const QString pergunta =
+        QStringLiteral("Essa operação cancela todas as etiqueta lidas, deseja continuar?");
+    seam_.expectDialog<TF_ImpressaoEtiquetaConferencia>([&](TF_ImpressaoEtiquetaConferencia& d) {
+        leTeclado(d, interna(1));
+        seam_.expectQuestion(pergunta, false);
+        d.SpeedButton1->click();
+        EXPECT_TRUE(d.isVisible()) << "No: the dialog stays";
+        EXPECT_EQ(d.lblLidas->text(), QStringLiteral("001"));
+        seam_.expectQuestion(pergunta, true);
+        d.SpeedButton1->click();
+        EXPECT_FALSE(d.vConfirmado);
+    });
+    entraProduto(f, QStringLiteral("10101"));
+    seam_.verify();
+    EXPECT_EQ(f.AdrockSpinEdit1->value(), 0);
+    EXPECT_TRUE(f.estado.etiquetaInterna.isEmpty());
 }
 
 // Another terminal takes a label into its box after this terminal read it: the registration finds

@@ -364,14 +364,13 @@ public:
     QLabel* lblGancheira = nullptr;
     QLabel* lblTaraRecipiente = nullptr;
     QLabel* lblTaraVara = nullptr;
-    // The internal-label checking (a part of its own; until it is built, nothing is confirmed).
-    std::unique_ptr<ConferenciaEtiquetas> conferenciaEtiquetas =
-        std::make_unique<ConferenciaEtiquetasIndisponivel>();
     void LigaProduto();  // creates the product entry's parts and connects its controls
     void Edit2Enter();
     void Edit2Change();
     void Edit2Exit();
     void SpeedButton1Click();
+    // The internal labels of the box read and checked in "Etiquetas Lidas" (when the product
+    // requires them); answers whether it does.
     bool LeEtiquetasInternas(bool forcar);
     // Tares and standard weight (U_ImpressaoEtiquetas_Tara.cpp)
     void Atualiza_Tara();

@@ -146,8 +146,11 @@ bool TF_ImpressaoEtiquetas::Edit2KeyPress(QChar k) {
             Edit2->setText(resultado.produtoLido);
             break;
         case AcaoLeitor::EtiquetaInterna:
+            // The product entry opens the checking of the box's labels with this label read.
             Edit2->setText(resultado.codigo);
+            estado.codigoProtudoEtiquetaInterna = resultado.etiqueta;
             ExecutaEntradaProduto();
+            estado.codigoProtudoEtiquetaInterna.clear();
             break;
         case AcaoLeitor::Enter:
             if (AdrockSpinEdit1->isEnabled() && AdrockSpinEdit1->isVisible())

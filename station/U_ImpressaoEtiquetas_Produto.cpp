@@ -7,8 +7,10 @@
 #include "U_ImpressaoEtiquetas.h"
 
 #include "U_ControleParadaProducao.h"
+#include "U_ImpressaoEtiquetaConferencia.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MensagemPadrao.h"
+#include "U_RotinasBanco.h"
 #include "errors/UnexpectedErrors.h"
 #include "seam/Seam.h"
 
@@ -415,15 +417,31 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool forcar) {
     const bool lido = estado.codigoProtudoEtiquetaInterna.size() == kTamanhoEtiquetaInterna;
     if (!entradaProduto->temProduto() || !(forcar || lido) || !estado.vProdutoExigeLeituraEtiqueta)
         return estado.vProdutoExigeLeituraEtiqueta;
+    // The dialog starts from the labels already read for the box, and reads first the label
+    // scanned into the product box.
+    TF_ImpressaoEtiquetaConferencia conferencia(
+        this, estado.id_item_tabela_pcp_new(), estado.etiquetaInterna, contexto_->empresa(),
+        estado.nomeTerminal.isEmpty() ? module::NomeTerminal() : estado.nomeTerminal);
+    if (lido) {
+        conferencia.edtCodBarManual->setText(estado.codigoProtudoEtiquetaInterna);
+        conferencia.edtCodBarManualExit();
+    }
     estado.pesagemAtiva = false;
-    QList<TEtiquetaInterna> etiquetas = estado.etiquetaInterna;
-    const bool confirmado =
-        conferenciaEtiquetas->Confere(lido ? estado.codigoProtudoEtiquetaInterna : QString(), etiquetas);
-    if (confirmado) {
-        AdrockSpinEdit1->setValue(int(etiquetas.size()));
+    // The dialog reads the terminal's serial reader on its own port.
+    const bool leitorSerial = ComPortLeitor->connected();
+    if (leitorSerial)
+        FechaLeitorSerial();
+    conferencia.ShowModal();
+    if (leitorSerial)
+        ConfiguraLeitorSerial();
+    if (conferencia.vConfirmado) {
+        AdrockSpinEdit1->setValue(int(conferencia.etiquetas().size()));
+        AdrockSpinEdit1Exit();
         campoEditavel(AdrockSpinEdit1, false);
-        estado.etiquetaInterna = etiquetas;
+        estado.etiquetaInterna = conferencia.etiquetas();
     } else {
+        if (conferencia.zerouPecas)
+            AdrockSpinEdit1->setValue(0);
         estado.etiquetaInterna.clear();
     }
     estado.codigoProtudoEtiquetaInterna.clear();

@@ -90,6 +90,7 @@ ResultadoTecla LeitorCodigoBarras::enter() {
             resultado.produtoLido = lido;
         } else {
             resultado.acao = AcaoLeitor::EtiquetaInterna;
+            resultado.etiqueta = estado_.codigoProtudoEtiquetaInterna;
         }
     }
     limpaCodigos();

@@ -31,6 +31,7 @@ struct ResultadoTecla {
     AcaoLeitor acao = AcaoLeitor::Nenhuma;
     QString codigo;
     QString produtoLido;
+    QString etiqueta;  // the internal label's whole code (EtiquetaInterna)
 };
 
 // The barcode readers of the product box, without widgets. A serial reader delivers whole packets;

@@ -704,6 +704,69 @@ void createSlaughterLots(db::Database& database) {
     }
 }
 
+// A deboning product whose boxes need the internal labels of their pieces read before weighing:
+// today's deboning order has it as an item, and its pieces were labelled earlier for that item
+// (30 labels, the codes listed by `demoInternalLabels`).
+constexpr int kProdutoEtiquetaInterna = 10105;
+constexpr int kItemEtiquetaInterna = 910;
+constexpr int kEtiquetasInternas = 30;
+
+void createInternalLabels(db::Database& database) {
+    constexpr int seq = 12;
+    const char* descricao = "FILÉ MIGNON SUÍNO RESFRIADO CX 12KG";
+    insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),
+           {{"CODIGO_MATERIAL", seq},
+            {"DESCRICAO", text(descricao)},
+            {"ID_LAYOUT_EXP", 1},
+            {"CODIGO_ALMOXARIFADO", 10}});
+    insert(database, QStringLiteral("NORIX_VEN.PRODUTO"),
+           {{"SEQUENCIAL_PRODUTO", seq},
+            {"CODIGO_PRODUTO", kProdutoEtiquetaInterna},
+            {"DESCRICAO", text(descricao)},
+            {"CODIGO_MATERIAL", seq},
+            {"ID_EMBALAGEM", 1},
+            {"UTILIZA_PRE_PESAGEM", 0},
+            {"PESO_LIQUIDO", 12.0},
+            {"PESO_BRUTO", 12.5},
+            {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
+            {"DIAS_VALIDADE", 20},
+            {"IMPRIMIR_ETIQUETA_PRODUCAO", 1},
+            {"TIPO_UNIDADE_MEDIDA", "P"},
+            {"PERMITE_PESO_PADRAO", 0},
+            {"UTILIZA_GANCHEIRA", 0},
+            {"QTD_MINIMA_PECAS", 1},
+            {"QTD_MAXIMA_PECAS", 60},
+            {"RETORNO_MP_ETIQUETA_POR_PECA", 0},
+            {"LOTE_ABATE_ETIQUETA", 0},
+            {"EXIGE_ETIQUETA_INTERNA", 1},
+            {"ORIGEM", QString(origemOf(u'D'))}});
+    for (const auto& [empresa, prefixo] : {std::pair{1, "7898765"}, std::pair{2, "7898766"}})
+        insert(database, QStringLiteral("NORIX_VEN.PRODUTO_EAN"),
+               {{"SEQUENCIAL_PRODUTO", seq},
+                {"CODIGO_EMPRESA", empresa},
+                {"CODIGO_EAN", ean13(QString::fromLatin1(prefixo), kProdutoEtiquetaInterna)},
+                {"PADRAO", "13"}});
+    insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
+           {{"ID_ITEM_TABELA_PCP", kItemEtiquetaInterna},
+            {"ID_TABELA_PCP", 1000 + 1},  // today's deboning order
+            {"SEQUENCIAL_PRODUTO", seq},
+            {"SITUACAO", "A"},
+            {"PRIORIDADE_PRODUCAO", 11},
+            {"QUANTIDADE_PRODUZIR", 2000},
+            {"QUANTIDADE_PRODUZIDA", 0},
+            {"TOLERANCIA", 5},
+            {"IMPRIME_ETIQUETA_PALLET", 0},
+            {"ENDERECAR_AUTOMATICAMENTE", 0},
+            {"PALLET_DISTINTO", 0},
+            {"ID_LAYOUT_EXP", 1},
+            {"ID_PARAMETRO_LOTE", lotId(1, u'D', false)},
+            {"ID_IDIOMA", 1}});
+    const QStringList codigos = demoInternalLabels();
+    for (int i = 0; i < codigos.size(); ++i)
+        insert(database, QStringLiteral("NORIX_PCP.ETIQUETA_INTERNA"),
+               {{"ID_ETIQUETA_INTERNA", i + 1}, {"CODIGO_BARRA", codigos[i]}});
+}
+
 bool tableExists(db::Database& database, const QString& schema, const QString& table) {
     if (database.isSqlite())
         return database
@@ -786,6 +849,16 @@ int ean13CheckDigit(const QString& first12) {
     return (10 - sum % 10) % 10;
 }
 
+QStringList demoInternalLabels() {
+    QStringList codigos;
+    for (int sequencia = 1; sequencia <= kEtiquetasInternas; ++sequencia)
+        codigos << QStringLiteral("%1%2%3")
+                       .arg(kItemEtiquetaInterna, 10, 10, QLatin1Char('0'))
+                       .arg(kProdutoEtiquetaInterna, 8, 10, QLatin1Char('0'))
+                       .arg(sequencia, 4, 10, QLatin1Char('0'));
+    return codigos;
+}
+
 QString defaultTerminalName() {
     // As the station names a terminal without settings: the host name, at most 15 characters.
     return QSysInfo::machineHostName().trimmed().left(15).toUpper();
@@ -825,6 +898,7 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
     createOrders(database);
     createStationData(database);
     createSlaughterLots(database);
+    createInternalLabels(database);
     if (options.productionRows > 0) {
         if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
             result.productionRows = addProductionRows(database, options.productionRows, result.terminal);

@@ -42,6 +42,9 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options);
 // under its own session (a test, a benchmark) is listed what that user would be at the login.
 void grantSessionUserTheRightsOf(db::Database& database, const QString& demoUser);
 
+// The barcodes of the demo's internal labels (product 10105 of today's deboning order), in order.
+QStringList demoInternalLabels();
+
 // The terminal name of this computer, as the station derives it (upper case).
 QString defaultTerminalName();
 

@@ -8,11 +8,13 @@
 #include "DemoPlant.h"
 #include "DeviceTestSupport.h"
 #include "DireitosTerminal.h"
+#include "OperadorEstacao.h"
 #include "PrinterCapture.h"
 #include "Rotinas.h"
 #include "ScriptedSeam.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "U_ImpressaoEtiquetaConferencia.h"
 #include "U_ImpressaoEtiquetaInternaGRF.h"
 #include "U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 #include "U_ImpressaoEtiquetaQuantidade.h"
@@ -602,6 +604,55 @@ TEST_P(DemoWeighingTest, CarregarGRFSendsTheDemoGraphicsToThePrinter) {
                                                   "~DGR:SIF.GRF,8,1,183C7EFFFF7E3C18\r\n"}));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.ARQUIVOS_GRF_IMPRESSAO")).toInt(),
               2);
+}
+
+// Product 10105 needs the internal labels of its pieces: the operator types one of the demo's
+// labels in the product box, which enters the product and opens "Etiquetas Lidas" with that label
+// read; two more read as the keyboard reader sends them and F5 make the box's three pieces, and
+// the box the scale settles is registered with exactly those labels.
+TEST_P(DemoWeighingTest, AProductWithInternalLabelsIsProducedByReadingThem) {
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    f.CheckBox2->setChecked(true);  // automatic weighing
+    f.B_ProducaoClick();
+    const QStringList etiquetas = suite::demoInternalLabels();
+    ASSERT_GE(etiquetas.size(), 3);
+    seam_.expectDialog<station::TF_ImpressaoEtiquetaConferencia>(
+        [&](station::TF_ImpressaoEtiquetaConferencia& d) {
+            EXPECT_EQ(d.lblLidas->text(), QStringLiteral("001"));
+            for (int i : {1, 2}) {
+                QTest::keyClicks(d.edtCodBarManual, u'=' + etiquetas[i] + u'&');
+                QTest::keyClick(d.edtCodBarManual, Qt::Key_Return);
+            }
+            EXPECT_EQ(d.lblLidas->text(), QStringLiteral("003"));
+            QTest::keyClick(d.edtCodBarManual, Qt::Key_F5);
+        });
+    entraProduto(f, etiquetas[0]);
+    seam_.verify();
+    ASSERT_EQ(f.Edit2->text(), QStringLiteral("10105"));
+    EXPECT_EQ(f.AdrockSpinEdit1->value(), 3);
+    ASSERT_TRUE(f.estado.pesagemAtiva);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 12.345));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta != nullptr; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.v_gera_etiqueta->processoTerminado(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    db::Query ligadas(db());
+    ligadas.setSql(QStringLiteral(
+        "SELECT E.CODIGO_BARRA, L.QUANTIDADE FROM NORIX_PCP.ETIQUETA_INTERNA E JOIN NORIX_PCP.LOTE_ENTRADA L "
+        "ON L.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA JOIN NORIX_VEN.PRODUTO P "
+        "ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO WHERE P.CODIGO_PRODUTO = 10105 "
+        "ORDER BY E.CODIGO_BARRA"));
+    ligadas.open();
+    QStringList codigos;
+    for (ligadas.first(); !ligadas.eof(); ligadas.next()) {
+        codigos << ligadas.asString(QStringLiteral("CODIGO_BARRA"));
+        EXPECT_EQ(ligadas.asInteger(QStringLiteral("QUANTIDADE")), 3);
+    }
+    EXPECT_EQ(codigos, etiquetas.mid(0, 3));
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);

@@ -5,6 +5,7 @@
 #include "ScriptedSeam.h"
 #include "StationCoreFixture.h"
 #include "TestSupport.h"
+#include "U_ImpressaoEtiquetaConferencia.h"
 #include "U_ImpressaoEtiquetaInternaGRF.h"
 #include "U_ImpressaoEtiquetas.h"
 
@@ -517,12 +518,27 @@ TEST_P(EntradaProdutoFormTest, F3ReadsTheInternalLabelsOfAProductThatNeedsThem) 
                 {{QStringLiteral("e"), exige ? 1 : 0}});
         TF_ImpressaoEtiquetas& form = abre();
         ScriptedSeam seam;
+        // The product entered opens the reading at once; the operator confirms no label yet.
+        if (exige)
+            seam.expectDialog<station::TF_ImpressaoEtiquetaConferencia>(
+                [](station::TF_ImpressaoEtiquetaConferencia& d) { d.reject(); });
         digita(QStringLiteral("10101"));
         ASSERT_TRUE(form.estado.pesagemAtiva);
+        bool pesagemDuranteLeitura = true;
+        if (exige)
+            seam.expectDialog<station::TF_ImpressaoEtiquetaConferencia>(
+                [&](station::TF_ImpressaoEtiquetaConferencia& d) {
+                    pesagemDuranteLeitura = form.estado.pesagemAtiva;
+                    d.reject();
+                });
         QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
         QApplication::sendEvent(&form, &f3);
+        seam.verify();
         EXPECT_EQ(form.estado.vProdutoExigeLeituraEtiqueta, exige);
         EXPECT_EQ(form.estado.pesagemAtiva, !exige) << "the reading of the labels holds the weighing";
+        if (exige) {
+            EXPECT_FALSE(pesagemDuranteLeitura);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "StationCoreFixture.h"
 #include "TF_CaixasPendentes.h"
 #include "TestSupport.h"
+#include "U_ImpressaoEtiquetaConferencia.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "printing/PrinterSettings.h"
 
@@ -208,6 +209,8 @@ TEST_P(StationPrintTest, ConfirmedBoxTakesTheInternalLabelsReadForIt) {
                     .arg(id)
                     .arg(QStringLiteral("I%1").arg(id)));
     TF_ImpressaoEtiquetas& f = *form_;
+    // The product entered opens the reading of its labels; the test hands the box its labels.
+    seam_.expectDialog<station::TF_ImpressaoEtiquetaConferencia>(QDialog::Rejected);
     caixaConfirmavel();
     f.AdrockSpinEdit1->setValue(2);
     f.estado.etiquetaInterna = {{81, 10101, QStringLiteral("I81")}, {83, 10101, QStringLiteral("I83")}};

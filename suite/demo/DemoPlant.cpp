@@ -35,10 +35,14 @@ struct Line {
     bool etapas;
 };
 constexpr Line kLines[] = {
-    {1, 1, u'D', "DESOSSA SUÍNOS", false}, {2, 1, u'E', "EMBUTIDOS", false},
-    {3, 1, u'M', "MIÚDOS", false},         {4, 1, u'I', "INDUSTRIALIZADOS", true},
-    {5, 1, u'T', "TENDAL", false},         {6, 2, u'D', "DESOSSA FILIAL SUL", false},
+    {1, 1, u'D', "DESOSSA SUÍNOS", false},  {2, 1, u'E', "EMBUTIDOS", false},
+    {3, 1, u'M', "MIÚDOS", false},          {4, 1, u'I', "INDUSTRIALIZADOS", true},
+    {5, 1, u'T', "TENDAL", false},          {6, 2, u'D', "DESOSSA FILIAL SUL", false},
+    {7, 1, u'D', "ESTEIRA DESOSSA", false},
 };
+// The conveyor line: its boxes arrive packed and pre-labelled, and the station reads each box's
+// pre-label before weighing it (again after every box, until the reading is cancelled).
+constexpr int kLinhaEsteira = 7;
 
 // The production lots: one per company and origin of its lines, for production and for reprints.
 // The deboning production lot of a company keeps the company's number as its id and is lot 1.
@@ -81,7 +85,9 @@ struct Product {
     double pesoLiquido;
     double pesoBruto;
     int diasValidade;
-    int processo;  // on the line with process steps: the step that makes it
+    int processo;   // on the line with process steps: the step that makes it
+    int linha = 0;  // made on that line only (0: on every line of its type)
+    bool makes(const Line& line) const { return tipo == line.tipo && (linha == 0 || linha == line.id); }
 };
 constexpr Product kProducts[] = {
     {1, 10101, u'D', "PERNIL SUÍNO SEM OSSO RESFRIADO CX 20KG", 20.0, 20.8, 20, 0},
@@ -94,7 +100,10 @@ constexpr Product kProducts[] = {
     {8, 40101, u'I', "PRESUNTO COZIDO CX 8KG", 8.0, 8.4, 90, 3},
     {9, 40102, u'I', "BACON FATIADO CX 6KG", 6.0, 6.3, 90, 2},
     {10, 50101, u'T', "MEIA CARCAÇA SUÍNA RESFRIADA", 45.0, 45.0, 7, 0},
+    {12, 10105, u'D', "BARRIGA SUÍNA CONGELADA CX 15KG", 15.0, 15.6, 365, 0, kLinhaEsteira},
 };
+// The conveyor's product: weighed by its pre-label only.
+constexpr int kProdutoPreEtiqueta = 10105;
 
 // The product whose boxes the demo builds into pallets, and their boxes per pallet.
 constexpr int kProdutoPallet = 10102;
@@ -298,10 +307,10 @@ void createLines(db::Database& database) {
                 {"POSSUI_ETAPAS_PRODUCAO", line.etapas ? 1 : 0},
                 {"LOCALIZA_OP_SAID_PROD_CODBARRA", 0},
                 {"PERMITE_ALT_DT_IMPRES_SD_PRD", 1},
-                {"UTILIZA_ESTEIRA_AUTOMATIZADA", 0},
+                {"UTILIZA_ESTEIRA_AUTOMATIZADA", line.id == kLinhaEsteira ? 1 : 0},
                 {"OBRIGA_ORDEM_RECEBIMENTO_OP", 0},
                 {"UTILIZA_PRE_ETQ_QUANTIDADE", 0},
-                {"PRE_ETIQUETA_SAIDA_PRODUCAO", 0},
+                {"PRE_ETIQUETA_SAIDA_PRODUCAO", line.id == kLinhaEsteira ? 1 : 0},
                 {"PRE_ETIQUETA_IDALFANUMERICO", 0},
                 {"PRE_ETIQUETA_ID_TABELA_PCP", 0}});
     }
@@ -468,7 +477,7 @@ void createProducts(db::Database& database) {
                 {"DESCRICAO", text(product.descricao)},
                 {"CODIGO_MATERIAL", product.seq},
                 {"ID_EMBALAGEM", carcaca ? QVariant() : QVariant(1)},
-                {"UTILIZA_PRE_PESAGEM", 0},
+                {"UTILIZA_PRE_PESAGEM", product.codigo == kProdutoPreEtiqueta ? 1 : 0},
                 {"PESO_LIQUIDO", product.pesoLiquido},
                 {"PESO_BRUTO", product.pesoBruto},
                 {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
@@ -532,7 +541,7 @@ void createDayOrders(db::Database& database, const DayOrders& orders) {
                 {{"ID_ORDEM_PRODUCAO", order}, {"ID_TABELA_PCP", order}, {"ID_RECEPCAO_ITEM_RASTREADO", 0}});
         int prioridade = 0;
         for (const Product& product : kProducts) {
-            if (product.tipo != line.tipo)
+            if (!product.makes(line))
                 continue;
             // The loin's boxes are built into pallets of a few boxes, each closed pallet labelled
             // with the company's homogeneous-pallet layout.
@@ -704,6 +713,39 @@ void createSlaughterLots(db::Database& database) {
     }
 }
 
+// The conveyor's pre-labels, printed at packing for today's boxes of its product: any order may
+// weigh them but the last, packed for today's conveyor order.
+struct DemoPreLabel {
+    int id;
+    int pecas;
+    bool ordemDoDia;
+};
+constexpr DemoPreLabel kPreEtiquetas[] = {
+    {1001, 12, false}, {1002, 12, false}, {1003, 10, false}, {1004, 12, false}, {1005, 8, true}};
+
+QString preLabelBarcode(const DemoPreLabel& pre) {
+    const auto digitos = [](int valor, int largura) {
+        return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
+    };
+    return digitos(kProdutoPreEtiqueta, 9) + digitos(pre.id, 10) + QStringLiteral("000") +
+           digitos(pre.pecas, 2);
+}
+
+void createPreLabels(db::Database& database) {
+    int seq = 0;
+    for (const Product& product : kProducts)
+        if (product.codigo == kProdutoPreEtiqueta)
+            seq = product.seq;
+    for (const DemoPreLabel& pre : kPreEtiquetas)
+        insert(database, QStringLiteral("NORIX_PCP.PRE_ETIQUETA"),
+               {{"ID_PRE_ETIQUETA", pre.id},
+                {"ID_LINHA_PRODUCAO", kLinhaEsteira},
+                {"PECAS", pre.pecas},
+                {"ID_TABELA_PCP", pre.ordemDoDia ? 1000 + kLinhaEsteira : 0},
+                {"SEQUENCIAL_PRODUTO", seq},
+                {"AMOSTRA", "N"}});
+}
+
 bool tableExists(db::Database& database, const QString& schema, const QString& table) {
     if (database.isSqlite())
         return database
@@ -737,7 +779,7 @@ qint64 addProductionRows(db::Database& database, qint64 count, const QString& te
     int item = 0;
     for (const Line& line : kLines) {
         for (const Product& product : kProducts)
-            if (product.tipo == line.tipo)
+            if (product.makes(line))
                 items.push_back({++item, &product, &line});
     }
     BulkInsert rows(
@@ -786,6 +828,13 @@ int ean13CheckDigit(const QString& first12) {
     return (10 - sum % 10) % 10;
 }
 
+QStringList demoPreLabels() {
+    QStringList codes;
+    for (const DemoPreLabel& pre : kPreEtiquetas)
+        codes.append(preLabelBarcode(pre));
+    return codes;
+}
+
 QString defaultTerminalName() {
     // As the station names a terminal without settings: the host name, at most 15 characters.
     return QSysInfo::machineHostName().trimmed().left(15).toUpper();
@@ -825,6 +874,7 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
     createOrders(database);
     createStationData(database);
     createSlaughterLots(database);
+    createPreLabels(database);
     if (options.productionRows > 0) {
         if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
             result.productionRows = addProductionRows(database, options.productionRows, result.terminal);

@@ -18,6 +18,7 @@
 #include "U_ImpressaoEtiquetaQuantidade.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "U_ImpressaoEtiquetasDetalhe.h"
+#include "U_LeituraPreEtiqueta.h"
 #include "U_PortaImpressao.h"
 #include "U_VerificaSenha.h"
 #include "printing/PrinterSettings.h"
@@ -602,6 +603,57 @@ TEST_P(DemoWeighingTest, CarregarGRFSendsTheDemoGraphicsToThePrinter) {
                                                   "~DGR:SIF.GRF,8,1,183C7EFFFF7E3C18\r\n"}));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_PCP.ARQUIVOS_GRF_IMPRESSAO")).toInt(),
               2);
+}
+
+// The demo's conveyor line: the operator presses F9, reads the first demo pre-label (as a keyboard
+// reader types it) and the settled box is registered with the pre-label's product and pieces,
+// linked to it, and labelled; the reading opens again for the next box.
+TEST_P(DemoWeighingTest, AConveyorBoxIsWeighedByItsDemoPreLabel) {
+    ASSERT_TRUE(login_->naLinha(7));
+    contexto_ = login_->contexto(kTerminal);
+    contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
+    contexto_->donoConexoes = dono_.get();
+    contexto_->portaImpressora = printer_.address();
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(f.DBLookupComboBox2->currentText(), QStringLiteral("ESTEIRA DESOSSA"));
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    const QString preEtiqueta = suite::demoPreLabels().value(0);
+    const auto le = [](const QString& codigo) {
+        return [codigo](station::TF_LeituraPreEtiqueta& d) {
+            QApplication::setActiveWindow(&d);
+            d.edtEtiqueta->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(d.edtEtiqueta, codigo);
+            QTest::keyClick(d.edtEtiqueta, Qt::Key_Return);
+        };
+    };
+    seam_.expectDialog<station::TF_LeituraPreEtiqueta>(le(preEtiqueta));
+    tecla(&f, Qt::Key_F9);
+    seam_.verify();
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("10105"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    seam_.expectDialog<station::TF_LeituraPreEtiqueta>(
+        [](station::TF_LeituraPreEtiqueta& d) { d.btnCancelar->click(); });
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 15.4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seam_.done(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    db::Query linha(db());
+    linha.setSql(QStringLiteral(
+        "SELECT E.NUMERO_CAIXA, E.QUANTIDADE, PA.ID_PRE_ETIQUETA FROM NORIX_PCP.LOTE_ENTRADA E "
+        "JOIN NORIX_PCP.PRODUCAO_AUTOMATICA PA ON PA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA"));
+    linha.open();
+    ASSERT_EQ(linha.recordCount(), 1);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("ID_PRE_ETIQUETA")), 1001);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("QUANTIDADE")), 12);
+    EXPECT_TRUE(QString::fromUtf8(printer_.jobs().value(0))
+                    .contains(QStringLiteral("^FD") + linha.asString(QStringLiteral("NUMERO_CAIXA")) +
+                              QStringLiteral("^FS")));
+    seam_.verify();
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);

@@ -124,13 +124,8 @@ protected:
             seam_.expectMessage(m);
         tecla(Qt::Key_F9);
     }
-    // A box loaded on the scale until it settles, and the scale unloaded.
-    void pesa(double kg) { pty_.write(quadro('O', kg / 2) + quadro('E', kg).repeated(5)); }
-    // The scale unloaded, and the station ready for the next box.
-    void descarrega() {
-        pty_.write(quadro('E', 0).repeated(3));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->estado.Nova_Pesagem; }, 10000));
-    }
+    // The scale unloaded, a box loaded on it until it settles.
+    void pesa(double kg) { pty_.write(quadro('O', 0) + quadro('O', kg / 2) + quadro('E', kg).repeated(5)); }
     void aguardaBalanca() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return form_->ComPortBalanca && form_->ComPortBalanca->connected(); }, 10000));
@@ -202,7 +197,6 @@ TEST_P(StationPreEtiquetaTest, ConveyorBoxesAreWeighedByTheirPreLabelsUntilTheRe
     ASSERT_TRUE(QTest::qWaitFor([&] { return seam_.done(); }, 30000));
     EXPECT_EQ(f.estado.vPreEtiquetasID, 1003);
     EXPECT_EQ(f.AdrockSpinEdit1->value(), 10);
-    descarrega();
     // The second box; the reading opens again and is cancelled.
     seam_.expectDialog<TF_LeituraPreEtiqueta>([](TF_LeituraPreEtiqueta& d) { d.btnCancelar->click(); });
     pesa(15.7);
@@ -233,7 +227,6 @@ TEST_P(StationPreEtiquetaTest, ConveyorBoxesAreWeighedByTheirPreLabelsUntilTheRe
         12);
 
     // Cancelled: the next box settled is refused, and no reading opens.
-    descarrega();
     seam_.expectMessage(kSemPreEtiqueta);
     pesa(15.9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seam_.done(); }, 30000));
@@ -251,7 +244,6 @@ TEST_P(StationPreEtiquetaTest, ConveyorBoxesAreWeighedByTheirPreLabelsUntilTheRe
         {LeituraPreEtiqueta::kUtilizada});
     seam_.verify();
     EXPECT_EQ(f.estado.vPreEtiquetasID, 0);
-    descarrega();
     seam_.expectMessage(kSemPreEtiqueta);
     pesa(16.1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seam_.done(); }, 30000));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AquisicaoPeso.h"
+#include "BuscaOrdemEtiqueta.h"
 #include "C_Form5.h"
 #include "CarregaGRF.h"
 #include "ConferenciaEtiquetas.h"
@@ -10,6 +11,7 @@
 #include "ImpressaoEtiqueta.h"
 #include "Lampada.h"
 #include "LeitorCodigoBarras.h"
+#include "LeituraPreEtiqueta.h"
 #include "ListaBalancas.h"
 #include "LoteProducao.h"
 #include "LotesAbate.h"
@@ -304,6 +306,20 @@ public:
     // "Pesagem Automática" as the line's origin has it by default.
     void AplicaPesagemAutomaticaPadrao();
     void AtualizaBotaoPreEtiqueta();
+
+    // Pre-labels (U_ImpressaoEtiquetas_PreEtiqueta.cpp): F9 reads the pre-label of the box about
+    // to be weighed (the dialog `TF_LeituraPreEtiqueta`); the product it names is entered as the
+    // product box's exit enters a code.
+    std::unique_ptr<LeituraPreEtiqueta> leituraPreEtiqueta;
+    LeituraPreEtiqueta& leituraPreEtiquetaEstacao();
+    void btnLerPreEtiquetaClick();
+    void EntraProdutoPreEtiqueta(const QString& codigoProduto);
+    // The order label field ("Etiqueta O.P(F7)"): Enter moves to the product box, and leaving the
+    // field selects the order (and product) of the label read.
+    std::unique_ptr<BuscaOrdemEtiqueta> buscaOrdemEtiqueta;
+    void LigaEtiquetaOrdem();
+    void edtEtiquetaKeyPress();
+    void edtEtiquetaExit();
 
     // The slaughter-lot panel: the grid's lot-number and pieces boxes (set by the panel's own
     // part), the lots of the order and the lots typed for the box.

@@ -164,6 +164,9 @@ void TF_ImpressaoEtiquetas::LigaEventos() {
     grf = std::make_unique<CarregaGRF>(this);
     ligaEvento("btnCarregarGRFClick", btnCarregarGRF, &QPushButton::clicked,
                [this] { errors::guarded([&] { btnCarregarGRFClick(); }); });
+    ligaEvento("btnLerPreEtiquetaClick", btnLerPreEtiqueta, &QPushButton::clicked,
+               [this] { errors::guarded([&] { btnLerPreEtiquetaClick(); }); });
+    LigaEtiquetaOrdem();
     LigaTeclas();
     LigaParadas();
     LigaProduto();

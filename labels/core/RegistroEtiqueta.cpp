@@ -166,20 +166,32 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
             QVariantMap upper;
             for (auto it = valores.cbegin(); it != valores.cend(); ++it)
                 upper.insert(it.key().toUpper(), it.value());
-            const QSqlQuery q = db.run(
-                QStringLiteral(
-                    "INSERT INTO norix_pcp.producao_automatica (ID_PRODUCAO_AUTOMATICA, ID_LINHA_PRODUCAO, "
-                    "ID_PRE_ETIQUETA, ID_LOTE_ENTRADA, DATA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO, "
-                    "STRING_PLC, "
-                    "MENSAGEM_ERRO, ID_TABELA_PCP, ORIGEM_AUTOMATICA) "
-                    "SELECT :chave, :linha, :pre, :lote, :data_producao, :agora, :usuario, :plc, "
-                    "'Gerado Lote Entrada (Saída de Produção)', :op, 0 FROM DUAL "
-                    "WHERE NOT EXISTS (SELECT 1 FROM norix_pcp.producao_automatica x "
-                    "WHERE x.ID_PRE_ETIQUETA = :pre AND x.ID_LOTE_ENTRADA IS NOT NULL)"),
-                [&upper](const QString& nome) { return upper.value(nome); });
+            // A pre-label is on one box at a time: a box of another terminal that linked it after
+            // this one read it (not yet committed when the insert looked) meets the unique index of
+            // the linked rows, and this box is refused as if the insert had found it.
+            const QString jaUtilizada =
+                QStringLiteral("Pré-etiqueta %1 já está em outra caixa!").arg(qint64(e.PreEtiquetaID));
+            QSqlQuery q;
+            try {
+                q = db.run(
+                    QStringLiteral(
+                        "INSERT INTO norix_pcp.producao_automatica (ID_PRODUCAO_AUTOMATICA, "
+                        "ID_LINHA_PRODUCAO, "
+                        "ID_PRE_ETIQUETA, ID_LOTE_ENTRADA, DATA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO, "
+                        "STRING_PLC, "
+                        "MENSAGEM_ERRO, ID_TABELA_PCP, ORIGEM_AUTOMATICA) "
+                        "SELECT :chave, :linha, :pre, :lote, :data_producao, :agora, :usuario, :plc, "
+                        "'Gerado Lote Entrada (Saída de Produção)', :op, 0 FROM DUAL "
+                        "WHERE NOT EXISTS (SELECT 1 FROM norix_pcp.producao_automatica x "
+                        "WHERE x.ID_PRE_ETIQUETA = :pre AND x.ID_LOTE_ENTRADA IS NOT NULL)"),
+                    [&upper](const QString& nome) { return upper.value(nome); });
+            } catch (const db::DatabaseError& erro) {
+                if (erro.code() == u"23505" || erro.code() == u"2067")  // unique violation
+                    throw db::UserError(jaUtilizada);
+                throw;
+            }
             if (q.numRowsAffected() != 1)
-                throw db::UserError(
-                    QStringLiteral("Pré-etiqueta %1 já está em outra caixa!").arg(qint64(e.PreEtiquetaID)));
+                throw db::UserError(jaUtilizada);
         }
     } catch (const db::UserError& erro) {
         throw FalhaRegistro{QStringLiteral("05-"),

@@ -475,6 +475,24 @@ void OrdensProducao::BuscaResumoProducao(qint64 idTabelaPcp) {
     q.open();
 }
 
+void OrdensProducao::FixaOrdemPreEtiqueta(std::optional<qint64> idTabelaPcp) {
+    estado_.id_item_tabela_pcp_old = estado_.id_item_tabela_pcp_new();
+    estado_.codigo_produto_old = estado_.codigo_produto_new;
+    module::LimpaClausulaIn(9);
+    if (!idTabelaPcp)
+        return;
+    module::InsereClausulaIn(9, QVariant::fromValue(*idTabelaPcp));
+    escolhaOperador_ = 0;
+    ReabreOrdens(estado_.codigo_produto_new);
+    db::Query& q = *Q_OrdemProducao;
+    if (!q.isEmpty()) {
+        q.first();
+        estado_.defineOrdem(q.asFloat(kIdTabelaPcp), q.asString(kIdItem));
+        chaveSeletor = q.fieldByName(kIdTabelaPcp);
+    }
+    seletorHabilitado = false;
+}
+
 void OrdensProducao::LimpaCandidatos() {
     chaveSeletor = 0;
     escolhaOperador_ = 0;

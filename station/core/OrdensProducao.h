@@ -75,6 +75,10 @@ public:
     void LimpaCandidatos();
     // `agora`: the server's time when the caller has it already (else it is read).
     void ReabreOrdens(const QString& codigoProduto, const QDateTime& agora = {});
+    // A pre-label fixes the order: the order list holds that order alone, its first item for the
+    // product entered comes into force and the selector is off until the orders are searched again.
+    // Without a pre-label row (`idTabelaPcp` none) the list is only emptied.
+    void FixaOrdemPreEtiqueta(std::optional<qint64> idTabelaPcp);
 
     db::Query* Q_OrdemProducao = nullptr;
     db::Query* Q_OrdemProducaoDefault = nullptr;

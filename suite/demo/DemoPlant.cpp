@@ -35,10 +35,14 @@ struct Line {
     bool etapas;
 };
 constexpr Line kLines[] = {
-    {1, 1, u'D', "DESOSSA SUÍNOS", false}, {2, 1, u'E', "EMBUTIDOS", false},
-    {3, 1, u'M', "MIÚDOS", false},         {4, 1, u'I', "INDUSTRIALIZADOS", true},
-    {5, 1, u'T', "TENDAL", false},         {6, 2, u'D', "DESOSSA FILIAL SUL", false},
+    {1, 1, u'D', "DESOSSA SUÍNOS", false},  {2, 1, u'E', "EMBUTIDOS", false},
+    {3, 1, u'M', "MIÚDOS", false},          {4, 1, u'I', "INDUSTRIALIZADOS", true},
+    {5, 1, u'T', "TENDAL", false},          {6, 2, u'D', "DESOSSA FILIAL SUL", false},
+    {7, 1, u'D', "ESTEIRA DESOSSA", false},
 };
+// The conveyor line: its boxes arrive packed and pre-labelled, and the station reads each box's
+// pre-label before weighing it (again after every box, until the reading is cancelled).
+constexpr int kLinhaEsteira = 7;
 
 // The production lots: one per company and origin of its lines, for production and for reprints.
 // The deboning production lot of a company keeps the company's number as its id and is lot 1.
@@ -81,7 +85,9 @@ struct Product {
     double pesoLiquido;
     double pesoBruto;
     int diasValidade;
-    int processo;  // on the line with process steps: the step that makes it
+    int processo;   // on the line with process steps: the step that makes it
+    int linha = 0;  // made on that line only (0: on every line of its type)
+    bool makes(const Line& line) const { return tipo == line.tipo && (linha == 0 || linha == line.id); }
 };
 constexpr Product kProducts[] = {
     {1, 10101, u'D', "PERNIL SUÍNO SEM OSSO RESFRIADO CX 20KG", 20.0, 20.8, 20, 0},
@@ -94,7 +100,10 @@ constexpr Product kProducts[] = {
     {8, 40101, u'I', "PRESUNTO COZIDO CX 8KG", 8.0, 8.4, 90, 3},
     {9, 40102, u'I', "BACON FATIADO CX 6KG", 6.0, 6.3, 90, 2},
     {10, 50101, u'T', "MEIA CARCAÇA SUÍNA RESFRIADA", 45.0, 45.0, 7, 0},
+    {12, 10105, u'D', "BARRIGA SUÍNA CONGELADA CX 15KG", 15.0, 15.6, 365, 0, kLinhaEsteira},
 };
+// The conveyor's product: weighed by its pre-label only.
+constexpr int kProdutoPreEtiqueta = 10105;
 
 // The product whose boxes the demo builds into pallets, and their boxes per pallet.
 constexpr int kProdutoPallet = 10102;
@@ -298,10 +307,10 @@ void createLines(db::Database& database) {
                 {"POSSUI_ETAPAS_PRODUCAO", line.etapas ? 1 : 0},
                 {"LOCALIZA_OP_SAID_PROD_CODBARRA", 0},
                 {"PERMITE_ALT_DT_IMPRES_SD_PRD", 1},
-                {"UTILIZA_ESTEIRA_AUTOMATIZADA", 0},
+                {"UTILIZA_ESTEIRA_AUTOMATIZADA", line.id == kLinhaEsteira ? 1 : 0},
                 {"OBRIGA_ORDEM_RECEBIMENTO_OP", 0},
                 {"UTILIZA_PRE_ETQ_QUANTIDADE", 0},
-                {"PRE_ETIQUETA_SAIDA_PRODUCAO", 0},
+                {"PRE_ETIQUETA_SAIDA_PRODUCAO", line.id == kLinhaEsteira ? 1 : 0},
                 {"PRE_ETIQUETA_IDALFANUMERICO", 0},
                 {"PRE_ETIQUETA_ID_TABELA_PCP", 0}});
     }
@@ -468,7 +477,7 @@ void createProducts(db::Database& database) {
                 {"DESCRICAO", text(product.descricao)},
                 {"CODIGO_MATERIAL", product.seq},
                 {"ID_EMBALAGEM", carcaca ? QVariant() : QVariant(1)},
-                {"UTILIZA_PRE_PESAGEM", 0},
+                {"UTILIZA_PRE_PESAGEM", product.codigo == kProdutoPreEtiqueta ? 1 : 0},
                 {"PESO_LIQUIDO", product.pesoLiquido},
                 {"PESO_BRUTO", product.pesoBruto},
                 {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
@@ -532,7 +541,7 @@ void createDayOrders(db::Database& database, const DayOrders& orders) {
                 {{"ID_ORDEM_PRODUCAO", order}, {"ID_TABELA_PCP", order}, {"ID_RECEPCAO_ITEM_RASTREADO", 0}});
         int prioridade = 0;
         for (const Product& product : kProducts) {
-            if (product.tipo != line.tipo)
+            if (!product.makes(line))
                 continue;
             // The loin's boxes are built into pallets of a few boxes, each closed pallet labelled
             // with the company's homogeneous-pallet layout.
@@ -707,12 +716,12 @@ void createSlaughterLots(db::Database& database) {
 // A deboning product whose boxes need the internal labels of their pieces read before weighing:
 // today's deboning order has it as an item, and its pieces were labelled earlier for that item
 // (30 labels, the codes listed by `demoInternalLabels`).
-constexpr int kProdutoEtiquetaInterna = 10105;
+constexpr int kProdutoEtiquetaInterna = 10106;
 constexpr int kItemEtiquetaInterna = 910;
 constexpr int kEtiquetasInternas = 30;
 
 void createInternalLabels(db::Database& database) {
-    constexpr int seq = 12;
+    constexpr int seq = 13;
     const char* descricao = "FILÉ MIGNON SUÍNO RESFRIADO CX 12KG";
     insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),
            {{"CODIGO_MATERIAL", seq},
@@ -765,75 +774,108 @@ void createInternalLabels(db::Database& database) {
     for (int i = 0; i < codigos.size(); ++i)
         insert(database, QStringLiteral("NORIX_PCP.ETIQUETA_INTERNA"),
                {{"ID_ETIQUETA_INTERNA", i + 1}, {"CODIGO_BARRA", codigos[i]}});
-}
-
-bool tableExists(db::Database& database, const QString& schema, const QString& table) {
-    if (database.isSqlite())
-        return database
-                   .scalar(QStringLiteral(
-                               "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :n"),
-                           {{QStringLiteral("n"), schema.toUpper() + u'_' + table.toUpper()}})
-                   .toInt() > 0;
-    return database
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
-                                      "WHERE table_schema = :s AND table_name = :n"),
-                       {{QStringLiteral("s"), schema.toLower()}, {QStringLiteral("n"), table.toLower()}})
-               .toInt() > 0;
-}
-
-// Boxes of the day's orders, as the station registers them, spread over the products of each
-// order. The ids continue after the rows already there; the sequences move past them.
-qint64 addProductionRows(db::Database& database, qint64 count, const QString& terminal) {
-    const qint64 firstId =
-        database
-            .scalar(QStringLiteral("SELECT COALESCE(MAX(ID_LOTE_ENTRADA), 0) FROM NORIX_PCP.LOTE_ENTRADA"))
-            .toLongLong() +
-        1;
-    const QDateTime now = database.serverTime();
-    const QDateTime today(now.date(), QTime(0, 0));
-    struct ItemRow {
+    // The conveyor's pre-labels, printed at packing for today's boxes of its product: any order may
+    // weigh them but the last, packed for today's conveyor order.
+    struct DemoPreLabel {
         int id;
-        const Product* product;
-        const Line* line;
+        int pecas;
+        bool ordemDoDia;
     };
-    std::vector<ItemRow> items;  // as createOrders numbers them
-    int item = 0;
-    for (const Line& line : kLines) {
+    constexpr DemoPreLabel kPreEtiquetas[] = {
+        {1001, 12, false}, {1002, 12, false}, {1003, 10, false}, {1004, 12, false}, {1005, 8, true}};
+
+    QString preLabelBarcode(const DemoPreLabel& pre) {
+        const auto digitos = [](int valor, int largura) {
+            return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
+        };
+        return digitos(kProdutoPreEtiqueta, 9) + digitos(pre.id, 10) + QStringLiteral("000") +
+               digitos(pre.pecas, 2);
+    }
+
+    void createPreLabels(db::Database & database) {
+        int seq = 0;
         for (const Product& product : kProducts)
-            if (product.tipo == line.tipo)
-                items.push_back({++item, &product, &line});
+            if (product.codigo == kProdutoPreEtiqueta)
+                seq = product.seq;
+        for (const DemoPreLabel& pre : kPreEtiquetas)
+            insert(database, QStringLiteral("NORIX_PCP.PRE_ETIQUETA"),
+                   {{"ID_PRE_ETIQUETA", pre.id},
+                    {"ID_LINHA_PRODUCAO", kLinhaEsteira},
+                    {"PECAS", pre.pecas},
+                    {"ID_TABELA_PCP", pre.ordemDoDia ? 1000 + kLinhaEsteira : 0},
+                    {"SEQUENCIAL_PRODUTO", seq},
+                    {"AMOSTRA", "N"}});
     }
-    BulkInsert rows(
-        database, QStringLiteral("NORIX_PCP.LOTE_ENTRADA"),
-        {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("NUMERO_CAIXA"), QStringLiteral("DATA_PRODUCAO"),
-         QStringLiteral("DATA_ETIQUETA"), QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"),
-         QStringLiteral("QUANTIDADE"), QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"),
-         QStringLiteral("CANCELADO"), QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL"),
-         QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"),
-         QStringLiteral("ID_PROCESSO")});
-    for (qint64 i = 0; i < count; ++i) {
-        const qint64 id = firstId + i;
-        const ItemRow& row = items[size_t(i % qint64(items.size()))];
-        const double peso = row.product->pesoLiquido + double(id % 7) * 0.013;
-        rows.add({id, QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')), today,
-                  now.addSecs(-(count - i) % 36000), row.product->seq, peso, 1, 1, 0, 0, row.id, terminal,
-                  1000 + row.line->id, row.line->id,
-                  row.line->etapas ? QVariant(row.product->processo) : QVariant()});
-    }
-    rows.finish();
-    const qint64 lastId = firstId + count - 1;
-    for (const char* sequence : {"NORIX_PCP.SQ_LOTE_ENTRADA", "NORIX_PCP.SQ_NUMERO_CAIXA"}) {
-        const QString name = QString::fromLatin1(sequence);
+
+    bool tableExists(db::Database & database, const QString& schema, const QString& table) {
         if (database.isSqlite())
-            database.execute(
-                QStringLiteral("UPDATE NORIX_SEQUENCIA SET VALOR = :v WHERE NOME = :n AND VALOR < :v"),
-                {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name}});
-        else
-            database.scalar(QStringLiteral("SELECT setval(:n, GREATEST(:v, nextval(:n)))"),
-                            {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name.toLower()}});
+            return database
+                       .scalar(QStringLiteral(
+                                   "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :n"),
+                               {{QStringLiteral("n"), schema.toUpper() + u'_' + table.toUpper()}})
+                       .toInt() > 0;
+        return database
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                          "WHERE table_schema = :s AND table_name = :n"),
+                           {{QStringLiteral("s"), schema.toLower()}, {QStringLiteral("n"), table.toLower()}})
+                   .toInt() > 0;
     }
-    return rows.rowsWritten();
-}
+
+    // Boxes of the day's orders, as the station registers them, spread over the products of each
+    // order. The ids continue after the rows already there; the sequences move past them.
+    qint64 addProductionRows(db::Database & database, qint64 count, const QString& terminal) {
+        const qint64 firstId =
+            database
+                .scalar(
+                    QStringLiteral("SELECT COALESCE(MAX(ID_LOTE_ENTRADA), 0) FROM NORIX_PCP.LOTE_ENTRADA"))
+                .toLongLong() +
+            1;
+        const QDateTime now = database.serverTime();
+        const QDateTime today(now.date(), QTime(0, 0));
+        struct ItemRow {
+            int id;
+            const Product* product;
+            const Line* line;
+        };
+        std::vector<ItemRow> items;  // as createOrders numbers them
+        int item = 0;
+        for (const Line& line : kLines) {
+            for (const Product& product : kProducts)
+                if (product.makes(line))
+                    items.push_back({++item, &product, &line});
+        }
+        BulkInsert rows(
+            database, QStringLiteral("NORIX_PCP.LOTE_ENTRADA"),
+            {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("NUMERO_CAIXA"),
+             QStringLiteral("DATA_PRODUCAO"), QStringLiteral("DATA_ETIQUETA"),
+             QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"), QStringLiteral("QUANTIDADE"),
+             QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"), QStringLiteral("CANCELADO"),
+             QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL"),
+             QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"),
+             QStringLiteral("ID_PROCESSO")});
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 id = firstId + i;
+            const ItemRow& row = items[size_t(i % qint64(items.size()))];
+            const double peso = row.product->pesoLiquido + double(id % 7) * 0.013;
+            rows.add({id, QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')), today,
+                      now.addSecs(-(count - i) % 36000), row.product->seq, peso, 1, 1, 0, 0, row.id, terminal,
+                      1000 + row.line->id, row.line->id,
+                      row.line->etapas ? QVariant(row.product->processo) : QVariant()});
+        }
+        rows.finish();
+        const qint64 lastId = firstId + count - 1;
+        for (const char* sequence : {"NORIX_PCP.SQ_LOTE_ENTRADA", "NORIX_PCP.SQ_NUMERO_CAIXA"}) {
+            const QString name = QString::fromLatin1(sequence);
+            if (database.isSqlite())
+                database.execute(
+                    QStringLiteral("UPDATE NORIX_SEQUENCIA SET VALOR = :v WHERE NOME = :n AND VALOR < :v"),
+                    {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name}});
+            else
+                database.scalar(QStringLiteral("SELECT setval(:n, GREATEST(:v, nextval(:n)))"),
+                                {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name.toLower()}});
+        }
+        return rows.rowsWritten();
+    }
 
 }  // namespace
 
@@ -857,87 +899,95 @@ QStringList demoInternalLabels() {
                        .arg(kProdutoEtiquetaInterna, 8, 10, QLatin1Char('0'))
                        .arg(sequencia, 4, 10, QLatin1Char('0'));
     return codigos;
-}
+    QStringList demoPreLabels() {
+        QStringList codes;
+        for (const DemoPreLabel& pre : kPreEtiquetas)
+            codes.append(preLabelBarcode(pre));
+        return codes;
+    }
 
-QString defaultTerminalName() {
-    // As the station names a terminal without settings: the host name, at most 15 characters.
-    return QSysInfo::machineHostName().trimmed().left(15).toUpper();
-}
+    QString defaultTerminalName() {
+        // As the station names a terminal without settings: the host name, at most 15 characters.
+        return QSysInfo::machineHostName().trimmed().left(15).toUpper();
+    }
 
-void checkDemoOptions(const DemoOptions& options) {
-    checkDemoPassword(options.password);
-}
+    void checkDemoOptions(const DemoOptions& options) {
+        checkDemoPassword(options.password);
+    }
 
-DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
-    checkDemoOptions(options);
-    DemoResult result;
-    result.terminal =
-        (options.terminal.trimmed().isEmpty() ? defaultTerminalName() : options.terminal).trimmed().toUpper();
-    if (result.terminal.isEmpty())
-        throw db::UserError(QStringLiteral("No terminal name: give one with --terminal."));
-    for (const User& user : users())
-        result.users.append((options.userPrefix + text(user.nome)).toUpper());
+    DemoResult createDemoPlant(db::Database & database, const DemoOptions& options) {
+        checkDemoOptions(options);
+        DemoResult result;
+        result.terminal = (options.terminal.trimmed().isEmpty() ? defaultTerminalName() : options.terminal)
+                              .trimmed()
+                              .toUpper();
+        if (result.terminal.isEmpty())
+            throw db::UserError(QStringLiteral("No terminal name: give one with --terminal."));
+        for (const User& user : users())
+            result.users.append((options.userPrefix + text(user.nome)).toUpper());
 
-    installSessionSupport();
-    applySchema(database);
-    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt() > 0) {
-        result.notes.append(QStringLiteral("The database already holds a plant: nothing was changed."));
+        installSessionSupport();
+        applySchema(database);
+        if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt() > 0) {
+            result.notes.append(QStringLiteral("The database already holds a plant: nothing was changed."));
+            return result;
+        }
+
+        db::WriteTransaction transaction(database);
+        createCompanies(database);
+        createLayouts(database);
+        createGraphics(database);
+        createParameters(database);
+        createStopControl(database);
+        createLines(database);
+        createUsers(database, options);
+        createTerminal(database, result.terminal);
+        createProducts(database);
+        createOrders(database);
+        createStationData(database);
+        createSlaughterLots(database);
+        createInternalLabels(database);
+        createPreLabels(database);
+        if (options.productionRows > 0) {
+            if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
+                result.productionRows = addProductionRows(database, options.productionRows, result.terminal);
+            else
+                result.notes.append(
+                    QStringLiteral("NORIX_PCP.LOTE_ENTRADA does not exist yet: no production rows "
+                                   "were created."));
+        }
+        transaction.commit();
+        result.created = true;
         return result;
     }
 
-    db::WriteTransaction transaction(database);
-    createCompanies(database);
-    createLayouts(database);
-    createGraphics(database);
-    createParameters(database);
-    createStopControl(database);
-    createLines(database);
-    createUsers(database, options);
-    createTerminal(database, result.terminal);
-    createProducts(database);
-    createOrders(database);
-    createStationData(database);
-    createSlaughterLots(database);
-    createInternalLabels(database);
-    if (options.productionRows > 0) {
-        if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
-            result.productionRows = addProductionRows(database, options.productionRows, result.terminal);
-        else
-            result.notes.append(
-                QStringLiteral("NORIX_PCP.LOTE_ENTRADA does not exist yet: no production rows "
-                               "were created."));
+    void grantSessionUserTheRightsOf(db::Database & database, const QString& demoUser) {
+        const QVariantMap users{{QStringLiteral("u"), database.currentUser()},
+                                {QStringLiteral("demo"), demoUser.toUpper()}};
+        const char* statements[] = {
+            "INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, NOME, IMPRIMIR_ETIQUETA_DESOSSA, "
+            "IMPRIMIR_ETIQUETA_MIUDOS, "
+            "IMPRIMIR_ETIQUETA_TENDAL, IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, "
+            "UTILIZA_PESO_PADRAO, PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, "
+            "PERMITE_IMPRESSAO_2_VIA, PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA) "
+            "SELECT :u, NOME, IMPRIMIR_ETIQUETA_DESOSSA, IMPRIMIR_ETIQUETA_MIUDOS, IMPRIMIR_ETIQUETA_TENDAL, "
+            "IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, UTILIZA_PESO_PADRAO, "
+            "PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, PERMITE_IMPRESSAO_2_VIA, "
+            "PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO "
+            "WHERE USERNAME = :demo",
+            "INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) "
+            "SELECT :u, CODIGO_EMPRESA FROM NORIX.USUARIO_EMPRESA WHERE USUARIO = :demo",
+            "INSERT INTO NORIX_PCP.PARAMETRO_USUARIO_ESTORNO (CODIGO_EMPRESA, USUARIO, "
+            "TIPO_PERMISSAO_ESTORNO, "
+            "FORMA_LEITURA) SELECT CODIGO_EMPRESA, :u, TIPO_PERMISSAO_ESTORNO, FORMA_LEITURA "
+            "FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :demo",
+            "INSERT INTO NORIX_PCP.USUARIO_LINHA_PRODUCAO (USUARIO, ID_LINHA_PRODUCAO) "
+            "SELECT :u, ID_LINHA_PRODUCAO FROM NORIX_PCP.USUARIO_LINHA_PRODUCAO WHERE USUARIO = :demo",
+            "INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
+            "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE_USUARIO WHERE USUARIO = :demo",
+        };
+        for (const char* sql : statements)
+            database.execute(QString::fromUtf8(sql), users);
     }
-    transaction.commit();
-    result.created = true;
-    return result;
-}
-
-void grantSessionUserTheRightsOf(db::Database& database, const QString& demoUser) {
-    const QVariantMap users{{QStringLiteral("u"), database.currentUser()},
-                            {QStringLiteral("demo"), demoUser.toUpper()}};
-    const char* statements[] = {
-        "INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, NOME, IMPRIMIR_ETIQUETA_DESOSSA, "
-        "IMPRIMIR_ETIQUETA_MIUDOS, "
-        "IMPRIMIR_ETIQUETA_TENDAL, IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, "
-        "UTILIZA_PESO_PADRAO, PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, "
-        "PERMITE_IMPRESSAO_2_VIA, PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA) "
-        "SELECT :u, NOME, IMPRIMIR_ETIQUETA_DESOSSA, IMPRIMIR_ETIQUETA_MIUDOS, IMPRIMIR_ETIQUETA_TENDAL, "
-        "IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, UTILIZA_PESO_PADRAO, "
-        "PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, PERMITE_IMPRESSAO_2_VIA, "
-        "PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO "
-        "WHERE USERNAME = :demo",
-        "INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) "
-        "SELECT :u, CODIGO_EMPRESA FROM NORIX.USUARIO_EMPRESA WHERE USUARIO = :demo",
-        "INSERT INTO NORIX_PCP.PARAMETRO_USUARIO_ESTORNO (CODIGO_EMPRESA, USUARIO, TIPO_PERMISSAO_ESTORNO, "
-        "FORMA_LEITURA) SELECT CODIGO_EMPRESA, :u, TIPO_PERMISSAO_ESTORNO, FORMA_LEITURA "
-        "FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :demo",
-        "INSERT INTO NORIX_PCP.USUARIO_LINHA_PRODUCAO (USUARIO, ID_LINHA_PRODUCAO) "
-        "SELECT :u, ID_LINHA_PRODUCAO FROM NORIX_PCP.USUARIO_LINHA_PRODUCAO WHERE USUARIO = :demo",
-        "INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
-        "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE_USUARIO WHERE USUARIO = :demo",
-    };
-    for (const char* sql : statements)
-        database.execute(QString::fromUtf8(sql), users);
-}
 
 }  // namespace norix::suite

@@ -42,8 +42,12 @@ DemoResult createDemoPlant(db::Database& database, const DemoOptions& options);
 // under its own session (a test, a benchmark) is listed what that user would be at the login.
 void grantSessionUserTheRightsOf(db::Database& database, const QString& demoUser);
 
-// The barcodes of the demo's internal labels (product 10105 of today's deboning order), in order.
+// The barcodes of the demo's internal labels (product 10106 of today's deboning order), in order.
 QStringList demoInternalLabels();
+// The barcodes of the demo's pre-labels (product 10105 on the conveyor line "ESTEIRA DESOSSA"):
+// product code in characters 1-9, pre-label id in 10-19, pieces in 23-24. The last one was packed
+// for today's conveyor order.
+QStringList demoPreLabels();
 
 // The terminal name of this computer, as the station derives it (upper case).
 QString defaultTerminalName();

@@ -99,7 +99,10 @@ int main(int argc, char* argv[]) {
             out << "Demo plant created in " << settings.describe() << "\n"
                 << "  terminal: " << result.terminal << "\n"
                 << "  users:    " << result.users.join(QStringLiteral(", ")) << "\n"
-                << "  production rows: " << result.productionRows << '\n';
+                << "  production rows: " << result.productionRows << '\n'
+                << "  pre-labels of the conveyor line (read with F9 at \"ESTEIRA DESOSSA\"):\n";
+            for (const QString& codigo : suite::demoPreLabels())
+                out << "    " << codigo << '\n';
         }
         return 0;
     } catch (const db::UserError& e) {

@@ -1073,6 +1073,71 @@ TEST_P(LabelWorker, TwoStationsCompeteForTheLastShelfPositionAndAPreLabel) {
     verificaInvariantes();
 }
 
+// Two terminals read the same pre-label and both weigh a box. The other terminal here is the test's
+// own session: its box links the pre-label while this terminal's registration runs (PostgreSQL:
+// this terminal's link waits at the pre-label's index until the other box commits; SQLite: writers
+// queue, so the other box came first). This terminal's box is cancelled with the coded reason and
+// no label is printed for it. Once the other box is reversed (its link undone), the pre-label goes
+// onto a new box.
+TEST_P(LabelWorker, TwoTerminalsReadingTheSamePreLabel) {
+    auto a = executor(ambiente);
+    TEtiqueta e = etiqueta();
+    e.geraProducaoAutomatica = true;
+    e.PreEtiquetaID = 901;
+    e.PreEtiquetasLeitura = QStringLiteral("PRE901");
+    e.PreEtiquetaQtdePecas = 6;
+    const auto outroTerminal = [this] {
+        db().execute(QStringLiteral(
+            "INSERT INTO NORIX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_TABELA_PCP, "
+            "ID_ITEM_TABELA_PCP, SEQUENCIAL_PRODUTO, PESO, PRODUCAO) VALUES (990002, 'OUTRO', 500, 600, 101, "
+            "1, 1)"));
+        db().execute(
+            QStringLiteral("INSERT INTO NORIX_PCP.PRODUCAO_AUTOMATICA (ID_PRODUCAO_AUTOMATICA, "
+                           "ID_PRE_ETIQUETA, ID_LOTE_ENTRADA) VALUES (990002, 901, 990002)"));
+    };
+    std::shared_ptr<EstadoTrabalho> estado;
+    if (isSqlite()) {
+        outroTerminal();
+        estado = a->Envia(e);
+    } else {
+        db().beginWrite();
+        outroTerminal();
+        estado = a->Envia(e);
+        const bool aguarda = QTest::qWaitFor(
+            [this] {
+                return db().scalar(QStringLiteral(
+                                       "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'transactionid' "
+                                       "AND NOT granted"))
+                           .toInt() > 0;
+            },
+            30000);
+        db().commit();
+        ASSERT_TRUE(aguarda) << "this terminal's link waits for the other box";
+    }
+    ASSERT_TRUE(espera(estado));
+    EXPECT_EQ(numeros(), QStringList{QStringLiteral("OUTRO")});
+    const QStringList m = motivos();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral(
+        "05-Problemas ao gerar Etiqueta Testeira! \rPré-etiqueta 901 já está em outra caixa!")))
+        << m[0].toStdString();
+    EXPECT_TRUE(printer.jobs().isEmpty());
+
+    // The other box reversed: the pre-label is free for a box again.
+    db().execute(
+        QStringLiteral("UPDATE NORIX_PCP.PRODUCAO_AUTOMATICA SET ID_LOTE_ENTRADA = NULL "
+                       "WHERE ID_LOTE_ENTRADA = 990002"));
+    db().execute(QStringLiteral("DELETE FROM NORIX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 990002"));
+    ASSERT_TRUE(espera(a->Envia(e)));
+    const QStringList linhas = numeros();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(coluna(QStringLiteral(
+                  "SELECT l.NUMERO_CAIXA FROM NORIX_PCP.PRODUCAO_AUTOMATICA p JOIN NORIX_PCP.LOTE_ENTRADA l "
+                  "ON l.ID_LOTE_ENTRADA = p.ID_LOTE_ENTRADA WHERE p.ID_PRE_ETIQUETA = 901")),
+              linhas);
+    verificaInvariantes();
+}
+
 TEST_P(LabelWorker, CancellationWrittenOnceTheLostSessionConnectsAgain) {
     if (isSqlite())
         GTEST_SKIP() << "an embedded database is not lost";

@@ -20,6 +20,7 @@
 #include "U_ImpressaoEtiquetaQuantidade.h"
 #include "U_ImpressaoEtiquetas.h"
 #include "U_ImpressaoEtiquetasDetalhe.h"
+#include "U_LeituraPreEtiqueta.h"
 #include "U_PortaImpressao.h"
 #include "U_VerificaSenha.h"
 #include "printing/PrinterSettings.h"
@@ -606,7 +607,7 @@ TEST_P(DemoWeighingTest, CarregarGRFSendsTheDemoGraphicsToThePrinter) {
               2);
 }
 
-// Product 10105 needs the internal labels of its pieces: the operator types one of the demo's
+// Product 10106 needs the internal labels of its pieces: the operator types one of the demo's
 // labels in the product box, which enters the product and opens "Etiquetas Lidas" with that label
 // read; two more read as the keyboard reader sends them and F5 make the box's three pieces, and
 // the box the scale settles is registered with exactly those labels.
@@ -630,7 +631,7 @@ TEST_P(DemoWeighingTest, AProductWithInternalLabelsIsProducedByReadingThem) {
         });
     entraProduto(f, etiquetas[0]);
     seam_.verify();
-    ASSERT_EQ(f.Edit2->text(), QStringLiteral("10105"));
+    ASSERT_EQ(f.Edit2->text(), QStringLiteral("10106"));
     EXPECT_EQ(f.AdrockSpinEdit1->value(), 3);
     ASSERT_TRUE(f.estado.pesagemAtiva);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
@@ -644,7 +645,7 @@ TEST_P(DemoWeighingTest, AProductWithInternalLabelsIsProducedByReadingThem) {
     ligadas.setSql(QStringLiteral(
         "SELECT E.CODIGO_BARRA, L.QUANTIDADE FROM NORIX_PCP.ETIQUETA_INTERNA E JOIN NORIX_PCP.LOTE_ENTRADA L "
         "ON L.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA JOIN NORIX_VEN.PRODUTO P "
-        "ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO WHERE P.CODIGO_PRODUTO = 10105 "
+        "ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO WHERE P.CODIGO_PRODUTO = 10106 "
         "ORDER BY E.CODIGO_BARRA"));
     ligadas.open();
     QStringList codigos;
@@ -653,6 +654,57 @@ TEST_P(DemoWeighingTest, AProductWithInternalLabelsIsProducedByReadingThem) {
         EXPECT_EQ(ligadas.asInteger(QStringLiteral("QUANTIDADE")), 3);
     }
     EXPECT_EQ(codigos, etiquetas.mid(0, 3));
+}
+
+// The demo's conveyor line: the operator presses F9, reads the first demo pre-label (as a keyboard
+// reader types it) and the settled box is registered with the pre-label's product and pieces,
+// linked to it, and labelled; the reading opens again for the next box.
+TEST_P(DemoWeighingTest, AConveyorBoxIsWeighedByItsDemoPreLabel) {
+    ASSERT_TRUE(login_->naLinha(7));
+    contexto_ = login_->contexto(kTerminal);
+    contexto_->parametroPeriferico = CarregaParametrizacaoPeriferico(contexto_->empresa(), kTerminal);
+    contexto_->donoConexoes = dono_.get();
+    contexto_->portaImpressora = printer_.address();
+    form_ = std::make_unique<TF_ImpressaoEtiquetas>(nullptr, contexto_.get());
+    form_->show();
+    TF_ImpressaoEtiquetas& f = *form_;
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(f.DBLookupComboBox2->currentText(), QStringLiteral("ESTEIRA DESOSSA"));
+    f.CheckBox2->setChecked(true);
+    f.B_ProducaoClick();
+    const QString preEtiqueta = suite::demoPreLabels().value(0);
+    const auto le = [](const QString& codigo) {
+        return [codigo](station::TF_LeituraPreEtiqueta& d) {
+            QApplication::setActiveWindow(&d);
+            d.edtEtiqueta->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(d.edtEtiqueta, codigo);
+            QTest::keyClick(d.edtEtiqueta, Qt::Key_Return);
+        };
+    };
+    seam_.expectDialog<station::TF_LeituraPreEtiqueta>(le(preEtiqueta));
+    tecla(&f, Qt::Key_F9);
+    seam_.verify();
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("10105"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComPortBalanca && f.ComPortBalanca->connected(); }, 10000));
+
+    seam_.expectDialog<station::TF_LeituraPreEtiqueta>(
+        [](station::TF_LeituraPreEtiqueta& d) { d.btnCancelar->click(); });
+    for (int i = 0; i < 5; ++i)
+        pty_.write(quadro('E', 15.4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seam_.done(); }, 30000));
+    ASSERT_TRUE(printer_.waitForJobs(1));
+    db::Query linha(db());
+    linha.setSql(QStringLiteral(
+        "SELECT E.NUMERO_CAIXA, E.QUANTIDADE, PA.ID_PRE_ETIQUETA FROM NORIX_PCP.LOTE_ENTRADA E "
+        "JOIN NORIX_PCP.PRODUCAO_AUTOMATICA PA ON PA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA"));
+    linha.open();
+    ASSERT_EQ(linha.recordCount(), 1);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("ID_PRE_ETIQUETA")), 1001);
+    EXPECT_EQ(linha.asInteger(QStringLiteral("QUANTIDADE")), 12);
+    EXPECT_TRUE(QString::fromUtf8(printer_.jobs().value(0))
+                    .contains(QStringLiteral("^FD") + linha.asString(QStringLiteral("NUMERO_CAIXA")) +
+                              QStringLiteral("^FS")));
+    seam_.verify();
 }
 
 NORIX_INSTANTIATE_BACKENDS(DemoWeighingTest);

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "U_ControleParadaProducao.h"
 #include "U_ImpressaoEtiquetas.h"
+#include "U_LeituraPreEtiqueta.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,6 +151,13 @@ TEST_P(StationKeysTest, KeysClickTheirButtons) {
             seam_.expectMessage(station::EstornoEtiqueta::kSemDireito);
         if (caso.clicado && caso.botao == form.b_EstornaUltimaEtiqueta)
             seam_.expectQuestion(station::EstornoEtiqueta::kPerguntaUltima, false);
+        // F9 reads a pre-label: its dialog while weighing is armed (cancelled), else the warning.
+        if (caso.clicado && caso.botao == form.btnLerPreEtiqueta) {
+            if (form.estado.pesagemAtiva)
+                seam_.expectDialog<station::TF_LeituraPreEtiqueta>(QDialog::Rejected);
+            else
+                seam_.expectMessage(station::LeituraPreEtiqueta::kPesagemInativa);
+        }
         if (caso.botao == form.B_Lote)  // the session's user may not change the lot here
             seam_.expectMessage(QStringLiteral("O usuário \"%1\" não possui permissão para alterar o lote!")
                                     .arg(db().currentUser()));

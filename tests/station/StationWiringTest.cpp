@@ -91,6 +91,9 @@ TEST_P(StationWiringTest, EveryHandlerRunsOnItsControl) {
         {"b_pararClick", "b_parar"},
         {"B_LoteClick", "B_Lote"},
         {"b_confirmaLoteClick", "b_confirmaLote"},
+        {"btnLerPreEtiquetaClick", "btnLerPreEtiqueta"},
+        {"edtEtiquetaKeyPress", "edtEtiqueta"},
+        {"edtEtiquetaExit", "edtEtiqueta"},
         {"DBCtrlGrid3KeyDown", "edtNumeroLote"},
         {"DBCtrlGrid3KeyDown", "edtQtdPecasLote"},
     };

@@ -84,7 +84,22 @@ TEST_P(DemoPlantTest, CreatesEveryKindOfLineWithAStartedOrder) {
                               "SELECT COUNT(*) FROM NORIX_PCP.TABELA_PCP WHERE DATA_PROGRAMACAO = :hoje"),
                           {{QStringLiteral("hoje"), QDateTime(db().serverTime().date(), QTime(0, 0))}})
                   .toInt(),
-              6);
+              7);
+    // The conveyor line's pre-labels, as the demo lists them: product and id of a pre-label row.
+    for (const QString& codigo : suite::demoPreLabels()) {
+        SCOPED_TRACE(codigo.toStdString());
+        ASSERT_EQ(codigo.size(), 24);
+        EXPECT_EQ(db().scalar(QStringLiteral(
+                                  "SELECT COUNT(*) FROM NORIX_PCP.PRE_ETIQUETA E "
+                                  "JOIN NORIX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO "
+                                  "WHERE E.ID_PRE_ETIQUETA = :id AND P.CODIGO_PRODUTO = :produto "
+                                  "AND E.PECAS = :pecas"),
+                              {{QStringLiteral("id"), codigo.mid(9, 10).toLongLong()},
+                               {QStringLiteral("produto"), codigo.left(9).toLongLong()},
+                               {QStringLiteral("pecas"), codigo.mid(22, 2).toInt()}})
+                      .toInt(),
+                  1);
+    }
 
     // The terminal's default scale, as the login loads it: serial COM1, generic frames, printer GENERIC.
     const TParametrizacaoPeriferico balanca = CarregaParametrizacaoPeriferico(1, QStringLiteral("BALANCA01"));
@@ -166,7 +181,7 @@ TEST_P(DemoPlantTest, OperatorLogsInAndSeesTheLinesOfTheirRights) {
         tipos.append(linha.asString(QStringLiteral("TIPO_PROCESSO")));
     tipos.sort();
     db::aliases::attach(db::kDataBase, &db());
-    EXPECT_EQ(tipos, (QStringList{"D", "M", "T"}));
+    EXPECT_EQ(tipos, (QStringList{"D", "D", "M", "T"})) << "deboning and the conveyor";
 }
 
 TEST_P(DemoPlantTest, RefusesAPasswordTheStationCannotTake) {

@@ -270,6 +270,8 @@ QFont bitmapFont(int pixelSize) {
 constexpr double kEmOfCell = 1.0;
 constexpr double kBaselineOfCell = 0.78;
 constexpr double kWidthOfCell = 0.74;
+// The capital height of the monospaced face, in ems.
+constexpr double kCapOfMonoEm = 0.729;
 
 }  // namespace
 
@@ -508,11 +510,12 @@ LabelRenderer::FontFace LabelRenderer::face(char font, int height, int width) co
     const int mh = std::max(1, height > 0 ? height / cell.first : 1);
     const int mw = std::max(1, width > 0 ? width / cell.second : mh);
     f.height = cell.first * mh;
-    f.font = bitmapFont(int(f.height));
+    // Capitals fill the top seven ninths of a cell, the rest is for descenders.
+    f.baseline = f.height * 7.0 / 9.0;
+    f.font = bitmapFont(int(std::lround(f.baseline / kCapOfMonoEm)));
     const QFontMetricsF metrics(f.font);
     const double advance = metrics.horizontalAdvance(QLatin1Char('0'));
     f.scaleX = advance > 0 ? (cell.second * mw + std::max(1, mw)) / advance : 1;
-    f.baseline = metrics.ascent();
     return f;
 }
 
@@ -733,8 +736,18 @@ void LabelRenderer::drawBarcode() {
     }
     if (!matrix && interpretation)
         barcode.humanReadable = QString::fromUtf8(reinterpret_cast<const char*>(z.symbol->text));
-    if (command == QStringLiteral("^BE") || command == QStringLiteral("^B2"))
+    if (command == QStringLiteral("^B2") || command == QStringLiteral("^BE"))
         barcode.data = QString::fromUtf8(reinterpret_cast<const char*>(z.symbol->text));
+    // A field that gives all 13 digits of an EAN-13 asks for its own check digit, which the
+    // printer replaces with the right one: the check compares them.
+    if (command == QStringLiteral("^BE")) {
+        QString digits;
+        for (QChar c : text)
+            if (c.isDigit())
+                digits += c;
+        if (digits.size() == 13)
+            barcode.data = digits;
+    }
 
     const int columns = z.symbol->width;
     const int rows = z.symbol->rows;
@@ -860,15 +873,14 @@ void LabelRenderer::drawGraphic() {
         const int my = number(a, 2, 1, 1, 10);
         const PreviewPrinter::Graphic& graphic = *found;
         const QSizeF size(graphic.bytesPerRow * 8.0 * mx, double(graphic.rows) * my);
-        paint(placement('N', size, size.height()), size, [&](QPainter& p) {
-            for (int r = 0; r < graphic.rows; ++r)
-                for (int c = 0; c < graphic.bytesPerRow * 8; ++c)
-                    if ((static_cast<unsigned char>(
-                             graphic.bits[qsizetype(r) * graphic.bytesPerRow + c / 8]) >>
-                         (7 - c % 8)) &
-                        1)
-                        p.fillRect(QRectF(c * mx, r * my, mx, my), Qt::black);
-        });
+        // One dot of the graphic a bit of a monochrome image, scaled by the magnification.
+        QImage dots(graphic.bytesPerRow * 8, graphic.rows, QImage::Format_Mono);
+        dots.setColorTable({qRgba(0, 0, 0, 0), qRgb(0, 0, 0)});  // a blank dot leaves what is under it
+        for (int r = 0; r < graphic.rows; ++r)
+            memcpy(dots.scanLine(r), graphic.bits.constData() + qsizetype(r) * graphic.bytesPerRow,
+                   size_t(graphic.bytesPerRow));
+        paint(placement('N', size, size.height()), size,
+              [&](QPainter& p) { p.drawImage(QRectF(QPointF(0, 0), size), dots); });
     }
 }
 
@@ -949,7 +961,8 @@ void LabelRenderer::run(const QList<ZplCommand>& commands, qsizetype begin, qsiz
             if (!f.isEmpty())
                 defaultFont_ = upper(f[0]);
             defaultFontHeight_ = number(a, 1, defaultFontHeight_, 1, 1500);
-            defaultFontWidth_ = number(a, 2, a.size() > 1 ? defaultFontHeight_ : defaultFontWidth_, 1, 1500);
+            // Without a width the font's own proportion gives it.
+            defaultFontWidth_ = number(a, 2, a.size() > 1 ? 0 : defaultFontWidth_, 0, 1500);
         } else if (n == QStringLiteral("^FW")) {
             defaultOrientation_ = orientationOf(letter(a, 0, defaultOrientation_), defaultOrientation_);
         } else if (n == QStringLiteral("^FD") || n == QStringLiteral("^FV")) {

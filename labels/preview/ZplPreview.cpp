@@ -150,11 +150,13 @@ QByteArray graphicBits(const QByteArray& data, int bytesPerRow, int rows) {
             endRow('0');
             repeat = 0;
         } else if (hexValue(c) >= 0) {
-            for (int k = std::max(repeat, 1); k > 0 && column < digitsPerRow; --k)
+            // A repeat runs on into the next rows, as the data is one stream of digits.
+            for (int k = std::max(repeat, 1); k > 0 && rowIndex < rows; --k) {
                 row[column++] = upper(c);
+                if (column == digitsPerRow)
+                    endRow('0');
+            }
             repeat = 0;
-            if (column == digitsPerRow)
-                endRow('0');
         }
     }
     if (column > 0 && rowIndex < rows)
@@ -772,23 +774,32 @@ void LabelRenderer::drawBarcode() {
         }
     }
     const double barsHeight = matrix ? double(rows) * moduleDots : height;
-    // The interpretation line: a plain monospaced face that grows with the module width.
-    FontFace hr;
-    hr.font = bitmapFont(10 * moduleWidth_);
-    hr.font.setBold(false);
-    hr.height = QFontMetricsF(hr.font).height();
-    hr.baseline = QFontMetricsF(hr.font).ascent();
-    const double hrGap = interpretation && !matrix ? 2.0 * moduleWidth_ : 0;
-    const double hrBand = interpretation && !matrix ? hr.height + hrGap : 0;
-    const QSizeF size(barsWidth, barsHeight + hrBand);
+    // The printer sets a QR code ten dots below its origin.
+    const double matrixTop = command == QStringLiteral("^BQ") ? 10 : 0;
+    // The interpretation line: a plain monospaced face that grows with the module width, its
+    // capitals two and a half modules under the bars (or over them).
+    QFont hrFont = bitmapFont(10 * moduleWidth_);
+    hrFont.setBold(false);
+    const QFontMetricsF hrMetrics(hrFont);
+    const double cap = hrMetrics.capHeight();
+    const double hrGap = 2.5 * moduleWidth_;
+    const bool hasLine = !barcode.humanReadable.isEmpty();
+    const double hrBand = hasLine ? hrGap + cap + hrMetrics.descent() : 0;
+    const QSizeF size(barsWidth, barsHeight + hrBand + matrixTop);
     const double barsTop = above ? hrBand : 0;
+    const double hrBaseline = above ? cap : barsHeight + hrGap + cap;
+    // EAN-13 prints its digits under the bars in its two halves, the first digit before them, and
+    // lets its guard bars run down between them.
+    const bool ean =
+        command == QStringLiteral("^BE") && hasLine && !above && barcode.humanReadable.size() == 13;
+    auto isGuard = [](int column) { return column < 3 || (column >= 45 && column < 50) || column >= 92; };
     const QTransform transform = placement(orientation, size, barsTop + barsHeight);
     paint(transform, size, [&](QPainter& p) {
         if (matrix) {
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < columns; ++c)
                     if (z.module(r, c))
-                        p.fillRect(QRectF(c * moduleDots, barsTop + r * moduleDots, moduleDots, moduleDots),
+                        p.fillRect(QRectF(c * moduleDots, matrixTop + r * moduleDots, moduleDots, moduleDots),
                                    Qt::black);
             return;
         }
@@ -799,18 +810,26 @@ void LabelRenderer::drawBarcode() {
                 ++run;
             const int dots = runDots(run);
             if (z.module(0, c))
-                p.fillRect(QRectF(x, barsTop, dots, barsHeight), Qt::black);
+                p.fillRect(QRectF(x, barsTop, dots, barsHeight + (ean && isGuard(c) ? cap / 2 : 0)),
+                           Qt::black);
             x += dots;
             c += run;
         }
-        if (!barcode.humanReadable.isEmpty()) {
-            QFontMetricsF metrics(hr.font);
-            const double w = metrics.horizontalAdvance(barcode.humanReadable) * hr.scaleX;
-            p.setFont(hr.font);
-            p.setPen(Qt::black);
-            p.translate((barsWidth - w) / 2, above ? 0 : barsHeight + hrGap);
-            p.scale(hr.scaleX, 1);
-            p.drawText(QPointF(0, hr.baseline), barcode.humanReadable);
+        if (!hasLine)
+            return;
+        p.setFont(hrFont);
+        p.setPen(Qt::black);
+        auto centred = [&](const QString& text, double from, double to, double baseline) {
+            p.drawText(QPointF((from + to - hrMetrics.horizontalAdvance(text)) / 2, baseline), text);
+        };
+        if (ean) {
+            const double m = moduleWidth_;
+            const double baseline = barsHeight + 1 + cap;
+            centred(barcode.humanReadable.left(1), -11 * m, -3 * m, baseline);
+            centred(barcode.humanReadable.mid(1, 6), 3 * m, 45 * m, baseline);
+            centred(barcode.humanReadable.mid(7, 6), 50 * m, 92 * m, baseline);
+        } else {
+            centred(barcode.humanReadable, 0, barsWidth, hrBaseline);
         }
     });
     barcode.area = transform.mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();

@@ -124,13 +124,13 @@ TEST(ZplPreview, CommandFamiliesAgainstGoldenImages) {
          "^FO120,20^A0I,40,40^FDINVERTIDO^FS"
          "^FO400,20^A0B,40,40^FDBAIXO^FS"
          "^FWR^FO500,20^A0,30,30^FDPADRAO^FS^XZ",
-         false},
+         true},
         {"block",
          "^XA^PW600^LL400"
-         "^FO20,20^FB300,4,5,L^A0N,30,30^FDCarne bovina desossada resfriada embalada a vacuo^FS"
+         "^FO20,20^FB300,4,5,L^A0N,30,30^FDPicanha bovina resfriada embalada a vacuo^FS"
          "^FO20,200^FB300,2,0,C^A0N,30,30^FDCentro\\&Linha dois^FS"
          "^FO20,300^FB560,1,0,R^A0N,30,30^FDA direita^FS^XZ",
-         false},
+         true},
         {"boxes",
          "^XA^PW600^LL400"
          "^FO10,10^GB580,380,4^FS"
@@ -141,22 +141,31 @@ TEST(ZplPreview, CommandFamiliesAgainstGoldenImages) {
          "^FO200,160^GD120,120,6,B,R^FS"
          "^FO350,160^GD120,120,6,B,L^FS"
          "^FO30,320^GB540,50,50^FS^FO40,325^FR^A0N,40,40^FDINVERSO^FS^XZ",
-         false},
+         true},
         {"barcodes",
          "^XA^PW800^LL900^BY2"
          "^FO20,20^BCN,80,Y,N,N^FD123456789012^FS"
          "^FO20,150^BCN,80,Y,N,N,A^FDCX-0042^FS"
-         "^FO20,280^BCN,80,Y,N,N^FD>;>80107891234567895>810LOTE1^FS"
          "^FO20,420^BEN,80,Y,N^FD789123456789^FS"
          "^FO20,560^B2N,80,Y,N,N^FD12345678^FS"
          "^FO20,700^BQN,2,5^FDQA,NORIX 123^FS"
          "^FO300,700^BXN,6,200^FDLOTE 42^FS^XZ",
+         true},
+        // GS1-128: the independent renderer drops what follows a change of code set, so its image
+        // is not a reference here.
+        {"gs1",
+         "^XA^PW800^LL300^BY2"
+         "^FO20,20^BCN,80,Y,N,N^FD>;>80107891234567895>810LOTE1^FS"
+         "^FO20,160^BCN,80,Y,N,N,D^FD(01)07891234567895(3103)020350^FS^XZ",
          false},
         {"graphics",
          "~DGR:QUADRO.GRF,32,4,FFFFFFFFC0000003C0000003FFFFFFFF\r\n"
          "~DGR:MEIO.GRF,24,3,hFJ,FFF000!\r\n"
-         "^XA^PW400^LL200^FO20,20^XGR:QUADRO.GRF,2,2^FS^FO200,20^XGMEIO,3,3^FS^XZ",
-         false},
+         "^XA^PW400^LL200^FO20,20^XGR:QUADRO.GRF,2,2^FS^FO200,20^XGR:MEIO.GRF,3,3^FS^XZ",
+         true},
+        // Recalled without its device and extension, as the printer allows.
+        {"graphics-default-name",
+         "~DGR:MEIO.GRF,24,3,hFJ,FFF000!\r\n^XA^PW400^LL200^FO20,20^XGMEIO,3,3^FS^XZ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@ QRect inkBounds(const QImage& image, QRect area = QRect());
 
 // Horizontal bands of rows with ink (a gap of `gap` blank rows or more separates two bands), each
 // with the columns its ink spans.
-QList<QRect> inkBands(const QImage& image, int gap = 2);
+QList<QRect> inkBands(const QImage& image, int gap = 4);
 
 // The label against the golden image `name`.png: equal but for at most `tolerance` of the dots.
 // NORIX_UPDATE_GOLDEN=1 writes the golden image instead. A mismatch writes both images and their

@@ -4,7 +4,12 @@
 
 #include "BarcodeCheck.h"
 #include "PreviewImages.h"
+#include "PrinterCapture.h"
+#include "TestSupport.h"
 #include "ZplPreview.h"
+
+#include <QFile>
+#include <QTcpSocket>
 
 namespace norix::labels::preview {
 namespace {
@@ -337,6 +342,36 @@ TEST(ZplPreview, HostileInputStaysBounded) {
             EXPECT_LE(label.image.height(), PreviewPrinter::kMaxDots);
         }
     }
+}
+
+TEST(ZplPreview, PrinterCaptureDrawsEachJobBesideIt) {
+    // The graphics package and then a label that recalls it, each its own connection, as the
+    // station sends them: the label's image carries the graphic the printer kept.
+    const QString folder = test::temporaryFolder();
+    tools::PrinterCapture capture(0, folder);
+    capture.setPreviewDpi(203);
+    const QByteArray graphics = "~DGR:LOGO.GRF,8,1,FF818181818181FF\r\n";
+    const QByteArray label = "^XA^PW200^LL100^FO10,10^XGR:LOGO.GRF,4,4^FS^FO60,10^A0N,30,30^FDCX^FS^XZ\r\n";
+    for (const QByteArray& job : {graphics, label}) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), capture.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(job);
+        ASSERT_TRUE(socket.waitForBytesWritten(5000));
+        socket.disconnectFromHost();
+    }
+    ASSERT_TRUE(capture.waitForJobs(2));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/job-1.prn")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/job-1.png")))
+        << "a job without a label has no image";
+    const QImage image(folder + QStringLiteral("/job-2.png"));
+    ASSERT_FALSE(image.isNull());
+    PreviewPrinter printer;
+    printer.render(graphics);
+    const QImage expected = printer.render(label).value(0).image;
+    EXPECT_EQ(image.convertToFormat(QImage::Format_Grayscale8), expected);
+    EXPECT_EQ(inkBounds(image, QRect(0, 0, 50, 50)), QRect(10, 10, 32, 4))
+        << "the graphic, four times as large";
 }
 
 }  // namespace

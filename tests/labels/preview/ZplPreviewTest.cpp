@@ -370,8 +370,8 @@ TEST(ZplPreview, PrinterCaptureDrawsEachJobBesideIt) {
     printer.render(graphics);
     const QImage expected = printer.render(label).value(0).image;
     EXPECT_EQ(image.convertToFormat(QImage::Format_Grayscale8), expected);
-    EXPECT_EQ(inkBounds(image, QRect(0, 0, 50, 50)), QRect(10, 10, 32, 4))
-        << "the graphic, four times as large";
+    EXPECT_EQ(inkBounds(image, QRect(0, 0, 50, 50)), QRect(10, 10, 32, 32))
+        << "the 8-dot frame, four times as large";
 }
 
 }  // namespace

@@ -819,8 +819,8 @@ void LabelRenderer::drawBarcode() {
             return;
         p.setFont(hrFont);
         p.setPen(Qt::black);
-        auto centred = [&](const QString& text, double from, double to, double baseline) {
-            p.drawText(QPointF((from + to - hrMetrics.horizontalAdvance(text)) / 2, baseline), text);
+        auto centred = [&](const QString& line, double from, double to, double baseline) {
+            p.drawText(QPointF((from + to - hrMetrics.horizontalAdvance(line)) / 2, baseline), line);
         };
         if (ean) {
             const double m = moduleWidth_;

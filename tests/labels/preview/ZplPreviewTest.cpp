@@ -250,9 +250,15 @@ TEST(ZplPreview, StoredGraphics) {
     // Compressed and plain data give the same dots; a graphic stays stored for later texts.
     PreviewPrinter printer;
     printer.render("~DGR:A.GRF,6,2,FFFF00000000FFFF00\r\n~DGR:B.GRF,6,2,JF,:\r\n");
-    ASSERT_EQ(printer.graphics().size(), 2);
+    ASSERT_TRUE(printer.notRenderedOutside().isEmpty());
     EXPECT_EQ(printer.graphics()[QStringLiteral("B.GRF")].bits, QByteArray::fromHex("FFFF00000000"));
     EXPECT_EQ(printer.graphics()[QStringLiteral("A.GRF")].bits, QByteArray::fromHex("FFFF00000000"));
+    // Base64 data, plain or deflated, with the checksum that follows it.
+    const QByteArray bits = QByteArray::fromHex("FFFF00000000");
+    printer.render("~DGR:C.GRF,6,2,:B64:" + bits.toBase64() +
+                   ":1A2B\r\n~DGR:D.GRF,6,2,:Z64:" + qCompress(bits).mid(4).toBase64() + ":1A2B\r\n");
+    EXPECT_EQ(printer.graphics()[QStringLiteral("C.GRF")].bits, bits);
+    EXPECT_EQ(printer.graphics()[QStringLiteral("D.GRF")].bits, bits);
     const RenderedLabel label = printer.render("^XA^PW200^LL100^FO10,20^XGR:A.GRF,2,3^FS^XZ").value(0);
     EXPECT_EQ(inkBounds(label.image), QRect(10, 20, 32, 3));
     // Recalled but never stored: listed, nothing drawn.

@@ -1033,8 +1033,9 @@ void LabelRenderer::run(const QList<ZplCommand>& commands, qsizetype begin, qsiz
             if (printer_.encoding_ > 28)
                 skip(c, QStringLiteral("encoding not drawn: read as UTF-8"));
         } else if (n == QStringLiteral("~DG")) {
-            label_.notRendered.append(
-                {n, c.position, QStringLiteral("graphic stored inside a label: not kept")});
+            // A graphic may be stored in the middle of a label too: from there on it is recalled.
+            if (const QString why = printer_.storeGraphic(c.parameters); !why.isEmpty())
+                skip(c, why);
         } else if (n == QStringLiteral("^PO")) {
             if (letter(a, 0, 'N') == 'I')
                 skip(c, QStringLiteral("inverted print not drawn"));
@@ -1055,6 +1056,29 @@ void LabelRenderer::run(const QList<ZplCommand>& commands, qsizetype begin, qsiz
 PreviewPrinter::PreviewPrinter(PreviewOptions options) : options_(options) {
     if (options_.dpi != 300 && options_.dpi != 600)
         options_.dpi = 203;
+}
+
+QString PreviewPrinter::storeGraphic(const QByteArray& parameters) {
+    // ~DGd:o.x,t,w,data: t bytes in all, w bytes a row.
+    const qsizetype comma1 = parameters.indexOf(',');
+    const qsizetype comma2 = comma1 < 0 ? -1 : parameters.indexOf(',', comma1 + 1);
+    const qsizetype comma3 = comma2 < 0 ? -1 : parameters.indexOf(',', comma2 + 1);
+    if (comma3 < 0)
+        return QStringLiteral("graphic incomplete");
+    const QList<QByteArray> head = split(parameters.left(comma3));
+    const int total = number(head, 1, 0, 0, kMaxGraphicBytes);
+    const int perRow = number(head, 2, 0, 0, kMaxGraphicBytes);
+    if (perRow <= 0 || total < perRow)
+        return QStringLiteral("graphic size invalid");
+    const QString name = graphicName(head.value(0));
+    const int rows = total / perRow;
+    const qsizetype previous = graphics_.contains(name) ? graphics_.value(name).bits.size() : 0;
+    if (graphicsBytes_ - previous + qsizetype(rows) * perRow > kMaxGraphicsBytes)
+        return QStringLiteral("graphics memory full");
+    Graphic g{perRow, rows, graphicBits(parameters.mid(comma3 + 1).trimmed(), perRow, rows)};
+    graphicsBytes_ += g.bits.size() - previous;
+    graphics_.insert(name, g);
+    return QString();
 }
 
 QList<RenderedLabel> PreviewPrinter::render(const QByteArray& zpl) {
@@ -1080,31 +1104,8 @@ QList<RenderedLabel> PreviewPrinter::render(const QByteArray& zpl) {
             }
             i = end;
         } else if (c.name == QStringLiteral("~DG")) {
-            // ~DGd:o.x,t,w,data: t bytes in all, w bytes a row.
-            const qsizetype comma1 = c.parameters.indexOf(',');
-            const qsizetype comma2 = comma1 < 0 ? -1 : c.parameters.indexOf(',', comma1 + 1);
-            const qsizetype comma3 = comma2 < 0 ? -1 : c.parameters.indexOf(',', comma2 + 1);
-            if (comma3 < 0) {
-                outside_.append({c.name, c.position, QStringLiteral("graphic incomplete")});
-                continue;
-            }
-            const QList<QByteArray> head = split(c.parameters.left(comma3));
-            const int total = number(head, 1, 0, 0, kMaxGraphicBytes);
-            const int perRow = number(head, 2, 0, 0, kMaxGraphicBytes);
-            if (perRow <= 0 || total < perRow) {
-                outside_.append({c.name, c.position, QStringLiteral("graphic size invalid")});
-                continue;
-            }
-            const QString name = graphicName(head.value(0));
-            const int rows = total / perRow;
-            const qsizetype previous = graphics_.contains(name) ? graphics_.value(name).bits.size() : 0;
-            if (graphicsBytes_ - previous + qsizetype(rows) * perRow > kMaxGraphicsBytes) {
-                outside_.append({c.name, c.position, QStringLiteral("graphics memory full")});
-                continue;
-            }
-            Graphic g{perRow, rows, graphicBits(c.parameters.mid(comma3 + 1).trimmed(), perRow, rows)};
-            graphicsBytes_ += g.bits.size() - previous;
-            graphics_.insert(name, g);
+            if (const QString why = storeGraphic(c.parameters); !why.isEmpty())
+                outside_.append({c.name, c.position, why});
         } else if (c.name == QStringLiteral("^CI")) {
             encoding_ = number(split(c.parameters), 0, 0, 0, 36);
         } else if (c.name == QStringLiteral("^PW")) {

@@ -91,6 +91,8 @@ public:
 
 private:
     friend class LabelRenderer;
+    // Stores the graphic of a ~DG command; why it was not stored, or empty.
+    QString storeGraphic(const QByteArray& parameters);
     PreviewOptions options_;
     QHash<QString, Graphic> graphics_;
     qsizetype graphicsBytes_ = 0;

@@ -261,6 +261,11 @@ TEST(ZplPreview, StoredGraphics) {
     EXPECT_EQ(printer.graphics()[QStringLiteral("D.GRF")].bits, bits);
     const RenderedLabel label = printer.render("^XA^PW200^LL100^FO10,20^XGR:A.GRF,2,3^FS^XZ").value(0);
     EXPECT_EQ(inkBounds(label.image), QRect(10, 20, 32, 3));
+    // Stored inside a label, recalled after it.
+    const RenderedLabel inside =
+        printer.render("^XA^PW200^LL100~DGR:E.GRF,2,1,FF00^FO10,20^XGR:E.GRF,1,1^FS^XZ").value(0);
+    EXPECT_TRUE(inside.notRendered.isEmpty());
+    EXPECT_EQ(inkBounds(inside.image), QRect(10, 20, 8, 1));
     // Recalled but never stored: listed, nothing drawn.
     const RenderedLabel missing = printer.render("^XA^PW200^LL100^FO10,20^XGR:NADA.GRF,1,1^FS^XZ").value(0);
     ASSERT_EQ(missing.notRendered.size(), 1);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "ZplPreview.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -210,6 +212,23 @@ void PrinterCapture::serve(int client) {
         keep(framing.job());
 }
 
+void PrinterCapture::setPreviewDpi(int dpi) {
+    std::lock_guard lock(mutex_);
+    if (dpi <= 0)
+        preview_.reset();
+    else
+        preview_ =
+            std::make_unique<labels::preview::PreviewPrinter>(labels::preview::PreviewOptions{dpi, 0, 0});
+}
+
+void PrinterCapture::writePreview(const QByteArray& job, const QString& base) {
+    const QList<labels::preview::RenderedLabel> labels = preview_->render(job);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        labels::preview::SavePng(
+            labels[i].image,
+            base + (i == 0 ? QString() : QStringLiteral("-%1").arg(i + 1)) + QStringLiteral(".png"));
+}
+
 void PrinterCapture::keep(const QByteArray& job) {
     std::lock_guard lock(mutex_);
     jobs_.append(job);
@@ -228,6 +247,9 @@ void PrinterCapture::keep(const QByteArray& job) {
             QFile file(folder_ + QStringLiteral("/job-%1.prn").arg(++fileNumber_));
             if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 file.write(job);
+                file.close();
+                if (preview_)
+                    writePreview(job, folder_ + QStringLiteral("/job-%1").arg(fileNumber_));
                 break;
             }
             if (!file.exists())

@@ -5,8 +5,13 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+namespace norix::labels::preview {
+class PreviewPrinter;
+}
 
 // A raw TCP printer on a loopback port: keeps what each connection sends (and writes it to a
 // folder when asked), answers "~HS" with a chosen state, and misbehaves on cue: it can refuse or
@@ -91,6 +96,11 @@ public:
         QByteArray job_;
     };
 
+    // Draws each job-N.prn's labels beside it as job-N.png (job-N-2.png, ... for more labels of one
+    // job) at `dpi`, with the graphics earlier jobs stored, as the printer keeps them; 0 draws
+    // nothing (the default). Drawing needs a QGuiApplication.
+    void setPreviewDpi(int dpi);
+
     // Acknowledges every read at once (TCP_QUICKACK), as a printer whose network stack does not
     // delay its acknowledgements; by default the system's delayed acknowledgements apply.
     void setQuickAck(bool quick) { quickAck_ = quick; }
@@ -100,6 +110,7 @@ private:
     void serve(int client);
     void stall(int client);
     void keep(const QByteArray& job);
+    void writePreview(const QByteArray& job, const QString& base);
 
     int listener_ = -1;
     int wake_[2] = {-1, -1};
@@ -117,6 +128,7 @@ private:
     State state_;
     QList<QByteArray> jobs_;
     int fileNumber_ = 0;  // of the last job-N.prn written
+    std::unique_ptr<labels::preview::PreviewPrinter> preview_;
     std::thread thread_;
 };
 

@@ -2,14 +2,17 @@
 #include "PrinterCapture.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The label images are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Raw TCP printer that keeps what it receives."));
     parser.addHelpOption();
@@ -19,6 +22,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("folder"), QStringLiteral("Folder for the received jobs."), QStringLiteral("folder"),
          QStringLiteral(".")},
         {QStringLiteral("append"), QStringLiteral("Append every job to capture.prn instead of job-N.prn.")},
+        {QStringLiteral("dpi"),
+         QStringLiteral("Resolution of the job-N.png drawn beside each job-N.prn (203, 300, 600)."),
+         QStringLiteral("dpi"), QStringLiteral("203")},
+        {QStringLiteral("no-png"), QStringLiteral("Do not draw job-N.png beside each job-N.prn.")},
         {QStringLiteral("state"),
          QStringLiteral(
              "Host status to answer: ready, paper-out, paused, head-open, ribbon-out (comma list)."),
@@ -68,6 +75,8 @@ int main(int argc, char** argv) {
         capture.setMode(norix::tools::PrinterCapture::Mode::Stall);
     capture.setBusyPolls(parser.value(QStringLiteral("busy-polls")).toInt());
     capture.setQuickAck(parser.isSet(QStringLiteral("quick-ack")));
+    if (!parser.isSet(QStringLiteral("no-png")))
+        capture.setPreviewDpi(parser.value(QStringLiteral("dpi")).toInt());
     std::printf("%u\n", unsigned(capture.port()));
     std::fflush(stdout);
 

@@ -774,108 +774,108 @@ void createInternalLabels(db::Database& database) {
     for (int i = 0; i < codigos.size(); ++i)
         insert(database, QStringLiteral("NORIX_PCP.ETIQUETA_INTERNA"),
                {{"ID_ETIQUETA_INTERNA", i + 1}, {"CODIGO_BARRA", codigos[i]}});
-    // The conveyor's pre-labels, printed at packing for today's boxes of its product: any order may
-    // weigh them but the last, packed for today's conveyor order.
-    struct DemoPreLabel {
-        int id;
-        int pecas;
-        bool ordemDoDia;
+}
+
+// The conveyor's pre-labels, printed at packing for today's boxes of its product: any order may
+// weigh them but the last, packed for today's conveyor order.
+struct DemoPreLabel {
+    int id;
+    int pecas;
+    bool ordemDoDia;
+};
+constexpr DemoPreLabel kPreEtiquetas[] = {
+    {1001, 12, false}, {1002, 12, false}, {1003, 10, false}, {1004, 12, false}, {1005, 8, true}};
+
+QString preLabelBarcode(const DemoPreLabel& pre) {
+    const auto digitos = [](int valor, int largura) {
+        return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
     };
-    constexpr DemoPreLabel kPreEtiquetas[] = {
-        {1001, 12, false}, {1002, 12, false}, {1003, 10, false}, {1004, 12, false}, {1005, 8, true}};
+    return digitos(kProdutoPreEtiqueta, 9) + digitos(pre.id, 10) + QStringLiteral("000") +
+           digitos(pre.pecas, 2);
+}
 
-    QString preLabelBarcode(const DemoPreLabel& pre) {
-        const auto digitos = [](int valor, int largura) {
-            return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
-        };
-        return digitos(kProdutoPreEtiqueta, 9) + digitos(pre.id, 10) + QStringLiteral("000") +
-               digitos(pre.pecas, 2);
-    }
+void createPreLabels(db::Database& database) {
+    int seq = 0;
+    for (const Product& product : kProducts)
+        if (product.codigo == kProdutoPreEtiqueta)
+            seq = product.seq;
+    for (const DemoPreLabel& pre : kPreEtiquetas)
+        insert(database, QStringLiteral("NORIX_PCP.PRE_ETIQUETA"),
+               {{"ID_PRE_ETIQUETA", pre.id},
+                {"ID_LINHA_PRODUCAO", kLinhaEsteira},
+                {"PECAS", pre.pecas},
+                {"ID_TABELA_PCP", pre.ordemDoDia ? 1000 + kLinhaEsteira : 0},
+                {"SEQUENCIAL_PRODUTO", seq},
+                {"AMOSTRA", "N"}});
+}
 
-    void createPreLabels(db::Database & database) {
-        int seq = 0;
-        for (const Product& product : kProducts)
-            if (product.codigo == kProdutoPreEtiqueta)
-                seq = product.seq;
-        for (const DemoPreLabel& pre : kPreEtiquetas)
-            insert(database, QStringLiteral("NORIX_PCP.PRE_ETIQUETA"),
-                   {{"ID_PRE_ETIQUETA", pre.id},
-                    {"ID_LINHA_PRODUCAO", kLinhaEsteira},
-                    {"PECAS", pre.pecas},
-                    {"ID_TABELA_PCP", pre.ordemDoDia ? 1000 + kLinhaEsteira : 0},
-                    {"SEQUENCIAL_PRODUTO", seq},
-                    {"AMOSTRA", "N"}});
-    }
-
-    bool tableExists(db::Database & database, const QString& schema, const QString& table) {
-        if (database.isSqlite())
-            return database
-                       .scalar(QStringLiteral(
-                                   "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :n"),
-                               {{QStringLiteral("n"), schema.toUpper() + u'_' + table.toUpper()}})
-                       .toInt() > 0;
+bool tableExists(db::Database& database, const QString& schema, const QString& table) {
+    if (database.isSqlite())
         return database
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
-                                          "WHERE table_schema = :s AND table_name = :n"),
-                           {{QStringLiteral("s"), schema.toLower()}, {QStringLiteral("n"), table.toLower()}})
+                   .scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :n"),
+                           {{QStringLiteral("n"), schema.toUpper() + u'_' + table.toUpper()}})
                    .toInt() > 0;
-    }
+    return database
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                      "WHERE table_schema = :s AND table_name = :n"),
+                       {{QStringLiteral("s"), schema.toLower()}, {QStringLiteral("n"), table.toLower()}})
+               .toInt() > 0;
+}
 
-    // Boxes of the day's orders, as the station registers them, spread over the products of each
-    // order. The ids continue after the rows already there; the sequences move past them.
-    qint64 addProductionRows(db::Database & database, qint64 count, const QString& terminal) {
-        const qint64 firstId =
-            database
-                .scalar(
-                    QStringLiteral("SELECT COALESCE(MAX(ID_LOTE_ENTRADA), 0) FROM NORIX_PCP.LOTE_ENTRADA"))
-                .toLongLong() +
-            1;
-        const QDateTime now = database.serverTime();
-        const QDateTime today(now.date(), QTime(0, 0));
-        struct ItemRow {
-            int id;
-            const Product* product;
-            const Line* line;
-        };
-        std::vector<ItemRow> items;  // as createOrders numbers them
-        int item = 0;
-        for (const Line& line : kLines) {
-            for (const Product& product : kProducts)
-                if (product.makes(line))
-                    items.push_back({++item, &product, &line});
-        }
-        BulkInsert rows(
-            database, QStringLiteral("NORIX_PCP.LOTE_ENTRADA"),
-            {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("NUMERO_CAIXA"),
-             QStringLiteral("DATA_PRODUCAO"), QStringLiteral("DATA_ETIQUETA"),
-             QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"), QStringLiteral("QUANTIDADE"),
-             QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"), QStringLiteral("CANCELADO"),
-             QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL"),
-             QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"),
-             QStringLiteral("ID_PROCESSO")});
-        for (qint64 i = 0; i < count; ++i) {
-            const qint64 id = firstId + i;
-            const ItemRow& row = items[size_t(i % qint64(items.size()))];
-            const double peso = row.product->pesoLiquido + double(id % 7) * 0.013;
-            rows.add({id, QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')), today,
-                      now.addSecs(-(count - i) % 36000), row.product->seq, peso, 1, 1, 0, 0, row.id, terminal,
-                      1000 + row.line->id, row.line->id,
-                      row.line->etapas ? QVariant(row.product->processo) : QVariant()});
-        }
-        rows.finish();
-        const qint64 lastId = firstId + count - 1;
-        for (const char* sequence : {"NORIX_PCP.SQ_LOTE_ENTRADA", "NORIX_PCP.SQ_NUMERO_CAIXA"}) {
-            const QString name = QString::fromLatin1(sequence);
-            if (database.isSqlite())
-                database.execute(
-                    QStringLiteral("UPDATE NORIX_SEQUENCIA SET VALOR = :v WHERE NOME = :n AND VALOR < :v"),
-                    {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name}});
-            else
-                database.scalar(QStringLiteral("SELECT setval(:n, GREATEST(:v, nextval(:n)))"),
-                                {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name.toLower()}});
-        }
-        return rows.rowsWritten();
+// Boxes of the day's orders, as the station registers them, spread over the products of each
+// order. The ids continue after the rows already there; the sequences move past them.
+qint64 addProductionRows(db::Database& database, qint64 count, const QString& terminal) {
+    const qint64 firstId =
+        database
+            .scalar(QStringLiteral("SELECT COALESCE(MAX(ID_LOTE_ENTRADA), 0) FROM NORIX_PCP.LOTE_ENTRADA"))
+            .toLongLong() +
+        1;
+    const QDateTime now = database.serverTime();
+    const QDateTime today(now.date(), QTime(0, 0));
+    struct ItemRow {
+        int id;
+        const Product* product;
+        const Line* line;
+    };
+    std::vector<ItemRow> items;  // as createOrders numbers them
+    int item = 0;
+    for (const Line& line : kLines) {
+        for (const Product& product : kProducts)
+            if (product.makes(line))
+                items.push_back({++item, &product, &line});
     }
+    BulkInsert rows(
+        database, QStringLiteral("NORIX_PCP.LOTE_ENTRADA"),
+        {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("NUMERO_CAIXA"), QStringLiteral("DATA_PRODUCAO"),
+         QStringLiteral("DATA_ETIQUETA"), QStringLiteral("SEQUENCIAL_PRODUTO"), QStringLiteral("PESO"),
+         QStringLiteral("QUANTIDADE"), QStringLiteral("PRODUCAO"), QStringLiteral("REPROCESSAMENTO"),
+         QStringLiteral("CANCELADO"), QStringLiteral("ID_ITEM_TABELA_PCP"), QStringLiteral("NOME_TERMINAL"),
+         QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_LINHA_PRODUCAO"),
+         QStringLiteral("ID_PROCESSO")});
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 id = firstId + i;
+        const ItemRow& row = items[size_t(i % qint64(items.size()))];
+        const double peso = row.product->pesoLiquido + double(id % 7) * 0.013;
+        rows.add({id, QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')), today,
+                  now.addSecs(-(count - i) % 36000), row.product->seq, peso, 1, 1, 0, 0, row.id, terminal,
+                  1000 + row.line->id, row.line->id,
+                  row.line->etapas ? QVariant(row.product->processo) : QVariant()});
+    }
+    rows.finish();
+    const qint64 lastId = firstId + count - 1;
+    for (const char* sequence : {"NORIX_PCP.SQ_LOTE_ENTRADA", "NORIX_PCP.SQ_NUMERO_CAIXA"}) {
+        const QString name = QString::fromLatin1(sequence);
+        if (database.isSqlite())
+            database.execute(
+                QStringLiteral("UPDATE NORIX_SEQUENCIA SET VALOR = :v WHERE NOME = :n AND VALOR < :v"),
+                {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name}});
+        else
+            database.scalar(QStringLiteral("SELECT setval(:n, GREATEST(:v, nextval(:n)))"),
+                            {{QStringLiteral("v"), lastId}, {QStringLiteral("n"), name.toLower()}});
+    }
+    return rows.rowsWritten();
+}
 
 }  // namespace
 
@@ -899,95 +899,96 @@ QStringList demoInternalLabels() {
                        .arg(kProdutoEtiquetaInterna, 8, 10, QLatin1Char('0'))
                        .arg(sequencia, 4, 10, QLatin1Char('0'));
     return codigos;
-    QStringList demoPreLabels() {
-        QStringList codes;
-        for (const DemoPreLabel& pre : kPreEtiquetas)
-            codes.append(preLabelBarcode(pre));
-        return codes;
-    }
+}
 
-    QString defaultTerminalName() {
-        // As the station names a terminal without settings: the host name, at most 15 characters.
-        return QSysInfo::machineHostName().trimmed().left(15).toUpper();
-    }
+QStringList demoPreLabels() {
+    QStringList codes;
+    for (const DemoPreLabel& pre : kPreEtiquetas)
+        codes.append(preLabelBarcode(pre));
+    return codes;
+}
 
-    void checkDemoOptions(const DemoOptions& options) {
-        checkDemoPassword(options.password);
-    }
+QString defaultTerminalName() {
+    // As the station names a terminal without settings: the host name, at most 15 characters.
+    return QSysInfo::machineHostName().trimmed().left(15).toUpper();
+}
 
-    DemoResult createDemoPlant(db::Database & database, const DemoOptions& options) {
-        checkDemoOptions(options);
-        DemoResult result;
-        result.terminal = (options.terminal.trimmed().isEmpty() ? defaultTerminalName() : options.terminal)
-                              .trimmed()
-                              .toUpper();
-        if (result.terminal.isEmpty())
-            throw db::UserError(QStringLiteral("No terminal name: give one with --terminal."));
-        for (const User& user : users())
-            result.users.append((options.userPrefix + text(user.nome)).toUpper());
+void checkDemoOptions(const DemoOptions& options) {
+    checkDemoPassword(options.password);
+}
 
-        installSessionSupport();
-        applySchema(database);
-        if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt() > 0) {
-            result.notes.append(QStringLiteral("The database already holds a plant: nothing was changed."));
-            return result;
-        }
+DemoResult createDemoPlant(db::Database& database, const DemoOptions& options) {
+    checkDemoOptions(options);
+    DemoResult result;
+    result.terminal =
+        (options.terminal.trimmed().isEmpty() ? defaultTerminalName() : options.terminal).trimmed().toUpper();
+    if (result.terminal.isEmpty())
+        throw db::UserError(QStringLiteral("No terminal name: give one with --terminal."));
+    for (const User& user : users())
+        result.users.append((options.userPrefix + text(user.nome)).toUpper());
 
-        db::WriteTransaction transaction(database);
-        createCompanies(database);
-        createLayouts(database);
-        createGraphics(database);
-        createParameters(database);
-        createStopControl(database);
-        createLines(database);
-        createUsers(database, options);
-        createTerminal(database, result.terminal);
-        createProducts(database);
-        createOrders(database);
-        createStationData(database);
-        createSlaughterLots(database);
-        createInternalLabels(database);
-        createPreLabels(database);
-        if (options.productionRows > 0) {
-            if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
-                result.productionRows = addProductionRows(database, options.productionRows, result.terminal);
-            else
-                result.notes.append(
-                    QStringLiteral("NORIX_PCP.LOTE_ENTRADA does not exist yet: no production rows "
-                                   "were created."));
-        }
-        transaction.commit();
-        result.created = true;
+    installSessionSupport();
+    applySchema(database);
+    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM NORIX_FIS.EMPRESA")).toInt() > 0) {
+        result.notes.append(QStringLiteral("The database already holds a plant: nothing was changed."));
         return result;
     }
 
-    void grantSessionUserTheRightsOf(db::Database & database, const QString& demoUser) {
-        const QVariantMap users{{QStringLiteral("u"), database.currentUser()},
-                                {QStringLiteral("demo"), demoUser.toUpper()}};
-        const char* statements[] = {
-            "INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, NOME, IMPRIMIR_ETIQUETA_DESOSSA, "
-            "IMPRIMIR_ETIQUETA_MIUDOS, "
-            "IMPRIMIR_ETIQUETA_TENDAL, IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, "
-            "UTILIZA_PESO_PADRAO, PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, "
-            "PERMITE_IMPRESSAO_2_VIA, PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA) "
-            "SELECT :u, NOME, IMPRIMIR_ETIQUETA_DESOSSA, IMPRIMIR_ETIQUETA_MIUDOS, IMPRIMIR_ETIQUETA_TENDAL, "
-            "IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, UTILIZA_PESO_PADRAO, "
-            "PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, PERMITE_IMPRESSAO_2_VIA, "
-            "PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO "
-            "WHERE USERNAME = :demo",
-            "INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) "
-            "SELECT :u, CODIGO_EMPRESA FROM NORIX.USUARIO_EMPRESA WHERE USUARIO = :demo",
-            "INSERT INTO NORIX_PCP.PARAMETRO_USUARIO_ESTORNO (CODIGO_EMPRESA, USUARIO, "
-            "TIPO_PERMISSAO_ESTORNO, "
-            "FORMA_LEITURA) SELECT CODIGO_EMPRESA, :u, TIPO_PERMISSAO_ESTORNO, FORMA_LEITURA "
-            "FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :demo",
-            "INSERT INTO NORIX_PCP.USUARIO_LINHA_PRODUCAO (USUARIO, ID_LINHA_PRODUCAO) "
-            "SELECT :u, ID_LINHA_PRODUCAO FROM NORIX_PCP.USUARIO_LINHA_PRODUCAO WHERE USUARIO = :demo",
-            "INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
-            "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE_USUARIO WHERE USUARIO = :demo",
-        };
-        for (const char* sql : statements)
-            database.execute(QString::fromUtf8(sql), users);
+    db::WriteTransaction transaction(database);
+    createCompanies(database);
+    createLayouts(database);
+    createGraphics(database);
+    createParameters(database);
+    createStopControl(database);
+    createLines(database);
+    createUsers(database, options);
+    createTerminal(database, result.terminal);
+    createProducts(database);
+    createOrders(database);
+    createStationData(database);
+    createSlaughterLots(database);
+    createInternalLabels(database);
+    createPreLabels(database);
+    if (options.productionRows > 0) {
+        if (tableExists(database, QStringLiteral("NORIX_PCP"), QStringLiteral("LOTE_ENTRADA")))
+            result.productionRows = addProductionRows(database, options.productionRows, result.terminal);
+        else
+            result.notes.append(
+                QStringLiteral("NORIX_PCP.LOTE_ENTRADA does not exist yet: no production rows "
+                               "were created."));
     }
+    transaction.commit();
+    result.created = true;
+    return result;
+}
+
+void grantSessionUserTheRightsOf(db::Database& database, const QString& demoUser) {
+    const QVariantMap users{{QStringLiteral("u"), database.currentUser()},
+                            {QStringLiteral("demo"), demoUser.toUpper()}};
+    const char* statements[] = {
+        "INSERT INTO NORIX_RH.FUNCIONARIO (USERNAME, NOME, IMPRIMIR_ETIQUETA_DESOSSA, "
+        "IMPRIMIR_ETIQUETA_MIUDOS, "
+        "IMPRIMIR_ETIQUETA_TENDAL, IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, "
+        "UTILIZA_PESO_PADRAO, PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, "
+        "PERMITE_IMPRESSAO_2_VIA, PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA) "
+        "SELECT :u, NOME, IMPRIMIR_ETIQUETA_DESOSSA, IMPRIMIR_ETIQUETA_MIUDOS, IMPRIMIR_ETIQUETA_TENDAL, "
+        "IMPRIMIR_ETIQUETA_EMBUTIDOS, IMPRIMIR_ETIQ_INDUSTRIALIZADO, UTILIZA_PESO_PADRAO, "
+        "PERMITE_ALTERAR_LOTE_IMP_EQTA, SOLICITA_SENHA_ALTERA_LOTE, PERMITE_IMPRESSAO_2_VIA, "
+        "PERMITE_REIMPRESSAO_ETIQUETAS, PERMITE_ALTERAR_DATA_IMPRESSA FROM NORIX_RH.FUNCIONARIO "
+        "WHERE USERNAME = :demo",
+        "INSERT INTO NORIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) "
+        "SELECT :u, CODIGO_EMPRESA FROM NORIX.USUARIO_EMPRESA WHERE USUARIO = :demo",
+        "INSERT INTO NORIX_PCP.PARAMETRO_USUARIO_ESTORNO (CODIGO_EMPRESA, USUARIO, "
+        "TIPO_PERMISSAO_ESTORNO, "
+        "FORMA_LEITURA) SELECT CODIGO_EMPRESA, :u, TIPO_PERMISSAO_ESTORNO, FORMA_LEITURA "
+        "FROM NORIX_PCP.PARAMETRO_USUARIO_ESTORNO WHERE USUARIO = :demo",
+        "INSERT INTO NORIX_PCP.USUARIO_LINHA_PRODUCAO (USUARIO, ID_LINHA_PRODUCAO) "
+        "SELECT :u, ID_LINHA_PRODUCAO FROM NORIX_PCP.USUARIO_LINHA_PRODUCAO WHERE USUARIO = :demo",
+        "INSERT INTO NORIX_PCP.PARAMETRO_LOTE_USUARIO (ID_PARAMETRO_LOTE, USUARIO) "
+        "SELECT ID_PARAMETRO_LOTE, :u FROM NORIX_PCP.PARAMETRO_LOTE_USUARIO WHERE USUARIO = :demo",
+    };
+    for (const char* sql : statements)
+        database.execute(QString::fromUtf8(sql), users);
+}
 
 }  // namespace norix::suite

@@ -96,7 +96,7 @@ void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* Sender) {
     // Weight on demand: the button asks the scale; its answer comes back as a packet.
     if (parametroPeriferico.protocoloBalancaPrix == 1 && Sender != ComDataPacketBalanca &&
         !CheckBox5->isChecked()) {
-        estado.Nova_Pesagem = true;
+        estado.pesagem.arma();
         if (ComPortBalanca && ComPortBalanca->connected()) {
             estado.confirmacao.pedePeso();
             ComPortBalanca->write(QByteArray(1, char(parametroPeriferico.ComandoLeituraPrix)));
@@ -187,15 +187,13 @@ void TF_ImpressaoEtiquetas::ImprimeMultiplasEtiquetas(const PesosReplicados& pes
     Timer2->stop();
     const bool ativa = estado.pesagemAtiva;
     estado.pesagemAtiva = false;
-    estado.peso_bruto_repl = pesos.bruto;
-    estado.peso_liq_repl = pesos.liquido;
-    estado.tara_repl = pesos.tara;
+    estado.pesagem.replica(pesos.bruto, pesos.liquido, pesos.tara);
     if (DialogoQuantidadeEtiquetas* dialogo = confirmacao->dialogoQuantidade())
         dialogo->Mostra(pesos);
     HabilitaConfirmacao(false);
     estado.clausula_in.clear();
     estado.replicar = 0;
-    estado.peso_bruto_repl = estado.peso_liq_repl = estado.tara_repl = 0;
+    estado.pesagem.terminaReplica();
     CheckBox1->setChecked(false);
     estado.pesagemAtiva = ativa;
     if (!CheckBox2->isChecked() && estado.parametrizado && usaArquivoBalanca) {
@@ -253,7 +251,7 @@ void TF_ImpressaoEtiquetas::LimpaProdutoPorcionado() {
 void TF_ImpressaoEtiquetas::FechaConfirmacao() {
     if (ComPortBalanca && ComPortBalanca->connected())
         ComPortBalanca->clearBuffers(true, true);
-    estado.vContinuar = true;
+    estado.confirmacao.continua();
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
         !Edit2->text().isEmpty()) {
         // The pause after a weight on demand; the screen keeps running and the timer re-enables.

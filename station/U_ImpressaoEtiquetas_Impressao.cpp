@@ -214,8 +214,10 @@ QString TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numero
     return etq->numeroCaixa;
 }
 
-// The order's summary read again with the label just sent on top, in the screen's rows only: the
-// job registers it in the background, and its own refresh replaces the row with the real one.
+// The order's summary with the label just sent on top, in the screen's rows only: the job
+// registers it in the background, and its own refresh replaces the row with the real one. The
+// summary is read here only when it shows another order: the job of each box reads it again when
+// it ends, so reading it before would only drop a row whose job is still running.
 void TF_ImpressaoEtiquetas::AdicionaResumoProvisorio(const QString& numero, double peso) {
     try {
         const db::Query* produto = detalhesProduto();
@@ -225,7 +227,9 @@ void TF_ImpressaoEtiquetas::AdicionaResumoProvisorio(const QString& numero, doub
                 : QVariant();
         if (ordem.isNull())
             return;
-        ordens->BuscaResumoProducao(ordem.toLongLong());
+        const db::Param* mostrada = ordens->Q_Resumo->findParam(QStringLiteral("id_tabela_pcp"));
+        if (!ordens->Q_Resumo->active() || !mostrada || mostrada->value().toLongLong() != ordem.toLongLong())
+            ordens->BuscaResumoProducao(ordem.toLongLong());
         ordens->Q_Resumo->first();
         ordens->Q_Resumo->insertLocalRow(
             {{QStringLiteral("NUMERO_CAIXA"), numero}, {QStringLiteral("PESO"), peso}},

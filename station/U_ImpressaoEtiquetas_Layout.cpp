@@ -2,6 +2,8 @@
 // readable at arm's length, weights larger still, and targets a gloved finger can hit.
 #include "U_ImpressaoEtiquetas.h"
 
+#include "LinhasEmCache.h"
+
 #include "FloorLook.h"
 
 #include <QCheckBox>
@@ -233,6 +235,8 @@ QWidget* TF_ImpressaoEtiquetas::CriaPainelResumo() {
     // One line of the same type per label: the list, read again after every box, is laid out from
     // its first row instead of measuring each.
     DBCtrlGrid1->setUniformItemSizes(true);
+    // Each new label moves every row down: the rows are copied from pictures, not drawn again.
+    DBCtrlGrid1->setItemDelegate(new LinhasEmCache(DBCtrlGrid1));
     pnlResumoLote = painel(PnlResumo, "pnlResumoLote");
     pnlResumoLote->setMinimumHeight(60);
     CriaPainelResumoLote();

@@ -291,7 +291,7 @@ void TF_ImpressaoEtiquetas::MostraLeitura(const LeituraPeso& leitura) {
     }
     if (leitura.botao != LeituraPeso::Botao::Manter)
         HabilitaConfirmacao(leitura.botao == LeituraPeso::Botao::Habilitar);
-    marcaEstabilidade(ciclo, leitura.estavel, estado.Nova_Pesagem);
+    marcaEstabilidade(ciclo, leitura.estavel, estado.pesagem.Nova_Pesagem());
 }
 
 void TF_ImpressaoEtiquetas::ExecutaRotinaPesagem(const std::function<void()>& rotina) {
@@ -403,7 +403,7 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
     lblPesoBruto->setText(formataPeso(leitura.bruto, false));
     lblPesoLiq->setText(formataPeso(leitura.liquido, false));
     HabilitaConfirmacao(leitura.estavel);
-    marcaEstabilidade(ciclo, leitura.estavel, estado.Nova_Pesagem);
+    marcaEstabilidade(ciclo, leitura.estavel, estado.pesagem.Nova_Pesagem());
     QFile::remove(arquivo);
     if (leitura.confirmar)
         AgendaConfirmacao();
@@ -460,7 +460,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
             AbreBalanca(parametroPeriferico);
         ConfiguraLeitorSerial();
     }
-    estado.Nova_Pesagem = true;
+    estado.pesagem.arma();
     estado.pesagemAtiva = true;
 
     auto direitosEstorno = [this] {

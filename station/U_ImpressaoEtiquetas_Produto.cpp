@@ -116,7 +116,7 @@ void TF_ImpressaoEtiquetas::Edit2Change() {
     if (parametroPeriferico.trocarProdBalancaZerada == 1) {
         // A new product waits for the scale to come back to zero.
         HabilitaConfirmacao(false);
-        estado.Nova_Pesagem = false;
+        estado.pesagem.desarma();
     }
     // What the scale sent for the last product is not read for the next one.
     if (ComPortBalanca && ComPortBalanca->connected())

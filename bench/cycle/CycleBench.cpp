@@ -252,7 +252,8 @@ int correUm(db::Backend backend, int caixas) {
         for (int i = 0; i < caixas; ++i) {
             // The previous box taken off: the scale reads zero and weighing is armed again.
             balanca.escreve(quadro('O', 0));
-            exige(processaAte([&] { return f.estado.Nova_Pesagem && !f.estado.confirmacao.confirmando(); }),
+            exige(processaAte(
+                      [&] { return f.estado.pesagem.Nova_Pesagem() && !f.estado.confirmacao.confirmando(); }),
                   "not re-armed", i);
             const double kg = 10.0 + 0.137 * (i % 50);
             const qint64 inicio = bench::agoraNs();

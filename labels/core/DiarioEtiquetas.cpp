@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace norix::labels {
 
@@ -50,6 +52,94 @@ namespace {
 // clang-format on
 
 const QString kSufixo = QStringLiteral(".json");
+
+// The files of cleared entries, kept for the next entries of their folder: a new entry takes one
+// by renaming it, and clearing an entry renames its file to a kept name, so no file is made or
+// deleted for each box (on a busy terminal the filesystem's search for a free file is a large part
+// of the work of a box). A kept file is never named as an entry, so it is never read as one; a file
+// taken for a new entry is cut to nothing before the entry is written into it.
+const QString kPrefixoLivre = QStringLiteral("livre-");
+constexpr int kLivresPorPasta = 8;
+
+struct ArquivosLivres {
+    std::mutex trava;
+    QHash<QString, QStringList> porPasta;  // folder -> names of the kept files
+};
+
+ArquivosLivres& arquivosLivres() {
+    static ArquivosLivres livres;
+    return livres;
+}
+
+// The kept files of `pasta`, looked up in the folder the first time (an earlier process may have
+// left some).
+QStringList& livresDa(ArquivosLivres& livres, const QString& pasta) {
+    auto onde = livres.porPasta.find(pasta);
+    if (onde == livres.porPasta.end()) {
+        QStringList achados =
+            QDir(pasta).entryList({kPrefixoLivre + QLatin1Char('*')}, QDir::Files | QDir::NoSymLinks);
+        while (achados.size() > kLivresPorPasta)
+            ::unlink(QFile::encodeName(QDir(pasta).filePath(achados.takeLast())).constData());
+        onde = livres.porPasta.insert(pasta, achados);
+    }
+    return *onde;
+}
+
+// A kept file of `pasta` renamed to `arquivo` (never over an existing file) and opened cut to
+// nothing; -1 when there is none or it could not be taken.
+int tomaArquivoLivre(const QString& pasta, const QString& arquivo) {
+    QString nome;
+    {
+        ArquivosLivres& livres = arquivosLivres();
+        const std::lock_guard trava(livres.trava);
+        QStringList& lista = livresDa(livres, pasta);
+        if (lista.isEmpty())
+            return -1;
+        nome = lista.takeLast();
+    }
+    const QByteArray livre = QFile::encodeName(QDir(pasta).filePath(nome));
+    const QByteArray destino = QFile::encodeName(arquivo);
+    if (::renameat2(AT_FDCWD, livre.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) != 0) {
+        const int erro = errno;
+        if (erro == EEXIST) {  // the entry exists: the kept file stays kept
+            ArquivosLivres& livres = arquivosLivres();
+            const std::lock_guard trava(livres.trava);
+            livresDa(livres, pasta).append(nome);
+        } else {
+            ::unlink(livre.constData());
+        }
+        errno = erro;
+        return -1;
+    }
+    const int fd = ::open(destino.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(destino.constData());  // the entry is then made anew
+        return -1;
+    }
+    return fd;
+}
+
+// Clears the entry file `arquivo` of `pasta`: kept under a name that is no entry's when the folder
+// has room for it, else deleted. False (errno set) when it could be neither.
+bool liberaArquivo(const QString& pasta, const QString& arquivo, const QString& chave) {
+    const QByteArray caminho = QFile::encodeName(arquivo);
+    ArquivosLivres& livres = arquivosLivres();
+    const std::lock_guard trava(livres.trava);
+    QStringList& lista = livresDa(livres, pasta);
+    if (lista.size() < kLivresPorPasta) {
+        const QString nome = kPrefixoLivre + chave;
+        if (::rename(caminho.constData(), QFile::encodeName(QDir(pasta).filePath(nome)).constData()) == 0) {
+            lista.append(nome);
+            return true;
+        }
+        if (errno == ENOENT)
+            return true;
+    }
+    return ::unlink(caminho.constData()) == 0 || errno == ENOENT;
+}
 
 QJsonValue paraJson(bool v) {
     return v;
@@ -361,8 +451,10 @@ bool DiarioEtiquetas::Inicia(const EntradaDiario& entrada, QString* erro) {
     }
     pontoDeTeste("antes", entrada.fase);
     const QString arquivo = QDir(pasta_).filePath(entrada.chave + kSufixo);
-    const int fd = ::open(QFile::encodeName(arquivo).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = tomaArquivoLivre(pasta_, arquivo);
+    if (fd < 0)
+        fd = ::open(QFile::encodeName(arquivo).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (erro)
             *erro = textoErro(QStringLiteral("Não foi possível gravar o arquivo"), arquivo);
@@ -459,7 +551,7 @@ bool DiarioEtiquetas::Remove(const QString& chave, QString* erro) {
     if (!chaveValida(chave))
         return false;
     const QString arquivo = QDir(pasta_).filePath(chave + kSufixo);
-    if (::unlink(QFile::encodeName(arquivo).constData()) != 0 && errno != ENOENT) {
+    if (!liberaArquivo(pasta_, arquivo, chave)) {
         if (erro)
             *erro = textoErro(QStringLiteral("Não foi possível apagar o arquivo"), arquivo);
         return false;

@@ -100,18 +100,18 @@ void AquisicaoPeso::habilita(LeituraPeso& leitura, const EntradaPesagem& entrada
     leitura.botao = LeituraPeso::Botao::Habilitar;
     leitura.estavel = true;
     if (entrada.automatica) {
-        estado_.Nova_Pesagem = false;
+        estado_.pesagem.desarma();
         leitura.confirmar = true;
     }
 }
 
 void AquisicaoPeso::rearma() {
-    estado_.Nova_Pesagem = true;
+    estado_.pesagem.arma();
     quantidadeVerificada_ = false;
 }
 
 void AquisicaoPeso::rearmaSeDescarregou(double peso) {
-    if (!estado_.Nova_Pesagem && (peso == 0 || abaixoDoLimite(peso)))
+    if (!estado_.pesagem.Nova_Pesagem() && (peso == 0 || abaixoDoLimite(peso)))
         rearma();
 }
 
@@ -120,7 +120,7 @@ bool AquisicaoPeso::prontoParaLer(const EntradaPesagem& entrada) {
         return false;
     if (!entrada.temProduto) {
         // Without a product nothing counts towards a settled box.
-        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
+        estado_.pesagem.esqueceLeituras();
         return false;
     }
     return true;
@@ -128,10 +128,7 @@ bool AquisicaoPeso::prontoParaLer(const EntradaPesagem& entrada) {
 
 void AquisicaoPeso::reiniciaLeituras() {
     rearma();
-    estado_.contador2 = 0;
-    estado_.nPeso1 = 1;
-    estado_.nPeso2 = 2;
-    estado_.nPeso3 = 3;
+    estado_.pesagem.reiniciaLeituras();
 }
 
 LeituraPeso AquisicaoPeso::decodifica(const QString& frame, const EntradaPesagem& entrada) {
@@ -160,14 +157,15 @@ LeituraPeso AquisicaoPeso::LeituraGenerica(const QString& vString, const Entrada
     if (objBalanca_.PesoEstavel()) {
         if (peso <= 0)
             return leitura;
-        if (!estado_.Nova_Pesagem || (leitura.liquido <= 0 && estado_.validaPesoMinimoMaximo))
+        if (!estado_.pesagem.Nova_Pesagem() || (leitura.liquido <= 0 && estado_.validaPesoMinimoMaximo))
             leitura.botao = LeituraPeso::Botao::Desabilitar;
         else
             habilita(leitura, entrada);
         return leitura;
     }
     leitura.botao = LeituraPeso::Botao::Desabilitar;
-    if (!estado_.Nova_Pesagem && (peso == 0 || !estado_.produtoAberto() || peso <= estado_.limitePeso()))
+    if (!estado_.pesagem.Nova_Pesagem() &&
+        (peso == 0 || !estado_.produtoAberto() || peso <= estado_.limitePeso()))
         rearma();
     return leitura;
 }
@@ -195,26 +193,21 @@ LeituraPeso AquisicaoPeso::LeituraLider(const QString& vString, const EntradaPes
         leitura.botao = LeituraPeso::Botao::Desabilitar;
         return leitura;
     }
-    if (estado_.ligou == 1) {
+    EstadoPesagem& pesagem = estado_.pesagem;
+    if (pesagem.ligou()) {
         if (peso > estado_.limitePeso())
             peso = 0;
         else
-            estado_.ligou = 0;
+            pesagem.descarregouAposLigar();
     }
     if (abaixoDoLimite(peso)) {
         leitura.botao = LeituraPeso::Botao::Desabilitar;
-        estado_.contador1 = 0;
-        estado_.nPeso1 = 1;
-        estado_.nPeso2 = 2;
-        estado_.nPeso3 = 3;
-        estado_.npeso4 = 4;
+        pesagem.reiniciaLeituras();
         return leitura;
     }
-    double* leituras[] = {&estado_.nPeso1, &estado_.nPeso2, &estado_.nPeso3, &estado_.npeso4};
-    *leituras[estado_.contador1 % 4] = peso;
-    estado_.contador1 = (estado_.contador1 + 1) % 4;
-    if (estado_.Nova_Pesagem && estado_.nPeso1 > 0 && estado_.nPeso1 == estado_.nPeso2 &&
-        estado_.nPeso2 == estado_.nPeso3 && estado_.nPeso3 == estado_.npeso4)
+    pesagem.guardaLeituraLider(peso);
+    if (pesagem.Nova_Pesagem() && pesagem.nPeso1() > 0 && pesagem.nPeso1() == pesagem.nPeso2() &&
+        pesagem.nPeso2() == pesagem.nPeso3() && pesagem.nPeso3() == pesagem.npeso4())
         habilita(leitura, entrada);
     else
         leitura.botao = LeituraPeso::Botao::Desabilitar;
@@ -232,15 +225,10 @@ QString AquisicaoPeso::recorta(const QString& frame, bool comInicio) const {
 }
 
 void AquisicaoPeso::contaEstavel(LeituraPeso& leitura, double peso, const EntradaPesagem& entrada) {
-    estado_.contador2 += 1;
-    if (estado_.contador2 == 1) {
-        estado_.nPeso1 = peso;
-    } else {
-        estado_.nPeso2 = peso;
-        estado_.contador2 = 0;
-    }
+    EstadoPesagem& p = estado_.pesagem;
+    p.guardaLeituraEstavel(peso);
     const bool leve = leitura.liquido <= 1 && estado_.validaPesoMinimoMaximo;
-    if (estado_.Nova_Pesagem && !leve && estado_.nPeso1 > 0 && estado_.nPeso1 == estado_.nPeso2)
+    if (p.Nova_Pesagem() && !leve && p.nPeso1() > 0 && p.nPeso1() == p.nPeso2())
         habilita(leitura, entrada);
     else
         leitura.botao = LeituraPeso::Botao::Desabilitar;
@@ -329,49 +317,40 @@ LeituraPeso AquisicaoPeso::LeituraDigitron(const QString& vString, const Entrada
 }
 
 void AquisicaoPeso::Liga() {
-    estado_.ligou = 1;
-    estado_.contador = 0;
-    estado_.nPeso1 = 1;
-    estado_.nPeso2 = 2;
-    estado_.nPeso3 = 3;
+    estado_.pesagem.liga();
     quantidadeVerificada_ = false;
 }
 
 LeituraPeso AquisicaoPeso::LeituraArquivo(const QString& primeiraLinha, const QString& tipoProcesso) {
     LeituraPeso leitura;
+    EstadoPesagem& p = estado_.pesagem;
     if (modelo_ == u"TOLEDO")
-        estado_.nPeso = numero(copia(primeiraLinha, 4, 6)) / (tipoProcesso == u"T" ? 10.0 : 100.0);
+        p.leuArquivo(numero(copia(primeiraLinha, 4, 6)) / (tipoProcesso == u"T" ? 10.0 : 100.0));
     else if (modelo_ == u"LIDER" || modelo_ == u"DIGITRON")
-        estado_.nPeso = numero(copia(primeiraLinha, 1, 8));
+        p.leuArquivo(numero(copia(primeiraLinha, 1, 8)));
 
-    double peso = estado_.nPeso;
+    double peso = p.nPeso();
     if (estado_.produtoAberto()) {
-        if (estado_.ligou == 1) {
-            if (peso > estado_.limitePeso()) {
+        if (p.ligou()) {
+            if (peso > estado_.limitePeso())
                 peso = 0;
-            } else {
-                estado_.ligou = 0;
-            }
+            else
+                p.descarregouAposLigar();
         }
         if (abaixoDoLimite(peso)) {
-            estado_.contador = 0;
-            estado_.nPeso1 = 1;
-            estado_.nPeso2 = 2;
-            estado_.nPeso3 = 3;
+            p.reiniciaLeituras();
             quantidadeVerificada_ = false;
         } else {
-            double* leituras[] = {&estado_.nPeso1, &estado_.nPeso2, &estado_.nPeso3};
-            *leituras[estado_.contador % 3] = peso;
-            estado_.contador = (estado_.contador + 1) % 3;
+            p.guardaLeituraArquivo(peso);
         }
     }
     leitura.mostrar = true;
-    leitura.bruto = estado_.nPeso;
-    leitura.liquido = estado_.nPeso > 0 ? estado_.nPeso - estado_.p_tara : -estado_.p_tara;
+    leitura.bruto = p.nPeso();
+    leitura.liquido = p.nPeso() > 0 ? p.nPeso() - estado_.p_tara : -estado_.p_tara;
     estado_.Peso_Gravar = leitura.liquido;
 
     // Readings one and three of a cycle within a tenth of a kilogram: the load has settled.
-    const bool estavel = std::abs(estado_.nPeso1 - estado_.nPeso3) <= 0.1 + 1e-9;
+    const bool estavel = std::abs(p.nPeso1() - p.nPeso3()) <= 0.1 + 1e-9;
     leitura.botao = estavel ? LeituraPeso::Botao::Habilitar : LeituraPeso::Botao::Desabilitar;
     leitura.estavel = estavel;
     // In this mode every stable reading asks for the confirmation, whatever the operator's choice.
@@ -387,10 +366,8 @@ bool AquisicaoPeso::verificaQuantidade() {
 }
 
 void AquisicaoPeso::registrou() {
-    if (estado_.parametrizado) {
-        estado_.nPeso1 = estado_.nPeso2 = estado_.nPeso3 = 0;
-        estado_.Nova_Pesagem = false;
-    }
+    if (estado_.parametrizado)
+        estado_.pesagem.registrou();
     quantidadeVerificada_ = false;
 }
 

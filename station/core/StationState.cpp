@@ -55,6 +55,17 @@ void StationState::fechaProduto() {
     faixaPeso_ = {};
 }
 
+void EstadoPesagem::reiniciaLeituras() {
+    contador_ = contador1_ = contador2_ = 0;
+    for (int i = 0; i < 4; ++i)
+        leituras_[i] = i + 1;
+}
+
+void EstadoPesagem::esqueceLeituras() {
+    for (double& leitura : leituras_)
+        leitura = 0;
+}
+
 OrigemLinha OrigemDoTipo(const QString& tipoProcesso) {
     static const struct {
         const char16_t* tipo;

@@ -57,7 +57,13 @@ public:
     bool ocupada() const { return confirmando_ || agendada_; }
 
     // Starts a confirmation; false when one is already running.
-    bool inicia() { return !std::exchange(confirmando_, true); }
+    bool inicia() {
+        if (confirmando_)
+            return false;
+        confirmando_ = true;
+        continuar_ = false;
+        return true;
+    }
     void termina() { confirmando_ = false; }
     // Queues an automatic confirmation; false when one runs or is already queued.
     bool agenda() {
@@ -79,11 +85,95 @@ public:
     void guardaQuadro(const QString& quadro) { quadro_ = quadro; }
     QString tomaQuadro() { return std::exchange(quadro_, QString()); }
 
+    // The last confirmation ran its closing steps (`vContinuar`): cleared when one starts.
+    bool vContinuar() const { return continuar_; }
+    void continua() { continuar_ = true; }
+
 private:
     bool confirmando_ = false;
     bool agendada_ = false;
     bool pedidoPeso_ = false;
+    bool continuar_ = false;
     QString quadro_;
+};
+
+// The weighing of the next box, as the scale's decoders, the simulation file and the confirmation
+// leave it:
+// - `Nova_Pesagem`: a settled load may be confirmed. Taking a load (its confirmation, a registered
+//   box, a new product on a line whose scale must empty first) disarms it; only the scale unloaded,
+//   the start of production or a weight asked of the scale arm it again.
+// - The last readings (`nPeso1`...`npeso4`) that tell a settled load, each decoder filling them in
+//   turn through its own counter (`contador` the simulation file, `contador1` Lider, `contador2`
+//   Toledo, LibraTek and Digitron), which always points inside its decoder's window. Started over
+//   they hold 1, 2, 3 and 4: no two alike, so nothing is settled until the window is filled with
+//   real readings. Forgotten they hold 0, which no settled load has.
+// - A registered box forgets the readings and disarms, together: the load still on the scale is not
+//   taken again.
+// - `ligou`: the simulation file was just switched on; the readings start over with it, and it holds
+//   until a reading at or below the product's limit.
+// - The weights handed to the quantity dialog: the three are set together while it is shown and are
+//   zero otherwise.
+class EstadoPesagem {
+public:
+    bool Nova_Pesagem() const { return novaPesagem_; }
+    void arma() { novaPesagem_ = true; }
+    void desarma() { novaPesagem_ = false; }
+
+    double nPeso1() const { return leituras_[0]; }
+    double nPeso2() const { return leituras_[1]; }
+    double nPeso3() const { return leituras_[2]; }
+    double npeso4() const { return leituras_[3]; }
+    int contador() const { return contador_; }
+    int contador1() const { return contador1_; }
+    int contador2() const { return contador2_; }
+    void reiniciaLeituras();
+    void esqueceLeituras();
+    // One reading into the next place of each decoder's window: three places for the simulation
+    // file, four for Lider, two (`nPeso1`, `nPeso2`) for Toledo, LibraTek and Digitron.
+    void guardaLeituraArquivo(double peso) { guarda(peso, contador_, 3); }
+    void guardaLeituraLider(double peso) { guarda(peso, contador1_, 4); }
+    void guardaLeituraEstavel(double peso) { guarda(peso, contador2_, 2); }
+    void registrou() {
+        esqueceLeituras();
+        desarma();
+    }
+
+    // The simulation file: switched on, and the reading that lets its first load count.
+    bool ligou() const { return ligou_; }
+    void liga() {
+        ligou_ = true;
+        reiniciaLeituras();
+    }
+    void descarregouAposLigar() { ligou_ = false; }
+    double nPeso() const { return nPeso_; }  // the file's last weight
+    void leuArquivo(double peso) { nPeso_ = peso; }
+
+    double peso_bruto_repl() const { return brutoRepl_; }
+    double peso_liq_repl() const { return liquidoRepl_; }
+    double tara_repl() const { return taraRepl_; }
+    void replica(double bruto, double liquido, double tara) {
+        brutoRepl_ = bruto;
+        liquidoRepl_ = liquido;
+        taraRepl_ = tara;
+    }
+    void terminaReplica() { replica(0, 0, 0); }
+
+private:
+    void guarda(double peso, int& contador, int janela) {
+        leituras_[contador] = peso;
+        contador = (contador + 1) % janela;
+    }
+
+    bool novaPesagem_ = false;
+    double leituras_[4] = {};
+    int contador_ = 0;
+    int contador1_ = 0;
+    int contador2_ = 0;
+    bool ligou_ = false;
+    double nPeso_ = 0;
+    double brutoRepl_ = 0;
+    double liquidoRepl_ = 0;
+    double taraRepl_ = 0;
 };
 
 // The station's state: what the set-up and the production orders leave for the operations that
@@ -212,20 +302,7 @@ struct StationState {
     bool loteSobra = false;     // the lot in force is a leftover lot (its SOBRA_PRODUCAO)
 
     // Weight acquisition and the weighing cycle
-    bool Nova_Pesagem = false;  // a new weighing may be confirmed (re-armed when the scale is unloaded)
-    double ligou = 0;           // 1 right after the scale switch was turned on
-    double nPeso = 0;           // last weight read from the simulation file
-    double nPeso1 = 0;          // last readings kept for the repetition tests
-    double nPeso2 = 0;
-    double nPeso3 = 0;
-    double npeso4 = 0;
-    int contador = 0;            // readings of the simulation file
-    int contador1 = 0;           // Lider readings
-    int contador2 = 0;           // Toledo, LibraTek and Digitron readings
-    double peso_bruto_repl = 0;  // weights handed to the quantity dialog
-    double peso_liq_repl = 0;
-    double tara_repl = 0;
-    bool vContinuar = false;
+    EstadoPesagem pesagem;
     EstadoConfirmacao confirmacao;
 
     // The flags and counters the set-up starts from (everything but the configuration read).

@@ -168,6 +168,47 @@ TEST(DiarioEtiquetas, AnEntryIsItsLastWholeState) {
     EXPECT_TRUE(diario.Pendentes().isEmpty());
 }
 
+// Box after box, the file of a cleared entry serves the next entry of the folder: each entry reads
+// as itself alone, a cleared one is never offered again, and the folder does not fill up with
+// files. A file taken for a new entry and not yet written when the process died (it still holds a
+// cleared entry) is no entry.
+TEST(DiarioEtiquetas, ClearedEntriesLeaveNothingToOfferAndServeTheNextOnes) {
+    const QString pasta = test::temporaryFolder() + QStringLiteral("/diario-reuso");
+    DiarioEtiquetas diario(pasta);
+    ASSERT_TRUE(diario.Prepara());
+    const QString banco = QStringLiteral("sqlite:/x.db");
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        EntradaDiario e;
+        e.chave = DiarioEtiquetas::NovaChave();
+        e.banco = banco;
+        e.criada = QDateTime::currentDateTime();
+        e.etiqueta = caixa(QStringLiteral("127.0.0.1:9100"));
+        e.etiqueta.pesoLiquido = n;
+        ASSERT_TRUE(DiarioEtiquetas(pasta).Inicia(e));
+        QList<EntradaDiario> lidas = diario.Pendentes(banco);
+        ASSERT_EQ(lidas.size(), 1);
+        EXPECT_EQ(lidas[0].chave, e.chave);
+        EXPECT_EQ(lidas[0].fase, FaseEtiqueta::Enfileirada);
+        EXPECT_TRUE(lidas[0].numeroCaixa.isEmpty()) << "nothing of the box before it";
+        EXPECT_EQ(lidas[0].etiqueta.pesoLiquido, n);
+        e.fase = FaseEtiqueta::Enviando;
+        e.numeroCaixa = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+        ASSERT_TRUE(diario.Grava(e));
+        EXPECT_EQ(diario.Pendentes(banco).value(0).numeroCaixa, e.numeroCaixa);
+        ASSERT_TRUE(diario.Remove(e.chave));
+        EXPECT_TRUE(diario.Pendentes(banco).isEmpty());
+    }
+    EXPECT_LE(QDir(pasta).entryList(QDir::Files).size(), 8);
+
+    // A process that died between taking a file for its box and writing the box into it.
+    const QString tomado = pasta + u'/' + DiarioEtiquetas::NovaChave() + QStringLiteral(".json");
+    const QStringList guardados = QDir(pasta).entryList(QDir::Files);
+    ASSERT_FALSE(guardados.isEmpty());
+    ASSERT_TRUE(QFile::rename(pasta + u'/' + guardados.first(), tomado));
+    EXPECT_TRUE(diario.Pendentes().isEmpty());
+}
+
 // The station's side of a job: what it was told.
 class Tela : public TelaEtiquetas {
 public:

@@ -250,7 +250,10 @@ TEST_P(DemoProductionRun, AServiceStopFinishesTheLabelOnItsWay) {
                   .toInt(),
               1)
         << "the label was confirmed before the station went";
-    EXPECT_TRUE(QDir(diario + QStringLiteral("/diario-etiquetas")).entryList(QDir::Files).isEmpty())
+    // A cleared entry's file may stay, kept for the next box under a name that is no entry's.
+    EXPECT_TRUE(QDir(diario + QStringLiteral("/diario-etiquetas"))
+                    .entryList({QStringLiteral("*.json")}, QDir::Files)
+                    .isEmpty())
         << "nothing left in the terminal's journal";
 }
 

@@ -86,7 +86,7 @@ protected:
         station::StationState e;
         e.pesagemAtiva = true;
         e.parametrizado = true;
-        e.Nova_Pesagem = true;
+        e.pesagem.arma();
         e.abreProduto(2, {});
         e.validaPesoMinimoMaximo = true;
         return e;
@@ -146,15 +146,14 @@ TEST_F(AquisicaoPesoTest, EachModelConfirmsOneBoxPerLoad) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);
-        estado.Nova_Pesagem = true;
-        estado.nPeso1 = estado.nPeso2 = estado.nPeso3 = estado.npeso4 = 0;
-        estado.contador1 = estado.contador2 = 0;
+        estado.pesagem.arma();
+        estado.pesagem.esqueceLeituras();
         escala(QLatin1String(c.modelo), QLatin1String(c.rotina));
         EXPECT_EQ(confirmacoes(c.carga), 1);
         EXPECT_DOUBLE_EQ(estado.Peso_Gravar, 12.345);
         EXPECT_EQ(confirmacoes(c.carga), 0) << "the same box left on the scale";
         EXPECT_EQ(confirmacoes(c.descarga), 0);
-        EXPECT_TRUE(estado.Nova_Pesagem);
+        EXPECT_TRUE(estado.pesagem.Nova_Pesagem());
         EXPECT_EQ(confirmacoes(c.carga), 1) << "the next box";
     }
 }
@@ -202,7 +201,7 @@ TEST_F(AquisicaoPesoTest, ManualWeighingEnablesWithoutConfirming) {
     const LeituraPeso l = aquisicao.decodifica(generico('E', 4), entrada);
     EXPECT_EQ(l.botao, Botao::Habilitar);
     EXPECT_FALSE(l.confirmar);
-    EXPECT_TRUE(estado.Nova_Pesagem);
+    EXPECT_TRUE(estado.pesagem.Nova_Pesagem());
 }
 
 TEST_F(AquisicaoPesoTest, InactiveWeighingOrUnknownModelDecodesNothing) {
@@ -224,28 +223,29 @@ TEST_F(AquisicaoPesoTest, LiderTakesTheLastPairAndDoesNotCountOscillation) {
     EXPECT_TRUE(l.formatoLider);
     EXPECT_DOUBLE_EQ(l.bruto, 12.6);
     EXPECT_EQ(l.botao, Botao::Desabilitar);
-    EXPECT_EQ(estado.contador1, 0);
+    EXPECT_EQ(estado.pesagem.contador1(), 0);
 }
 
 // Right after the switch is turned on, a load already on the scale is not taken until it has
 // been taken off.
 TEST_F(AquisicaoPesoTest, LiderAfterSwitchOnWaitsForAnEmptyScale) {
     escala(QStringLiteral("LIDER"));
-    estado.ligou = 1;
+    aquisicao.Liga();
     std::vector<QString> carga(8, lider(12.345, 'E'));
     EXPECT_EQ(confirmacoes(carga), 0);
     EXPECT_EQ(confirmacoes({lider(0, 'E')}), 0);
-    EXPECT_EQ(estado.ligou, 0);
+    EXPECT_FALSE(estado.pesagem.ligou());
     EXPECT_EQ(confirmacoes(carga), 1);
 }
 
 TEST_F(AquisicaoPesoTest, ToledoWithoutProductZeroesTheReadings) {
     escala(QStringLiteral("TOLEDO"));
-    estado.nPeso1 = estado.nPeso2 = estado.nPeso3 = 7;
+    EXPECT_EQ(confirmacoes({toledo('E', 7000)}), 0);  // one reading of a settling load kept
+    EXPECT_EQ(estado.pesagem.nPeso1(), 7);
     entrada.temProduto = false;
     const LeituraPeso l = aquisicao.decodifica(toledo('E', 12345), entrada);
     EXPECT_FALSE(l.mostrar);
-    EXPECT_EQ(estado.nPeso1 + estado.nPeso2 + estado.nPeso3, 0);
+    EXPECT_EQ(estado.pesagem.nPeso1() + estado.pesagem.nPeso2() + estado.pesagem.nPeso3(), 0);
 }
 
 TEST_F(AquisicaoPesoTest, LightNetWeightIsNotConfirmableWhenLimitsAreEnforced) {
@@ -288,7 +288,6 @@ TEST_F(AquisicaoPesoTest, FramesAreCutBetweenTheirDelimitersWhereverTheStartSits
 
 TEST_F(AquisicaoPesoTest, SimulationFileStabilityAndOneQuantityCheckPerBox) {
     escala(QStringLiteral("LIDER"));
-    estado.ligou = 0;
     const struct {
         double leituras[3];
         bool estavel;
@@ -299,12 +298,12 @@ TEST_F(AquisicaoPesoTest, SimulationFileStabilityAndOneQuantityCheckPerBox) {
     };
     for (const auto& c : casos) {
         aquisicao.Liga();
-        estado.ligou = 0;
+        estado.pesagem.descarregouAposLigar();  // no load on the scale when it was switched on
         LeituraPeso l;
         for (double kg : c.leituras)
             l = aquisicao.LeituraArquivo(QStringLiteral("%1").arg(kg, 8, 'f', 3), QStringLiteral("D"));
         EXPECT_EQ(l.estavel, c.estavel) << c.leituras[2];
-        EXPECT_DOUBLE_EQ(estado.nPeso, c.leituras[2]);
+        EXPECT_DOUBLE_EQ(estado.pesagem.nPeso(), c.leituras[2]);
     }
     // The stable box asks for the confirmation on every tick; the quantity is checked once.
     EXPECT_TRUE(aquisicao.verificaQuantidade());

@@ -410,11 +410,11 @@ TEST_P(EntradaProdutoFormTest, ANewProductWaitsForTheScaleToEmpty) {
     ScriptedSeam seam;
     form.parametroPeriferico.trocarProdBalancaZerada = 1;
     form.BitBtn3->setEnabled(true);
-    form.estado.Nova_Pesagem = true;
+    form.estado.pesagem.arma();
     form.estado.pesagemAtiva = true;
     form.Edit2->setText(QStringLiteral("1"));
     EXPECT_FALSE(form.BitBtn3->isEnabled());
-    EXPECT_FALSE(form.estado.Nova_Pesagem);
+    EXPECT_FALSE(form.estado.pesagem.Nova_Pesagem());
     EXPECT_FALSE(form.estado.pesagemAtiva);
 }
 

@@ -124,7 +124,7 @@ public:
     void Mostra(const station::PesosReplicados& pesos) override {
         ++aberturas;
         liquido = pesos.liquido;
-        liquidoEstado = f_.estado.peso_liq_repl;
+        liquidoEstado = f_.estado.pesagem.peso_liq_repl();
         pesagemAtiva = f_.estado.pesagemAtiva;
     }
     TF_ImpressaoEtiquetas& f_;
@@ -195,12 +195,11 @@ TEST_P(StationWeighingTest, ConfirmationRefusals) {
         f.AdrockDateTimeEdit1->setDate(hoje.addDays(-c.diasAtras));
         f.lblPesoLiq->setText(QLatin1String(c.liquido));
         f.HabilitaConfirmacao(true);
-        f.estado.vContinuar = false;
         seam_.expectMessage(c.mensagem);
         f.BitBtn3Click();
         EXPECT_EQ(entregues(), 0);
         EXPECT_TRUE(f.estado.pesagemAtiva) << "the station stays in production";
-        EXPECT_TRUE(f.estado.vContinuar) << "the closing steps ran";
+        EXPECT_TRUE(f.estado.confirmacao.vContinuar()) << "the closing steps ran";
     }
 }
 
@@ -327,7 +326,7 @@ TEST_P(StationWeighingTest, MultipleLabelsGoThroughTheQuantityDialog) {
     EXPECT_FALSE(dialogo.pesagemAtiva) << "no weighing while the dialog is open";
     EXPECT_EQ(entregues(), 0);
     EXPECT_FALSE(f.CheckBox1->isChecked());
-    EXPECT_EQ(f.estado.peso_liq_repl, 0);
+    EXPECT_EQ(f.estado.pesagem.peso_liq_repl(), 0);
     EXPECT_TRUE(f.estado.pesagemAtiva);
 }
 

@@ -647,28 +647,35 @@ void createStationData(db::Database& database) {
     }
 }
 
-// A deboning product whose boxes list the slaughter lots their pieces come from: today's deboning
-// order has it as an item, and the order's raw material is two slaughter lots (typed at the
-// station by their sequence, 1 and 2).
-constexpr int kProdutoLoteAbate = 10104;
+// A deboning product of its own (20 days of shelf life, boxes of 1 to 60 pieces), with its EAN in
+// each company and an item on today's deboning order, whose id it returns.
+struct ItemDesossa {
+    int seq;
+    int codigo;
+    const char* descricao;
+    double pesoLiquido;
+    double pesoBruto;
+    int item;
+    int prioridade;
+    bool loteAbateEtiqueta;     // the box lists the slaughter lots of its pieces
+    bool exigeEtiquetaInterna;  // the pieces' internal labels are read before weighing
+};
 
-void createSlaughterLots(db::Database& database) {
-    constexpr int seq = 11;
-    const char* descricao = "COSTELA SUÍNA RESFRIADA CX 15KG";
+int createDeboningItem(db::Database& database, const ItemDesossa& p) {
     insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),
-           {{"CODIGO_MATERIAL", seq},
-            {"DESCRICAO", text(descricao)},
+           {{"CODIGO_MATERIAL", p.seq},
+            {"DESCRICAO", text(p.descricao)},
             {"ID_LAYOUT_EXP", 1},
             {"CODIGO_ALMOXARIFADO", 10}});
     insert(database, QStringLiteral("NORIX_VEN.PRODUTO"),
-           {{"SEQUENCIAL_PRODUTO", seq},
-            {"CODIGO_PRODUTO", kProdutoLoteAbate},
-            {"DESCRICAO", text(descricao)},
-            {"CODIGO_MATERIAL", seq},
+           {{"SEQUENCIAL_PRODUTO", p.seq},
+            {"CODIGO_PRODUTO", p.codigo},
+            {"DESCRICAO", text(p.descricao)},
+            {"CODIGO_MATERIAL", p.seq},
             {"ID_EMBALAGEM", 1},
             {"UTILIZA_PRE_PESAGEM", 0},
-            {"PESO_LIQUIDO", 15.0},
-            {"PESO_BRUTO", 15.6},
+            {"PESO_LIQUIDO", p.pesoLiquido},
+            {"PESO_BRUTO", p.pesoBruto},
             {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
             {"DIAS_VALIDADE", 20},
             {"IMPRIMIR_ETIQUETA_PRODUCAO", 1},
@@ -678,21 +685,22 @@ void createSlaughterLots(db::Database& database) {
             {"QTD_MINIMA_PECAS", 1},
             {"QTD_MAXIMA_PECAS", 60},
             {"RETORNO_MP_ETIQUETA_POR_PECA", 0},
-            {"LOTE_ABATE_ETIQUETA", 1},
+            {"LOTE_ABATE_ETIQUETA", p.loteAbateEtiqueta ? 1 : 0},
+            {"EXIGE_ETIQUETA_INTERNA", p.exigeEtiquetaInterna ? 1 : 0},
             {"ORIGEM", QString(origemOf(u'D'))}});
     for (const auto& [empresa, prefixo] : {std::pair{1, "7898765"}, std::pair{2, "7898766"}})
         insert(database, QStringLiteral("NORIX_VEN.PRODUTO_EAN"),
-               {{"SEQUENCIAL_PRODUTO", seq},
+               {{"SEQUENCIAL_PRODUTO", p.seq},
                 {"CODIGO_EMPRESA", empresa},
-                {"CODIGO_EAN", ean13(QString::fromLatin1(prefixo), kProdutoLoteAbate)},
+                {"CODIGO_EAN", ean13(QString::fromLatin1(prefixo), p.codigo)},
                 {"PADRAO", "13"}});
     const int ordem = 1000 + 1;  // today's deboning order
     insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
-           {{"ID_ITEM_TABELA_PCP", 900},
+           {{"ID_ITEM_TABELA_PCP", p.item},
             {"ID_TABELA_PCP", ordem},
-            {"SEQUENCIAL_PRODUTO", seq},
+            {"SEQUENCIAL_PRODUTO", p.seq},
             {"SITUACAO", "A"},
-            {"PRIORIDADE_PRODUCAO", 10},
+            {"PRIORIDADE_PRODUCAO", p.prioridade},
             {"QUANTIDADE_PRODUZIR", 2000},
             {"QUANTIDADE_PRODUZIDA", 0},
             {"TOLERANCIA", 5},
@@ -702,6 +710,17 @@ void createSlaughterLots(db::Database& database) {
             {"ID_LAYOUT_EXP", 1},
             {"ID_PARAMETRO_LOTE", lotId(1, u'D', false)},
             {"ID_IDIOMA", 1}});
+    return ordem;
+}
+
+// A deboning product whose boxes list the slaughter lots their pieces come from: today's deboning
+// order has it as an item, and the order's raw material is two slaughter lots (typed at the
+// station by their sequence, 1 and 2).
+constexpr int kProdutoLoteAbate = 10104;
+
+void createSlaughterLots(db::Database& database) {
+    const int ordem = createDeboningItem(database, {11, kProdutoLoteAbate, "COSTELA SUÍNA RESFRIADA CX 15KG",
+                                                    15.0, 15.6, 900, 10, true, false});
     const QDate hoje = database.serverTime().date();
     for (int lote : {1, 2}) {
         insert(database, QStringLiteral("NORIX_PEC.LOTE_ABATE"),
@@ -721,55 +740,8 @@ constexpr int kItemEtiquetaInterna = 910;
 constexpr int kEtiquetasInternas = 30;
 
 void createInternalLabels(db::Database& database) {
-    constexpr int seq = 13;
-    const char* descricao = "FILÉ MIGNON SUÍNO RESFRIADO CX 12KG";
-    insert(database, QStringLiteral("NORIX_MAT.MATERIAL"),
-           {{"CODIGO_MATERIAL", seq},
-            {"DESCRICAO", text(descricao)},
-            {"ID_LAYOUT_EXP", 1},
-            {"CODIGO_ALMOXARIFADO", 10}});
-    insert(database, QStringLiteral("NORIX_VEN.PRODUTO"),
-           {{"SEQUENCIAL_PRODUTO", seq},
-            {"CODIGO_PRODUTO", kProdutoEtiquetaInterna},
-            {"DESCRICAO", text(descricao)},
-            {"CODIGO_MATERIAL", seq},
-            {"ID_EMBALAGEM", 1},
-            {"UTILIZA_PRE_PESAGEM", 0},
-            {"PESO_LIQUIDO", 12.0},
-            {"PESO_BRUTO", 12.5},
-            {"UTILIZA_RECIPIENTE_INDUSTRIAL", 0},
-            {"DIAS_VALIDADE", 20},
-            {"IMPRIMIR_ETIQUETA_PRODUCAO", 1},
-            {"TIPO_UNIDADE_MEDIDA", "P"},
-            {"PERMITE_PESO_PADRAO", 0},
-            {"UTILIZA_GANCHEIRA", 0},
-            {"QTD_MINIMA_PECAS", 1},
-            {"QTD_MAXIMA_PECAS", 60},
-            {"RETORNO_MP_ETIQUETA_POR_PECA", 0},
-            {"LOTE_ABATE_ETIQUETA", 0},
-            {"EXIGE_ETIQUETA_INTERNA", 1},
-            {"ORIGEM", QString(origemOf(u'D'))}});
-    for (const auto& [empresa, prefixo] : {std::pair{1, "7898765"}, std::pair{2, "7898766"}})
-        insert(database, QStringLiteral("NORIX_VEN.PRODUTO_EAN"),
-               {{"SEQUENCIAL_PRODUTO", seq},
-                {"CODIGO_EMPRESA", empresa},
-                {"CODIGO_EAN", ean13(QString::fromLatin1(prefixo), kProdutoEtiquetaInterna)},
-                {"PADRAO", "13"}});
-    insert(database, QStringLiteral("NORIX_PCP.ITEM_TABELA_PCP"),
-           {{"ID_ITEM_TABELA_PCP", kItemEtiquetaInterna},
-            {"ID_TABELA_PCP", 1000 + 1},  // today's deboning order
-            {"SEQUENCIAL_PRODUTO", seq},
-            {"SITUACAO", "A"},
-            {"PRIORIDADE_PRODUCAO", 11},
-            {"QUANTIDADE_PRODUZIR", 2000},
-            {"QUANTIDADE_PRODUZIDA", 0},
-            {"TOLERANCIA", 5},
-            {"IMPRIME_ETIQUETA_PALLET", 0},
-            {"ENDERECAR_AUTOMATICAMENTE", 0},
-            {"PALLET_DISTINTO", 0},
-            {"ID_LAYOUT_EXP", 1},
-            {"ID_PARAMETRO_LOTE", lotId(1, u'D', false)},
-            {"ID_IDIOMA", 1}});
+    createDeboningItem(database, {13, kProdutoEtiquetaInterna, "FILÉ MIGNON SUÍNO RESFRIADO CX 12KG", 12.0,
+                                  12.5, kItemEtiquetaInterna, 11, false, true});
     const QStringList codigos = demoInternalLabels();
     for (int i = 0; i < codigos.size(); ++i)
         insert(database, QStringLiteral("NORIX_PCP.ETIQUETA_INTERNA"),

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 namespace norix::suite {
 
@@ -54,6 +55,9 @@ bool checkSqlite(const db::Database& database, const QString& user, const QStrin
 
 }  // namespace
 
+// The advisory lock the server's role changes take turns under.
+constexpr qint64 kRoleChangesLock = 7342001;
+
 void createUser(db::Database& admin, const QString& user, const QString& password) {
     const QString name = requireUserName(user);
     if (admin.isSqlite()) {
@@ -72,6 +76,16 @@ void createUser(db::Database& admin, const QString& user, const QString& passwor
         return;
     }
     // Roles belong to the whole server: an existing role keeps its name and gets the new password.
+    // Two sessions changing the same role at once fail with "tuple concurrently updated": role
+    // changes made here take turns under a server-wide lock.
+    admin.execute(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kRoleChangesLock));
+    const auto unlock = qScopeGuard([&admin] {
+        try {
+            admin.execute(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kRoleChangesLock));
+        } catch (const db::DatabaseError&) {
+            // a lost session released it
+        }
+    });
     const QString role = name.toLower();
     const QString exists = QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = :r");
     if (admin.scalar(exists, {{QStringLiteral("r"), role}}).toInt() == 0) {

@@ -11,7 +11,9 @@
 
 // Fontconfig keeps the font patterns Qt asked for in caches it never frees before the process
 // ends; they are not the preview's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

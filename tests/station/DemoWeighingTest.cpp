@@ -6,6 +6,7 @@
 
 #include "DadosLogin.h"
 #include "DemoPlant.h"
+#include "DemoStationSetup.h"
 #include "DeviceTestSupport.h"
 #include "DireitosTerminal.h"
 #include "OperadorEstacao.h"
@@ -72,10 +73,7 @@ protected:
         opcoes.terminal = kTerminal;
         opcoes.userPrefix = QStringLiteral("weigh_");
         ASSERT_TRUE(suite::createDemoPlant(db(), opcoes).created);
-        ambiente_.mapAllComToNothing();
-        ambiente_.mapCom(1, pty_.path());
-        QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
-            .setValue(printing::kTcpStatusTimeout, 2000);
+        ligaBalancaDoTeste(ambiente_, pty_);
         // The test's session is the demo operator, and the station is opened as the login opens it,
         // on the deboning line.
         suite::grantSessionUserTheRightsOf(db(), opcoes.userPrefix + QStringLiteral("OPERADOR1"));

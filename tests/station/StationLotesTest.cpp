@@ -8,6 +8,7 @@
 #include "C_PesquisaGlobal5.h"
 #include "DadosLogin.h"
 #include "DemoPlant.h"
+#include "DemoStationSetup.h"
 #include "DeviceTestSupport.h"
 #include "OperadorEstacao.h"
 #include "PrinterCapture.h"
@@ -55,19 +56,9 @@ protected:
         if (IsSkipped())
             return;
         expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
-        suite::DemoOptions opcoes;
-        opcoes.password = kSenha;
-        opcoes.terminal = kTerminal;
-        // Users of their own per test: PostgreSQL's roles are the whole server's, and the tests run
-        // side by side.
-        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
-        prefixo_ = QStringLiteral("LOT%1_").arg(qHash(QString::fromLatin1(teste->name())) % 100000);
-        opcoes.userPrefix = prefixo_.toLower();
-        ASSERT_TRUE(suite::createDemoPlant(db(), opcoes).created);
-        ambiente_.mapAllComToNothing();
-        ambiente_.mapCom(1, pty_.path());
-        QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
-            .setValue(printing::kTcpStatusTimeout, 2000);
+        prefixo_ = criaPlantaDemoDoTeste(db(), QStringLiteral("LOT"), kSenha, kTerminal);
+        ASSERT_FALSE(HasFailure());
+        ligaBalancaDoTeste(ambiente_, pty_);
         // A production lot 42 of the deboning origin that the session's user may use, in each company.
         for (int empresa : {1, 2}) {
             db().execute(

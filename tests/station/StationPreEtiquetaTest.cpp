@@ -6,6 +6,7 @@
 
 #include "DadosLogin.h"
 #include "DemoPlant.h"
+#include "DemoStationSetup.h"
 #include "DeviceTestSupport.h"
 #include "PrinterCapture.h"
 #include "Rotinas.h"
@@ -66,17 +67,10 @@ protected:
         if (IsSkipped())
             return;
         expectMessage(QStringLiteral("This plugin does not support propagateSizeHints()"));
-        suite::DemoOptions opcoes;
-        opcoes.password = QStringLiteral("demo-senha");
-        opcoes.terminal = kTerminal;
-        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
-        prefixo_ = QStringLiteral("PRE%1_").arg(qHash(QString::fromLatin1(teste->name())) % 100000);
-        opcoes.userPrefix = prefixo_.toLower();
-        ASSERT_TRUE(suite::createDemoPlant(db(), opcoes).created);
-        ambiente_.mapAllComToNothing();
-        ambiente_.mapCom(1, pty_.path());
-        QSettings(ambiente_.folder() + QStringLiteral("/terminal.ini"), QSettings::IniFormat)
-            .setValue(printing::kTcpStatusTimeout, 2000);
+        prefixo_ =
+            criaPlantaDemoDoTeste(db(), QStringLiteral("PRE"), QStringLiteral("demo-senha"), kTerminal);
+        ASSERT_FALSE(HasFailure());
+        ligaBalancaDoTeste(ambiente_, pty_);
         suite::grantSessionUserTheRightsOf(db(), prefixo_ + QStringLiteral("OPERADOR1"));
     }
     void TearDown() override {
